@@ -1,0 +1,1 @@
+vorlin_bench(framework_crypto vorlin_framework PkgConfig::NETTLE)
