@@ -1,0 +1,1 @@
+vorlin_bench(framework_io vorlin_framework PkgConfig::NETTLE)

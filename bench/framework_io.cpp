@@ -1,0 +1,75 @@
+// FileHash (open, stream through MD5, hex) against a bare nettle MD5 loop over the same bytes in memory.
+#include "framework/io/Hash.h"
+#include "framework/io/Util.h"
+#include "framework/io/VFS.h"
+
+#include <benchmark/benchmark.h>
+#include <nettle/md5.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint8_t> Buffer(std::size_t n) {
+    std::vector<std::uint8_t> b(n);
+    std::uint32_t x = 1;
+    for (auto& v : b)
+        v = static_cast<std::uint8_t>((x = x * 1664525u + 1013904223u) >> 24);
+    return b;
+}
+
+struct HashFile {
+    std::string path;
+    std::vector<std::uint8_t> bytes;
+    explicit HashFile(std::size_t n) : bytes(Buffer(n)) {
+        path = (std::filesystem::temp_directory_path() / ("vorlin-bench-hash-" + std::to_string(n))).string();
+        Vorlin::VFS::WriteAllBytes(path, bytes);
+    }
+    ~HashFile() { std::filesystem::remove(path); }
+};
+
+void BM_VFS_FileHash(benchmark::State& state) {
+    HashFile file(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Vorlin::VFS::FileHash(file.path));
+    state.SetBytesProcessed(state.iterations() * file.bytes.size());
+}
+
+// The reference: nettle's MD5 over the same bytes already in memory (no file, no hex).
+void BM_NettleMD5(benchmark::State& state) {
+    const auto bytes = Buffer(state.range(0));
+    std::uint8_t digest[MD5_DIGEST_SIZE];
+    for (auto _ : state) {
+        md5_ctx ctx;
+        md5_init(&ctx);
+        md5_update(&ctx, bytes.size(), bytes.data());
+        md5_digest(&ctx, sizeof digest, digest);
+        benchmark::DoNotOptimize(digest);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_Hash_MD5Sum(benchmark::State& state) {
+    const auto bytes = Buffer(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Vorlin::Hash::MD5Sum(bytes));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_Util_GZipCompress(benchmark::State& state) {
+    auto bytes = Buffer(state.range(0));
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] &= 0x0f;  // compressible, like log text
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Vorlin::Util::GZipCompress(bytes));
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+}  // namespace
+
+BENCHMARK(BM_VFS_FileHash)->Arg(4096)->Arg(1 << 20)->Arg(16 << 20);
+BENCHMARK(BM_NettleMD5)->Arg(4096)->Arg(1 << 20)->Arg(16 << 20);
+BENCHMARK(BM_Hash_MD5Sum)->Arg(4096)->Arg(1 << 20);
+BENCHMARK(BM_Util_GZipCompress)->Arg(1 << 20);
