@@ -1,0 +1,1 @@
+vorlin_bench(engine_update vorlin_engine)

@@ -1,0 +1,270 @@
+#include "engine/core/GameObject.h"
+
+#include <algorithm>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Debug.h"
+#include "engine/core/PlayerImpl.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+
+namespace engine {
+
+namespace {
+GameObject::Factory g_factory = nullptr;
+
+template <class T>
+std::vector<ObjectId> IdsOf(const std::vector<T>& items) {
+    std::vector<ObjectId> ids;
+    ids.reserve(items.size());
+    for (auto& i : items)
+        ids.push_back(i->Id());
+    return ids;
+}
+}  // namespace
+
+GameObject::GameObject(std::string name) : Object(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    Player::Impl* p = CurrentImpl();
+    if (!p) {
+        Debug::LogError("GameObject::Create needs a live engine::Player");
+        return nullptr;
+    }
+    auto owned = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+    GameObject* go = owned.get();
+    go->m_ownerIndex = static_cast<int>(p->objects.size());
+    p->objects.push_back(std::move(owned));
+    auto t = std::unique_ptr<Transform>(new Transform());
+    go->m_transform = t.get();
+    t->m_gameObject = go;
+    go->m_components.push_back(std::move(t));
+    go->m_scene = p->activeScene;
+    if (go->m_scene) go->m_scene->AddRoot(go);
+    if (parent) go->m_transform->SetParent(parent, false);
+    return go;
+}
+
+Scene* GameObject::scene() const {
+    const GameObject* r = this;
+    while (GameObject* up = r->ParentObject())
+        r = up;
+    return r->m_scene;
+}
+
+GameObject* GameObject::ParentObject() const {
+    Transform* p = m_transform ? m_transform->parent() : nullptr;
+    return p ? p->gameObject() : nullptr;
+}
+
+void GameObject::SetActive(bool value) {
+    if (m_activeSelf == value) return;
+    m_activeSelf = value;
+    GameObject* parent = ParentObject();
+    UpdateActiveInHierarchy(parent ? parent->activeInHierarchy() : true);
+}
+
+void GameObject::UpdateActiveInHierarchy(bool parentActive) {
+    const bool now = parentActive && m_activeSelf && !IsDestroying();
+    if (now == m_activeInHierarchy) return;
+    m_activeInHierarchy = now;
+    // Hooks may add, remove or re-parent things: walk snapshots of handles, parent first.
+    for (ObjectId id : IdsOf(m_components)) {
+        if (auto* c = static_cast<Component*>(Object::Resolve(id)); c && c->m_gameObject == this) {
+            c->OnActiveChanged(m_activeInHierarchy);
+        }
+        if (m_activeInHierarchy != now) return;  // a hook flipped us again; that change finished the walk
+    }
+    for (ObjectId id : IdsOf(m_transform->children())) {
+        if (auto* t = static_cast<Transform*>(Object::Resolve(id)); t && t->parent() == m_transform) {
+            t->gameObject()->UpdateActiveInHierarchy(m_activeInHierarchy);
+        }
+    }
+}
+
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) {
+        Debug::LogError(
+            "A game object can only be in one layer. The layer needs to be in the range [0...31]");
+        return;
+    }
+    m_layer = layer;
+}
+
+Component* GameObject::AddComponent(std::string_view typeName) {
+    if (!g_factory) {
+        Debug::LogError("AddComponent: no component types are registered (asked for '" +
+                        std::string(typeName) + "')");
+        return nullptr;
+    }
+    std::unique_ptr<Component> c = g_factory(typeName);
+    if (!c) {
+        Debug::LogError("AddComponent: unknown component type '" + std::string(typeName) + "'");
+        return nullptr;
+    }
+    return Attach(std::move(c));
+}
+
+Component* GameObject::Attach(std::unique_ptr<Component> component) {
+    if (!component) return nullptr;
+    if (IsDestroying()) {
+        Debug::LogWarning("AddComponent on '" + GetName() + "', which is being destroyed");
+    }
+    Component* c = component.get();
+    c->m_gameObject = this;
+    m_components.push_back(std::move(component));
+    c->OnAttached();
+    return c;
+}
+
+void GameObject::SetComponentFactory(Factory factory) {
+    g_factory = factory;
+}
+
+void GameObject::RemoveComponentNow(Component* c) {
+    if (c == m_transform) {
+        Debug::LogError("Can't destroy Transform component of '" + GetName() + "'");
+        return;
+    }
+    c->OnRemoved();
+    auto it = std::find_if(m_components.begin(), m_components.end(), [c](auto& u) { return u.get() == c; });
+    if (it != m_components.end()) m_components.erase(it);
+}
+
+void GameObject::DestroyNow() {
+    Player::Impl* p = CurrentImpl();
+    // The whole subtree goes; collect it first (parent first), and flag it so nested destroys are no-ops.
+    std::vector<GameObject*> subtree;
+    std::vector<GameObject*> stack{this};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        subtree.push_back(g);
+        g->MarkDestroying();
+        auto& ch = g->m_transform->children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it)
+            stack.push_back((*it)->gameObject());
+    }
+    if (m_dying) return;
+    for (GameObject* g : subtree)
+        g->m_dying = true;
+    // 1. Everything that was live is disabled, parent first.
+    for (GameObject* g : subtree) {
+        if (!g->m_activeInHierarchy) continue;
+        g->m_activeInHierarchy = false;
+        for (ObjectId id : IdsOf(g->m_components))
+            if (auto* c = static_cast<Component*>(Object::Resolve(id))) c->OnActiveChanged(false);
+    }
+    // 2. OnDestroy (and removal hooks), parent first.
+    for (GameObject* g : subtree)
+        for (ObjectId id : IdsOf(g->m_components))
+            if (auto* c = static_cast<Component*>(Object::Resolve(id))) c->OnRemoved();
+    // 3. Unlink and delete.
+    if (Transform* parent = m_transform->parent()) {
+        auto& sib = parent->m_children;
+        sib.erase(std::remove(sib.begin(), sib.end(), m_transform), sib.end());
+    } else if (m_scene) {
+        m_scene->RemoveRoot(this);
+    }
+    if (!p) return;
+    for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+        GameObject* g = *it;
+        int idx = g->m_ownerIndex;
+        if (idx < 0 || idx >= static_cast<int>(p->objects.size()) || p->objects[idx].get() != g) continue;
+        std::unique_ptr<GameObject> owned = std::move(p->objects[idx]);
+        if (idx != static_cast<int>(p->objects.size()) - 1) {
+            p->objects[idx] = std::move(p->objects.back());
+            p->objects[idx]->m_ownerIndex = idx;
+        }
+        p->objects.pop_back();
+        owned->m_components.clear();  // components die before their object's handle
+    }
+}
+
+bool GameObject::WalkComponentsImpl(bool includeInactive, Visitor v, void* ctx) const {
+    if (!includeInactive && !m_activeInHierarchy) return false;
+    for (auto& c : m_components)
+        if (!c->IsDestroying() && v(ctx, c.get())) return true;
+    for (Transform* t : m_transform->children())
+        if (t->gameObject()->WalkComponentsImpl(includeInactive, v, ctx)) return true;
+    return false;
+}
+
+void GameObject::WalkAllComponentsImpl(bool includeInactive, Visitor v, void* ctx) {
+    Player::Impl* p = CurrentImpl();
+    if (!p) return;
+    auto walkScene = [&](Scene* s) {
+        for (GameObject* r : s->GetRootGameObjects())
+            if (r->WalkComponentsImpl(includeInactive, v, ctx)) return true;
+        return false;
+    };
+    for (auto& s : p->scenes)
+        if (s->isLoaded() && !s->IsPersistent() && walkScene(s.get())) return;
+    if (p->persistentScene) walkScene(p->persistentScene);
+}
+
+namespace {
+GameObject* FindByName(GameObject* g, std::string_view name) {
+    if (!g->activeInHierarchy()) return nullptr;
+    if (g->GetName() == name) return g;
+    for (Transform* t : g->transform()->children())
+        if (GameObject* f = FindByName(t->gameObject(), name)) return f;
+    return nullptr;
+}
+}  // namespace
+
+GameObject* GameObject::Find(std::string_view nameOrPath) {
+    Player::Impl* p = CurrentImpl();
+    if (!p || nameOrPath.empty()) return nullptr;
+    std::vector<Scene*> scenes;
+    for (auto& s : p->scenes)
+        if (s->isLoaded() && !s->IsPersistent()) scenes.push_back(s.get());
+    if (p->persistentScene) scenes.push_back(p->persistentScene);
+    const bool rooted = nameOrPath.front() == '/';
+    if (rooted) nameOrPath.remove_prefix(1);
+    size_t slash = nameOrPath.find('/');
+    if (slash == std::string_view::npos && !rooted) {
+        for (Scene* s : scenes)
+            for (GameObject* r : s->GetRootGameObjects())
+                if (GameObject* f = FindByName(r, nameOrPath)) return f;
+        return nullptr;
+    }
+    std::string_view first = nameOrPath.substr(0, slash);
+    std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : nameOrPath.substr(slash + 1);
+    for (Scene* s : scenes) {
+        for (GameObject* r : s->GetRootGameObjects()) {
+            if (r->GetName() != first || !r->activeInHierarchy()) continue;
+            if (rest.empty()) return r;
+            Transform* t = r->transform()->Find(rest);
+            if (t && t->gameObject()->activeInHierarchy()) return t->gameObject();
+        }
+    }
+    return nullptr;
+}
+
+GameObject* GameObject::FindWithTag(std::string_view tag) {
+    GameObject* found = nullptr;
+    WalkAllComponents(false, [&](Component* c) {
+        if (dynamic_cast<Transform*>(c) && c->gameObject()->CompareTag(tag)) found = c->gameObject();
+        return found != nullptr;
+    });
+    return found;
+}
+
+void GameObject::DontDestroyOnLoad(GameObject* go) {
+    Player::Impl* p = CurrentImpl();
+    if (!go || !p || !p->persistentScene) return;
+    GameObject* root = go->transform()->root()->gameObject();
+    if (root != go)
+        Debug::LogWarning("DontDestroyOnLoad only works for root objects; applied to '" + root->GetName() +
+                          "'");
+    if (root->m_scene == p->persistentScene) return;
+    if (root->m_scene) root->m_scene->RemoveRoot(root);
+    root->m_scene = p->persistentScene;
+    p->persistentScene->AddRoot(root);
+}
+
+}  // namespace engine
