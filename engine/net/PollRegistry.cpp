@@ -1,0 +1,56 @@
+#include "engine/net/PollRegistry.h"
+
+#include <map>
+#include <vector>
+
+#include "engine/net/NetworkPoll.h"
+
+namespace engine::netdetail {
+
+namespace {
+
+struct Registry {
+    std::uint64_t next = 1;
+    std::map<std::uint64_t, std::function<void()>> entries;
+};
+
+// Never destroyed: clients living in statics unregister during exit in any order.
+Registry& R() {
+    static Registry* r = new Registry;
+    return *r;
+}
+
+}  // namespace
+
+std::uint64_t RegisterPoll(std::function<void()> poll) {
+    auto key = R().next++;
+    R().entries.emplace(key, std::move(poll));
+    return key;
+}
+
+void UnregisterPoll(std::uint64_t key) {
+    R().entries.erase(key);
+}
+
+void PollAll() {
+    std::vector<std::uint64_t> keys;
+    keys.reserve(R().entries.size());
+    for (auto& [key, fn] : R().entries)
+        keys.push_back(key);
+    for (auto key : keys) {
+        auto it = R().entries.find(key);
+        if (it == R().entries.end()) continue;
+        auto fn = it->second;  // the entry may go away while it runs
+        fn();
+    }
+}
+
+}  // namespace engine::netdetail
+
+namespace engine {
+
+void PollNetwork() {
+    netdetail::PollAll();
+}
+
+}  // namespace engine
