@@ -45,6 +45,10 @@ Player::~Player() {
         if (r->h) r->h.destroy();
     m_impl->routines.clear();
     m_impl->routineById.clear();
+    // Owned systems go last, newest first, once no component can call into them any more.
+    m_impl->systems.clear();
+    while (!m_impl->ownedSystems.empty())
+        m_impl->ownedSystems.pop_back();
     if (g_current == this) g_current = nullptr;
 }
 
@@ -63,6 +67,18 @@ void Player::AddSystem(FrameSystem* s) {
 void Player::RemoveSystem(FrameSystem* s) {
     auto& v = m_impl->systems;
     v.erase(std::remove(v.begin(), v.end(), s), v.end());
+}
+
+FrameSystem* Player::AdoptSystem(std::unique_ptr<FrameSystem> s) {
+    FrameSystem* raw = s.get();
+    if (!raw) return nullptr;
+    m_impl->ownedSystems.push_back(std::move(s));
+    AddSystem(raw);
+    return raw;
+}
+
+const std::vector<FrameSystem*>& Player::Systems() const {
+    return m_impl->systems;
 }
 
 Event<>& Player::applicationQuitting() {

@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "engine/core/Event.h"
+#include "engine/core/FrameSystem.h"
 
 namespace engine {
 
@@ -34,6 +36,18 @@ public:
 
     void AddSystem(FrameSystem* system);
     void RemoveSystem(FrameSystem* system);
+    /// Adds a system that the player owns: it is deleted when the player dies, after every object (so
+    /// components may still reach it from their OnDisable / OnDestroy). Engine modules keep their
+    /// per-player state in such a system, found again with FindSystem.
+    FrameSystem* AdoptSystem(std::unique_ptr<FrameSystem> system);
+    /// The first added system of type T, or null.
+    template <class T>
+    T* FindSystem() const {
+        for (FrameSystem* s : Systems())
+            if (auto* t = dynamic_cast<T*>(s)) return t;
+        return nullptr;
+    }
+    const std::vector<FrameSystem*>& Systems() const;
 
     /// Asks the application to end: OnApplicationQuit runs on every behaviour at the end of this frame
     /// (at once when called outside a frame) and `applicationQuitting` is raised; IsQuitRequested turns true.

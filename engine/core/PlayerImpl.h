@@ -43,6 +43,7 @@ struct Player::Impl {
     int eofPhase = 0;
 
     std::vector<FrameSystem*> systems;
+    std::vector<std::unique_ptr<FrameSystem>> ownedSystems;
     std::function<double()> realClock;
     double realTime = 0;
     double fixedAccumulator = 0;
