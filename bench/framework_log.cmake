@@ -1,0 +1,1 @@
+vorlin_bench(framework_log vorlin_framework)
