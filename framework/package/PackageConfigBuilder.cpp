@@ -2,9 +2,9 @@
 
 #include "engine/platform/Application.h"
 #include "framework/io/Hash.h"
+#include "framework/log/Log.h"
 #include "framework/package/BuildSettings.h"
 #include "framework/package/PackageConfig.h"
-#include "framework/package/PackageLog.h"
 
 namespace Vorlin::Package {
 
@@ -35,7 +35,7 @@ void EnsureInitialized() {
     const auto path = BuildSettings::Path();
     std::string error;
     s.settings = BuildSettings::Load(path, &error);
-    if (!s.settings.Loaded()) detail::LogError("PackageConfigBuilder: " + error + "; using defaults");
+    if (!s.settings.Loaded()) Log::Error("PackageConfigBuilder: " + error + "; using defaults");
 
     if (auto version = s.settings.Get(BuildSettings::kAppVersion); version && !version->empty())
         engine::Application::SetVersion(*version);
@@ -43,8 +43,8 @@ void EnsureInitialized() {
     s.contentUrl = s.settings.GetOr(BuildSettings::kContentUrl, "");
     s.saltPrefix = s.settings.GetOr(BuildSettings::kHashSaltPrefix, "");
     if (s.settings.Loaded() && s.saltPrefix.size() != BuildSettings::kHashSaltPrefixLength) {
-        detail::LogWarn("PackageConfigBuilder: the hash salt prefix in " + path + " is not " +
-                        std::to_string(BuildSettings::kHashSaltPrefixLength) + " characters long");
+        Log::Warn("PackageConfigBuilder: the hash salt prefix in " + path + " is not " +
+                  std::to_string(BuildSettings::kHashSaltPrefixLength) + " characters long");
     }
 
     PackageConfig::PersistentDataPath();

@@ -6,9 +6,9 @@
 
 #include "engine/platform/Application.h"
 #include "framework/io/Hash.h"
+#include "framework/log/Log.h"
 #include "framework/package/PackageCipher.h"
 #include "framework/package/PackageConfig.h"
-#include "framework/package/PackageLog.h"
 #include "framework/package/ZipArchive.h"
 
 namespace Vorlin::Package {
@@ -88,7 +88,7 @@ ZipArchive* PackageLoader::FindZipFile(char digit) {
     const std::filesystem::path file = PackageRoot() + "/" + name;
     std::error_code ec;
     if (!IsPlainName(name) || !std::filesystem::is_regular_file(file, ec)) {
-        detail::LogError("PackageLoader find " + name + " failed");
+        Log::Error("PackageLoader find " + name + " failed");
         return nullptr;
     }
 
@@ -98,7 +98,7 @@ ZipArchive* PackageLoader::FindZipFile(char digit) {
     if (PackageConfig::EnablePackageMode && PackageManifest) {
         const auto listed = PackageManifest->PackageHash.find(name);
         if (listed == PackageManifest->PackageHash.end() || listed->second != Hash::MD5Sum(bytes)) {
-            detail::LogError("PackageLoader verify " + name + " failed");
+            Log::Error("PackageLoader verify " + name + " failed");
             return nullptr;
         }
     }

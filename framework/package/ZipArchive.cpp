@@ -48,6 +48,8 @@ ZipArchive::ZipArchive(std::unique_ptr<Impl> impl, std::string name)
 ZipArchive::~ZipArchive() = default;
 
 std::unique_ptr<ZipArchive> ZipArchive::Open(std::vector<std::uint8_t> bytes, std::string name) {
+    // libzip takes an empty source for a new, empty archive; as a package it is simply broken.
+    if (bytes.empty()) throw PackageError("package " + name + " is not a zip archive: it is empty");
     auto impl = std::make_unique<Impl>();
     impl->bytes = std::move(bytes);
     zip_error_t error;

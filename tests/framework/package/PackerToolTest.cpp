@@ -1,0 +1,132 @@
+// The vorlin-pack program end to end, as the build and a developer drive it. It is built with the rest of
+// the tree (the test command builds everything first); a build of the test target alone skips this.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "framework/io/Hash.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+class PackerToolTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The build folder: the one CTest names, else the one holding this test program's folder.
+        std::error_code ec;
+        for (const fs::path& build :
+             {vtest::BinaryDir(), fs::read_symlink("/proc/self/exe", ec).parent_path().parent_path()}) {
+            m_pack = build / "app" / "vorlin-pack" / "vorlin-pack";
+            if (fs::exists(m_pack)) break;
+        }
+        if (!fs::exists(m_pack)) GTEST_SKIP() << "vorlin-pack is not built: " << m_pack;
+        fs::create_directories(Src() / "Scripts" / "Shared");
+        fs::create_directories(Src() / "Locales");
+        fs::create_directories(Store());
+        Write(Src() / "Scripts" / "main.lua", "return { Start = function() end }\n");
+        Write(Src() / "Scripts" / "Shared" / "util.lua", "return 42\n");
+        Write(Src() / "Locales" / "en.json", "{\"Hello\": \"Hi\"}");
+        Write(Store() / "BuildSettings.json", R"({"AppVersion": "1.0.0", "HashSaltPrefix": "roundtrip"})");
+    }
+
+    static void Write(const fs::path& file, const std::string& text) {
+        std::ofstream(file, std::ios::binary) << text;
+    }
+    static std::string Read(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    fs::path Src() const { return m_dir.Path() / "src"; }
+    fs::path Store() const { return m_dir.Path() / "store"; }
+
+    Result Run(const std::string& args) {
+        const fs::path out = m_dir.Path() / "stdout", err = m_dir.Path() / "stderr";
+        const std::string command = m_pack.string() + " " + args + " >" + out.string() + " 2>" + err.string();
+        const int raw = std::system(command.c_str());
+        Result r;
+        r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        r.out = Read(out);
+        r.err = Read(err);
+        return r;
+    }
+
+    vtest::TempDir m_dir;
+    fs::path m_pack;
+};
+
+TEST_F(PackerToolTest, BuildListCatRoundTrip) {
+    auto r = Run("build " + Src().string() + " " + Store().string() + " --app-version 1.2.0");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const auto manifest = Read(Store() / "Packages.manifest");
+    EXPECT_NE(manifest.find("\"AppVersion\": \"1.2.0\""), std::string::npos);
+    EXPECT_NE(manifest.find("\"Version\": \"1.2.0.1\""), std::string::npos);
+    EXPECT_EQ(Read(Store() / "Packages.manifest.hash"), Vorlin::Hash::MD5Sum(std::string_view(manifest)));
+
+    r = Run("list " + Store().string());
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("  ok  "), std::string::npos) << r.out;
+
+    r = Run("cat " + Store().string() + " Scripts/Shared/util.lua");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "return 42\n");
+
+    r = Run("cat " + Store().string() + " Scripts/absent.lua");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_NE(r.err.find("absent or refused"), std::string::npos) << r.err;
+}
+
+TEST_F(PackerToolTest, RefusesUnsafePathsAndMissingArguments) {
+    ASSERT_EQ(Run("build " + Src().string() + " " + Store().string() + " --app-version 1.0.0").status, 0);
+    struct Case {
+        std::string args;
+        int status;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"cat " + Store().string() + " ../outside.txt", 1, "\"..\""},
+        {"cat " + Store().string() + " /etc/passwd", 1, "absolute"},
+        {"build " + Src().string() + " " + Store().string(), 2, "--app-version"},
+        {"build " + Src().string() + " " + Store().string() + " --app-version one", 2, "not a version"},
+        {"build " + (m_dir.Path() / "nowhere").string() + " " + Store().string() + " --app-version 1.0", 1,
+         "does not exist"},
+        {"frobnicate", 2, "unknown command"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto r = Run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(PackerToolTest, TamperedStoreIsReportedAndRefused) {
+    ASSERT_EQ(Run("build " + Src().string() + " " + Store().string() + " --app-version 1.0.0").status, 0);
+    for (const auto& p : fs::directory_iterator(Store() / "Packages"))
+        std::ofstream(p.path(), std::ios::binary | std::ios::app) << "x";
+
+    auto r = Run("list " + Store().string());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("MISMATCH"), std::string::npos) << r.out;
+
+    r = Run("cat " + Store().string() + " Scripts/main.lua");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("PackageLoader verify "), std::string::npos) << r.err;
+}
+
+}  // namespace
