@@ -13,10 +13,11 @@ namespace table {
 
 namespace {
 
-// A row record is far larger than its smallest file entry (an empty `Common` row is 8 bytes on disk and
-// about 4 KB in memory), so a damaged or hostile file could ask for gigabytes. No real table set comes near
-// this.
-constexpr std::size_t kMaxRowMemory = std::size_t{256} << 20;
+// A row record is far larger than its smallest file entry (an empty `Common` row is 8 bytes on disk and about
+// 4 KB in memory), so a damaged or hostile file could ask for gigabytes. Real table sets stay far below this
+// budget, which grows with the file.
+constexpr std::size_t kRowMemoryFloor = std::size_t{32} << 20;
+constexpr std::size_t kRowMemoryPerFileByte = 64;
 
 struct ProcessState {
     Config::ByteSource source;
@@ -171,6 +172,7 @@ std::unique_ptr<Config> Config::Load(std::span<const std::uint8_t> bytes, Header
 
 void Config::Deserialize(Config& ins, FileReader& reader) {
     std::size_t rowMemory = 0;
+    const std::size_t rowMemoryCap = kRowMemoryFloor + kRowMemoryPerFileByte * reader.Length();
     while (reader.Remaining() >= sizeof(std::int32_t)) {
         const auto tag = static_cast<std::uint32_t>(reader.ReadInt32());
         if ((tag >> 16) != static_cast<std::uint32_t>(ValueKind::Row)) continue;
@@ -182,7 +184,7 @@ void Config::Deserialize(Config& ins, FileReader& reader) {
             reader.Fail(ConfigErrorCode::BadRowSize);
         }
         rowMemory += table->rowSize;
-        if (rowMemory > kMaxRowMemory) reader.Fail(ConfigErrorCode::RowMemoryCap);
+        if (rowMemory > rowMemoryCap) reader.Fail(ConfigErrorCode::RowMemoryCap);
 
         const std::size_t outer = reader.Bound();
         const std::size_t end = reader.Position() + static_cast<std::size_t>(size);
