@@ -1,0 +1,12 @@
+#include "engine/script/EngineTypes.h"
+
+namespace engine {
+
+void RegisterEngineTypes(script::TypeRegistry& reg) {
+    RegisterMathTypes(reg);
+    RegisterCoreTypes(reg);
+    RegisterPlatformTypes(reg);
+    RegisterAssetTypes(reg);
+}
+
+}  // namespace engine

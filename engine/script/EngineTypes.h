@@ -1,0 +1,19 @@
+// The explicit list of the engine's script-visible types. Each module declares its types in its *_bind.cpp;
+// start-up (and each test) calls the registration functions it needs, bases before derived types.
+#pragma once
+
+namespace engine::script {
+class TypeRegistry;
+}
+
+namespace engine {
+
+void RegisterCoreTypes(script::TypeRegistry& reg);      ///< engine/core/core_bind.cpp
+void RegisterMathTypes(script::TypeRegistry& reg);      ///< engine/math/math_bind.cpp
+void RegisterPlatformTypes(script::TypeRegistry& reg);  ///< engine/platform/platform_bind.cpp
+void RegisterAssetTypes(script::TypeRegistry& reg);     ///< engine/assets/assets_bind.cpp (needs core)
+
+/// Every engine type, in dependency order.
+void RegisterEngineTypes(script::TypeRegistry& reg);
+
+}  // namespace engine
