@@ -87,8 +87,8 @@ struct Fixture {
         compress2(smallDeflated.data(), &size, small.data(), small.size(), Z_DEFAULT_COMPRESSION);
         smallDeflated.resize(size);
     }
+    // The loader's own statics may be gone by now (this object is a static too): only the folder goes.
     ~Fixture() {
-        PackageLoader::ResetForTests();
         std::error_code ec;
         fs::remove_all(root, ec);
     }

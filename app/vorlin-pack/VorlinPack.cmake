@@ -48,6 +48,12 @@ function(vorlin_pack target)
                               COMMAND ${CMAKE_COMMAND} -E copy ${src} ${stage}/${logical})
   endwhile()
 
+  # Ninja reruns a command for a newer input, not for one that went away: a list of the inputs and arguments,
+  # rewritten only when it changes, makes removing a file or changing a version repack too.
+  set(manifest_of_inputs ${CMAKE_CURRENT_BINARY_DIR}/${target}-inputs.txt)
+  string(REPLACE ";" "\n" listed "${P_APP_VERSION};${P_VERSION};${P_SETTINGS};${copy_commands};${inputs}")
+  file(CONFIGURE OUTPUT ${manifest_of_inputs} CONTENT "${listed}\n")
+
   set(outputs ${P_OUTPUT_DIR}/Packages.manifest ${P_OUTPUT_DIR}/Packages.manifest.hash)
   add_custom_command(OUTPUT ${outputs}
     COMMAND ${CMAKE_COMMAND} -E rm -rf ${stage}
@@ -55,7 +61,7 @@ function(vorlin_pack target)
     ${copy_commands}
     COMMAND $<TARGET_FILE:vorlin-pack> build ${stage} ${P_OUTPUT_DIR}
             --app-version ${P_APP_VERSION} --version ${P_VERSION} --settings ${P_SETTINGS}
-    DEPENDS vorlin-pack ${P_SETTINGS} ${inputs} ${P_DEPENDS}
+    DEPENDS vorlin-pack ${P_SETTINGS} ${manifest_of_inputs} ${inputs} ${P_DEPENDS}
     COMMENT "Packing ${target} into ${P_OUTPUT_DIR}"
     VERBATIM)
   add_custom_target(${target} ALL DEPENDS ${outputs})
