@@ -6,6 +6,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "engine/core/Debug.h"
 #include "engine/net/PollRegistry.h"
 
 namespace engine {
@@ -385,10 +386,15 @@ void HttpClient::Poll() {
     while (!impl.finished.empty() && impl.finished.front()->finishOrder < boundary) {
         auto t = std::move(impl.finished.front());
         impl.finished.pop_front();
-        if (t->callback) {
+        if (!t->callback) continue;
+        try {
             t->callback(t->response);
-            if (!*alive) return;
+        } catch (const std::exception& e) {
+            Debug::LogException(std::string("HttpClient callback: ") + e.what());
+        } catch (...) {
+            Debug::LogException("HttpClient callback: unknown exception");
         }
+        if (!*alive) return;
     }
 }
 

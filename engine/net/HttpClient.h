@@ -19,7 +19,8 @@ using HttpRequestId = std::uint64_t;
 /// tests call Poll themselves. Each request ends exactly once: with its callback, unless it was cancelled.
 /// https verifies the server's certificate and host name against the system's trust store (or the CA file
 /// set here). Main thread only. Callbacks may send, abort and cancel requests; destroying the client inside a
-/// callback is allowed too, and ends the Poll at once (the remaining callbacks never run).
+/// callback is allowed too, and ends the Poll at once (the remaining callbacks never run). An exception
+/// escaping a callback is logged as an Exception line and the other callbacks still run.
 class HttpClient {
 public:
     using Callback = std::function<void(const HttpResponse&)>;

@@ -1,0 +1,16 @@
+// Plugs network polling into the player's frame.
+#pragma once
+
+#include "engine/core/FrameSystem.h"
+#include "engine/net/NetworkPoll.h"
+
+namespace engine {
+
+/// Calls PollNetwork() at the start of every frame, so HTTP and WebSocket callbacks run on the main thread
+/// before Start and Update. Add one to the player (Player::AddSystem) and remove it before it dies.
+class NetworkSystem final : public FrameSystem {
+public:
+    void OnFrameBegin() override { PollNetwork(); }
+};
+
+}  // namespace engine
