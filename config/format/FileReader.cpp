@@ -102,6 +102,10 @@ void AppendUtf8(std::string& out, const std::uint8_t* bytes, std::size_t size) {
     std::size_t i = 0;
     bool whole = true;
     while (i < size) {
+        if (bytes[i] < 0x80) {
+            ++i;
+            continue;
+        }
         const std::size_t len = Utf8Prefix(bytes + i, size - i, whole);
         if (!whole) break;
         i += len;

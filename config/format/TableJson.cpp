@@ -50,7 +50,10 @@ const char* KindName(ValueKind k) {
 
 std::string Got(const json& v) {
     std::string s = std::string("got ") + v.type_name();
-    if (v.is_primitive() && !v.is_null()) s += " " + v.dump(-1, ' ', false, json::error_handler_t::replace);
+    if (v.is_primitive() && !v.is_null()) {
+        s += ' ';
+        s += v.dump(-1, ' ', false, json::error_handler_t::replace);
+    }
     return s;
 }
 

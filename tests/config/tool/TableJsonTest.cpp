@@ -154,8 +154,15 @@ TEST(ConfigTableJson, FolderSourcesAndTheDemoTables) {
 
 // The tool itself, when the build has made it: exit codes and a build of its own dump.
 TEST(ConfigTool, BuildAndDumpFromTheCommandLine) {
-    const auto tool = vtest::BinaryDir() / "app" / "vorlin-config" / "vorlin-config";
-    if (!std::filesystem::exists(tool)) GTEST_SKIP() << "vorlin-config not built";
+    // CTest runs the suite in <build>/tests, which is where BinaryDir falls back to without its variable.
+    std::filesystem::path tool;
+    for (const auto& root : {vtest::BinaryDir(), vtest::BinaryDir().parent_path()}) {
+        if (std::filesystem::exists(root / "app" / "vorlin-config" / "vorlin-config")) {
+            tool = root / "app" / "vorlin-config" / "vorlin-config";
+            break;
+        }
+    }
+    if (tool.empty()) GTEST_SKIP() << "vorlin-config not built";
     vtest::TempDir dir;
     auto run = [&](const std::string& args) {
         const std::string cmd = tool.string() + " " + args + " >" + (dir.Path() / "out.txt").string() +

@@ -1,0 +1,1 @@
+vorlin_bench(config_load vorlin_config PkgConfig::NETTLE)
