@@ -72,15 +72,24 @@ std::string NewDeviceId() {
     return id;
 }
 
+// Lines are written once the lock is released, so a console listener may ask for the folders itself.
+struct PendingLines {
+    std::vector<std::pair<LogType, std::string>> lines;
+    ~PendingLines() {
+        for (auto& [type, text] : lines)
+            Debug::Write(type, text);
+    }
+};
+
 // Caller holds the lock.
-const std::filesystem::path& PersistentLocked(State& s) {
+const std::filesystem::path& PersistentLocked(State& s, PendingLines& log) {
     if (s.persistent.empty()) s.persistent = DefaultPersistentPath();
     if (!s.persistentReady) {
         std::error_code ec;
         std::filesystem::create_directories(s.persistent, ec);
         if (ec) {
-            Debug::LogError("Application: cannot create the persistent data folder " + s.persistent.string() +
-                            ": " + ec.message());
+            log.lines.emplace_back(LogType::Error, "Application: cannot create the persistent data folder " +
+                                                       s.persistent.string() + ": " + ec.message());
         }
         s.persistentReady = true;
     }
@@ -90,9 +99,10 @@ const std::filesystem::path& PersistentLocked(State& s) {
 }  // namespace
 
 std::string Application::PersistentDataPath() {
+    PendingLines log;
     auto& s = S();
     std::lock_guard lock(s.mutex);
-    return PersistentLocked(s).string();
+    return PersistentLocked(s, log).string();
 }
 
 void Application::SetPersistentDataPath(const std::filesystem::path& path) {
@@ -170,9 +180,10 @@ void Application::SetInternetReachability(NetworkReachability reachability) {
 }
 
 std::string Application::DeviceUniqueIdentifier() {
+    PendingLines log;
     auto& s = S();
     std::lock_guard lock(s.mutex);
-    const auto folder = PersistentLocked(s);
+    const auto folder = PersistentLocked(s, log);
     if (!s.deviceId.empty() && s.deviceIdFolder == folder) return s.deviceId;
 
     const auto file = folder / kDeviceIdFile;
@@ -185,15 +196,15 @@ std::string Application::DeviceUniqueIdentifier() {
             s.deviceIdFolder = folder;
             return s.deviceId;
         }
-        Debug::LogWarning("Application: device identifier file " + file.string() +
-                          " is damaged, making a new one");
+        log.lines.emplace_back(LogType::Warning, "Application: device identifier file " + file.string() +
+                                                     " is damaged, making a new one");
     }
     s.deviceId = NewDeviceId();
     s.deviceIdFolder = folder;
     std::string error;
     if (!AtomicFile::Write(file, s.deviceId + "\n", &error)) {
-        Debug::LogWarning("Application: cannot store the device identifier (" + error +
-                          "); it holds for this run only");
+        log.lines.emplace_back(LogType::Warning, "Application: cannot store the device identifier (" + error +
+                                                     "); it holds for this run only");
     }
     return s.deviceId;
 }

@@ -3,6 +3,8 @@
 #include <limits>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Debug.h"
 #include "engine/platform/Application.h"
@@ -27,18 +29,30 @@ Store& S() {
     return s;
 }
 
+// Lines are written once the lock is released, so a console listener may use the preferences itself.
+struct PendingLines {
+    std::vector<std::pair<LogType, std::string>> lines;
+    ~PendingLines() {
+        for (auto& [type, text] : lines)
+            Debug::Write(type, text);
+    }
+};
+
 // Keeps only the entries of the three kinds, so a hand-edited file with other values cannot confuse getters.
-nlohmann::json Parse(const std::string& text, const std::filesystem::path& file) {
+nlohmann::json Parse(const std::string& text, const std::filesystem::path& file, PendingLines& log) {
     auto parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
-        Debug::LogWarning("PlayerPrefs: " + file.string() + " is damaged, starting with no stored values");
+        log.lines.emplace_back(LogType::Warning, "PlayerPrefs: " + file.string() +
+                                                     " is damaged, starting with no stored values");
         return nlohmann::json::object();
     }
     nlohmann::json out = nlohmann::json::object();
     for (auto& [key, value] : parsed.items()) {
         if (value.is_number_integer()) {
-            auto v = value.get<long long>();
-            if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max())
+            if (value.is_number_unsigned()
+                    ? value.get<unsigned long long>() <= std::numeric_limits<int>::max()
+                    : value.get<long long>() >= std::numeric_limits<int>::min() &&
+                          value.get<long long>() <= std::numeric_limits<int>::max())
                 out[key] = value;
         } else if (value.is_number_float() || value.is_string()) {
             out[key] = value;
@@ -48,7 +62,7 @@ nlohmann::json Parse(const std::string& text, const std::filesystem::path& file)
 }
 
 // Caller holds the lock. Re-reads when the persistent folder changed since the last load.
-nlohmann::json& Values(Store& s) {
+nlohmann::json& Values(Store& s, PendingLines& log) {
     auto file = PlayerPrefs::FilePath();
     if (s.loaded && s.file == file) return s.values;
     s.values = nlohmann::json::object();
@@ -56,16 +70,33 @@ nlohmann::json& Values(Store& s) {
     s.loaded = true;
     s.dirty = false;
     std::string text;
-    if (AtomicFile::Read(file, text)) s.values = Parse(text, file);
+    if (AtomicFile::Read(file, text)) s.values = Parse(text, file, log);
     return s.values;
+}
+
+// Runs f(store, values, log) under the lock; the lines it queued are written after the lock is released.
+template <typename F>
+auto Locked(F&& f) {
+    PendingLines log;  // declared first: destroyed (and written) after the lock below
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    return f(s, Values(s, log), log);
 }
 
 template <typename T>
 void Set(const std::string& key, T value) {
-    auto& s = S();
-    std::lock_guard lock(s.mutex);
-    Values(s)[key] = std::move(value);
-    s.dirty = true;
+    Locked([&](Store& s, nlohmann::json& v, PendingLines&) {
+        v[key] = std::move(value);
+        s.dirty = true;
+    });
+}
+
+template <typename Check, typename Getter, typename T>
+T Get(const std::string& key, T defaultValue, Check check, Getter get) {
+    return Locked([&](Store&, nlohmann::json& v, PendingLines&) -> T {
+        auto it = v.find(key);
+        return it != v.end() && check(*it) ? get(*it) : defaultValue;
+    });
 }
 
 }  // namespace
@@ -85,63 +116,53 @@ void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
 }
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
-    auto& s = S();
-    std::lock_guard lock(s.mutex);
-    auto& v = Values(s);
-    auto it = v.find(key);
-    return it != v.end() && it->is_number_integer() ? it->get<int>() : defaultValue;
+    return Get(
+        key, defaultValue, [](const nlohmann::json& j) { return j.is_number_integer(); },
+        [](const nlohmann::json& j) { return j.get<int>(); });
 }
 
 float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
-    auto& s = S();
-    std::lock_guard lock(s.mutex);
-    auto& v = Values(s);
-    auto it = v.find(key);
-    return it != v.end() && it->is_number_float() ? static_cast<float>(it->get<double>()) : defaultValue;
+    return Get(
+        key, defaultValue, [](const nlohmann::json& j) { return j.is_number_float(); },
+        [](const nlohmann::json& j) { return static_cast<float>(j.get<double>()); });
 }
 
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
-    auto& s = S();
-    std::lock_guard lock(s.mutex);
-    auto& v = Values(s);
-    auto it = v.find(key);
-    return it != v.end() && it->is_string() ? it->get<std::string>() : defaultValue;
+    return Get(
+        key, defaultValue, [](const nlohmann::json& j) { return j.is_string(); },
+        [](const nlohmann::json& j) { return j.get<std::string>(); });
 }
 
 bool PlayerPrefs::HasKey(const std::string& key) {
-    auto& s = S();
-    std::lock_guard lock(s.mutex);
-    return Values(s).contains(key);
+    return Locked([&](Store&, nlohmann::json& v, PendingLines&) { return v.contains(key); });
 }
 
 void PlayerPrefs::DeleteKey(const std::string& key) {
-    auto& s = S();
-    std::lock_guard lock(s.mutex);
-    if (Values(s).erase(key) > 0) s.dirty = true;
+    Locked([&](Store& s, nlohmann::json& v, PendingLines&) {
+        if (v.erase(key) > 0) s.dirty = true;
+    });
 }
 
 void PlayerPrefs::DeleteAll() {
-    auto& s = S();
-    std::lock_guard lock(s.mutex);
-    auto& v = Values(s);
-    if (!v.empty()) s.dirty = true;
-    v = nlohmann::json::object();
+    Locked([&](Store& s, nlohmann::json& v, PendingLines&) {
+        if (!v.empty()) s.dirty = true;
+        v = nlohmann::json::object();
+    });
 }
 
 bool PlayerPrefs::Save() {
-    auto& s = S();
-    std::lock_guard lock(s.mutex);
-    auto& v = Values(s);
-    if (!s.dirty) return true;
-    std::string error;
-    // Invalid UTF-8 in a text value is written replaced, never left to throw out of Save.
-    if (!AtomicFile::Write(s.file, v.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n",
-                           &error)) {
-        Debug::LogError("PlayerPrefs: cannot save (" + error + ")");
-        return false;
-    }
-    s.dirty = false;
-    return true;
+    return Locked([&](Store& s, nlohmann::json& v, PendingLines& log) {
+        if (!s.dirty) return true;
+        std::string error;
+        // Invalid UTF-8 in a text value is written replaced, never left to throw out of Save.
+        const std::string text = v.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n";
+        if (!AtomicFile::Write(s.file, text, &error)) {
+            log.lines.emplace_back(LogType::Error, "PlayerPrefs: cannot save (" + error + ")");
+            return false;
+        }
+        s.dirty = false;
+        return true;
+    });
 }
 
 void PlayerPrefs::Reload() {

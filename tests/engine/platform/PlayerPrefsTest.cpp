@@ -31,8 +31,11 @@ protected:
     void SetUp() override {
         engine::Application::SetPersistentDataPath(dir.Path());
         PlayerPrefs::Reload();
+        // The listener reads the preferences itself, as a console sink might: no line is written under a
+        // lock.
         listener = engine::Debug::AddListener([this](engine::LogType type, std::string_view text) {
             lines.push_back({type, std::string(text)});
+            PlayerPrefs::HasKey("probe");
         });
     }
     void TearDown() override {
