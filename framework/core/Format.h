@@ -42,6 +42,10 @@ public:
     FormatArg(const char* s) {
         if (s) m_value = std::string_view(s);
     }
+    FormatArg(char* s) : FormatArg(static_cast<const char*>(s)) {}
+    /// Other pointers would silently become booleans; pass a name or an id instead.
+    template <typename T>
+    FormatArg(T*) = delete;
     FormatArg(std::string_view s) : m_value(s) {}
     FormatArg(const std::string& s) : m_value(std::string_view(s)) {}
     FormatArg(std::string&& s) : m_value(std::move(s)) {}
