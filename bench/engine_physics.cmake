@@ -1,0 +1,1 @@
+vorlin_bench(engine_physics vorlin_engine)
