@@ -141,6 +141,10 @@ std::unique_ptr<Component> TypeRegistry::CreateComponent(std::string_view typeNa
     return t->createComponent();
 }
 
+const TypeRegistry* TypeRegistry::Current() {
+    return g_factoryRegistry;
+}
+
 void TypeRegistry::InstallComponentFactory() {
     g_factoryRegistry = this;
     GameObject::SetComponentFactory(&CreateByName);

@@ -141,6 +141,8 @@ public:
     /// Makes GameObject::AddComponent(typeName) create through this registry (until another is installed
     /// or this one is destroyed).
     void InstallComponentFactory();
+    /// The registry installed last with InstallComponentFactory (templates and cloning use it), or null.
+    static const TypeRegistry* Current();
 
     /// Sets a field of a live object through its registered type (the dynamic type's, else `type`'s).
     /// False with `error` filled when the field is unknown, not settable from templates, or the value is of
