@@ -1,0 +1,39 @@
+// Meshes: vertices and triangles as code builds them (the metaball renderer rebuilds one every frame).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/math/Vector.h"
+
+namespace engine {
+
+class Mesh final : public Object {
+public:
+    /// A new empty mesh of the player's render assets. Null without a running player.
+    static Mesh* Create(std::string name = {});
+
+    const std::vector<Vector3>& vertices() const { return m_vertices; }
+    const std::vector<int>& triangles() const { return m_triangles; }
+    int vertexCount() const { return static_cast<int>(m_vertices.size()); }
+    void SetVertices(std::vector<Vector3> vertices);
+    /// Indices, three per triangle. A count that is not a multiple of 3 or an index outside the vertices
+    /// is refused (logged) and the triangles stay as they were.
+    bool SetTriangles(std::vector<int> triangles);
+    /// Empties the mesh; keepVertexLayout only matters to a real device.
+    void Clear(bool keepVertexLayout = true);
+    /// Marks the mesh as rewritten often.
+    void MarkDynamic() { m_dynamic = true; }
+    bool isDynamic() const { return m_dynamic; }
+
+    explicit Mesh(std::string name) : Object(std::move(name)) {}
+
+private:
+    void DestroyNow() override;
+    std::vector<Vector3> m_vertices;
+    std::vector<int> m_triangles;
+    bool m_dynamic = false;
+};
+
+}  // namespace engine
