@@ -1,4 +1,5 @@
 #include "config/format/Config.h"
+#include "framework/package/PackageLoader.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -20,7 +21,10 @@ constexpr std::size_t kRowMemoryFloor = std::size_t{32} << 20;
 constexpr std::size_t kRowMemoryPerFileByte = 64;
 
 struct ProcessState {
-    Config::ByteSource source;
+    // The packages hold the file; tests swap in their own bytes.
+    Config::ByteSource source = [](const std::string& path) {
+        return Vorlin::Package::PackageLoader::ReadAllBytes(path);
+    };
     std::unique_ptr<Config> instance;
     LoadStatus last = LoadStatus::NotLoaded;
 };

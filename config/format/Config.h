@@ -47,7 +47,7 @@ public:
     /// fails its header check (nothing is cached, so the next call tries again); a malformed body or a
     /// duplicate key throws ConfigError and leaves nothing cached either.
     static const Config* Instance();
-    /// Where Instance reads the file from. The default answers no file.
+    /// Where Instance reads the file from. The default reads it from the packages (PackageLoader).
     static void SetByteSource(ByteSource source);
     static LoadStatus LastLoadStatus();
     /// Drops the cached container. Rows handed out before are destroyed with it: for tests only.

@@ -7,7 +7,7 @@
 namespace engine {
 
 /// Calls PollNetwork() at the start of every frame, so HTTP and WebSocket callbacks run on the main thread
-/// before Start and Update. Add one to the player (Player::AddSystem) and remove it before it dies.
+/// before Start and Update. The first HttpClient or WebSocket made while a player lives adopts one into it.
 class NetworkSystem final : public FrameSystem {
 public:
     void OnFrameBegin() override { PollNetwork(); }

@@ -1,9 +1,12 @@
 #include "engine/net/PollRegistry.h"
 
 #include <map>
+#include <memory>
 #include <vector>
 
+#include "engine/core/Player.h"
 #include "engine/net/NetworkPoll.h"
+#include "engine/net/NetworkSystem.h"
 
 namespace engine::netdetail {
 
@@ -23,6 +26,10 @@ Registry& R() {
 }  // namespace
 
 std::uint64_t RegisterPoll(std::function<void()> poll) {
+    // The first network object of a player plugs polling into its frame, so callbacks arrive without the
+    // caller wiring anything.
+    if (Player* p = Player::Current(); p && !p->FindSystem<NetworkSystem>())
+        p->AdoptSystem(std::make_unique<NetworkSystem>());
     auto key = R().next++;
     R().entries.emplace(key, std::move(poll));
     return key;
