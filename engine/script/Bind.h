@@ -397,6 +397,7 @@ struct Arg<const char*> : ArgBase<const char*> {
 // Engine objects: T* takes nil and reads a destroyed object as null; T& needs a live object.
 template <class T>
 struct Arg<T*, std::enable_if_t<kIsObject<T>>> : ArgBase<T*> {
+    static constexpr bool kOptional = true;  // a trailing nullable object may be left out
     static const char* Name() { return "object"; }
     static int Match(lua_State* L, int i) { return MatchUd(L, i, Info<std::remove_const_t<T>>(L), true); }
     static T* Get(lua_State* L, int i) {
@@ -429,6 +430,7 @@ struct HostRefArg : ArgBase<T*> {
 };
 template <class T>
 struct Arg<T*, std::enable_if_t<kIsHostClass<T>>> : ArgBase<T*> {
+    static constexpr bool kOptional = true;
     static const char* Name() { return "object"; }
     static int Match(lua_State* L, int i) { return MatchUd(L, i, Info<std::remove_const_t<T>>(L), true); }
     static T* Get(lua_State* L, int i) {
@@ -1263,6 +1265,14 @@ public:
         }
     }
 
+    /// Adds members to a type declared in another module (its statics, say); throws std::logic_error when
+    /// the type is not declared yet.
+    static Class Extend(TypeRegistry& reg) {
+        const TypeInfo* t = reg.ByCpp(typeid(T));
+        if (!t) throw std::logic_error("extending an undeclared script type");
+        return Class(reg.Mutable(t));
+    }
+
     /// A data member (M: &T::member). Events are declared with Event.
     template <auto M>
     Class& Field(std::string name, uint32_t usage = kAllUsage) {
@@ -1326,6 +1336,7 @@ public:
 
 private:
     friend class StaticMembers<Class<T, Base>>;
+    explicit Class(TypeInfo* info) : m_info(info) {}
     template <auto G, auto S, class MT>
     Class& AddField(std::string name, uint32_t usage, bool readOnly) {
         FieldInfo f;

@@ -243,7 +243,7 @@ TEST_F(Assets, ScenesLoadSingleAndAdditiveAndThePersistentRootSurvives) {
 
     auto battle = catalogue->LoadSceneAsync("Assets/Scenes/Battle.scene", LoadSceneMode::Single);
     int loadedEvents = 0;
-    SceneManager::sceneLoaded().Add([&](Scene*, LoadSceneMode) { ++loadedEvents; });
+    EventToken token = SceneManager::sceneLoaded().Add([&](Scene*, LoadSceneMode) { ++loadedEvents; });
     player.Step(0.02f);
     ASSERT_EQ(battle->Status(), AsyncOperationStatus::Succeeded) << battle->Error();
     Scene* s = battle->SceneResult();
@@ -254,6 +254,7 @@ TEST_F(Assets, ScenesLoadSingleAndAdditiveAndThePersistentRootSurvives) {
     ASSERT_EQ(s->rootCount(), 2);
     EXPECT_EQ(s->GetRootGameObjects()[0]->GetComponent<scripttest::Unit>()->hp, 5);
     EXPECT_EQ(loadedEvents, 1);
+    SceneManager::sceneLoaded().Remove(token);
 
     auto menu = catalogue->LoadSceneAsync("Assets/Scenes/Menu.scene", LoadSceneMode::Additive);
     player.Step(0.02f);
@@ -284,6 +285,43 @@ TEST(FolderContentSource, KeysStayInsideTheFolder) {
     for (const char* bad : {"", "/etc/passwd", "../x", "a/../../x", "a\\b", "a//b", "./a", "C:/x"})
         EXPECT_FALSE(FolderContentSource::IsSafeKey(bad)) << bad;
     EXPECT_TRUE(FolderContentSource::IsSafeKey("Assets/Prefabs/Battle/Enemy1.prefab"));
+}
+
+}  // namespace
+
+#include "engine/script/ScriptState.h"
+
+namespace {
+
+TEST_F(Assets, ScriptsLoadInstantiateAndRelease) {
+    RegisterAssetTypes(reg);
+    script::ScriptState lua(reg);
+    lua.DoString(R"(
+        names = {}
+        op = AssetCatalogue.LoadAssetAsync('Assets/Prefabs/Enemy1.prefab')
+        op.Completed:Add(function(o)
+            local go = GameObject.Instantiate(o.Result)
+            names[#names + 1] = go.name
+            local copy = Object.Instantiate(go, Vector3(1, 0, 0), Quaternion.identity)
+            names[#names + 1] = copy.name .. ' ' .. copy:GetComponent('Test.Unit').hp
+        end)
+        bad = AssetCatalogue.LoadAssetAsync('Assets/Nope.prefab')
+    )");
+    player.Step(0.02f);
+    EXPECT_EQ(lua.DoString("return table.concat(names, ',')").ToString(),
+              "Enemy1(Clone),Enemy1(Clone)(Clone) 42");
+    EXPECT_EQ(lua.DoString("return tostring(bad.IsDone) .. bad.Status .. bad.Error").ToString(),
+              "true2no asset for key 'Assets/Nope.prefab'");
+    lua.DoString("AssetCatalogue.Release(op); AssetCatalogue.Release(bad); op = nil; bad = nil");
+    EXPECT_EQ(catalogue->RefCount("Assets/Prefabs/Enemy1.prefab"), 0);
+    lua.DoString(R"(
+        s = AssetCatalogue.LoadSceneAsync('Assets/Scenes/Battle.scene', LoadSceneMode.Additive)
+    )");
+    player.Step(0.02f);
+    EXPECT_EQ(lua.DoString("return s.Scene.name .. tostring(s.Scene.isLoaded)").ToString(), "Battletrue");
+    lua.DoString("s = nil");
+    lua.FullCollect();
+    EXPECT_EQ(lua.StackViolations(), 0);
 }
 
 }  // namespace
