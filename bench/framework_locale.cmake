@@ -1,0 +1,1 @@
+vorlin_bench(framework_locale vorlin_framework vorlin_engine nlohmann_json::nlohmann_json)
