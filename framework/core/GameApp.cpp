@@ -3,6 +3,7 @@
 #include <exception>
 #include <string>
 
+#include "engine/assets/AssetCatalogue.h"
 #include "engine/core/Debug.h"
 #include "engine/core/Player.h"
 #include "engine/platform/Application.h"
@@ -12,11 +13,34 @@ namespace Vorlin {
 
 namespace {
 
-class FailedLoad final : public SceneLoadHandle {
-public:
-    bool IsDone() const override { return true; }
-    bool Succeeded() const override { return false; }
-};
+// Starts unloading the scene of an earlier load and releases its handle once the unload has finished; the
+// restart does not wait for it. A scene that a later single-mode load already replaced fails to unload,
+// which changes nothing but the release.
+void UnloadAndRelease(std::shared_ptr<engine::AssetOperation> handle) {
+    engine::AssetCatalogue* catalogue = engine::AssetCatalogue::Current();
+    if (!handle || !handle->IsValid() || !catalogue) return;
+    auto unload = catalogue->UnloadSceneAsync(handle->SceneResult());
+    auto release = [handle](const std::shared_ptr<engine::AssetOperation>& done) {
+        if (engine::AssetCatalogue* c = engine::AssetCatalogue::Current()) {
+            c->Release(handle);
+            c->Release(done);
+        }
+    };
+    if (unload->IsDone())
+        release(unload);
+    else
+        unload->Completed.Add(release);
+}
+
+std::shared_ptr<engine::AssetOperation> LoadScene(const char* key) {
+    engine::AssetCatalogue* catalogue = engine::AssetCatalogue::Current();
+    if (!catalogue) return nullptr;
+    return catalogue->LoadSceneAsync(key, engine::LoadSceneMode::Single, GameApp::kScenePriority);
+}
+
+bool Succeeded(const std::shared_ptr<engine::AssetOperation>& op) {
+    return op && op->Status() == engine::AsyncOperationStatus::Succeeded;
+}
 
 }  // namespace
 
@@ -43,41 +67,33 @@ void GameApp::OnApplicationQuit() {
     }
 }
 
-std::shared_ptr<SceneLoadHandle> GameApp::StartLoad(const char* key) {
-    std::shared_ptr<SceneLoadHandle> handle;
-    if (m_sceneLoader)
-        handle = m_sceneLoader->LoadScene(key, engine::LoadSceneMode::Single, true, kScenePriority);
-    return handle ? handle : std::make_shared<FailedLoad>();
-}
-
 engine::Routine GameApp::RestartLater() {
     co_await engine::EndOfFrame{};
     OnQuit.Raise();
 
-    if (fadeHandle && m_sceneLoader) m_sceneLoader->UnloadScene(std::move(fadeHandle));
-    fadeHandle = StartLoad(kFadeSceneKey);
-    {
-        auto load = fadeHandle;
-        while (!load->IsDone())
-            co_await engine::NextFrame{};
-        if (!load->Succeeded()) {
-            Log::Error("Load FadeScene failed");
-            co_return;
-        }
+    UnloadAndRelease(std::move(fadeHandle));
+    fadeHandle = LoadScene(kFadeSceneKey);
+    if (fadeHandle) {
+        // Named, not a temporary in the co_await: g++ 12 destroys such temporaries twice.
+        engine::WaitForOperation loading(fadeHandle);
+        co_await loading;
+    }
+    if (!Succeeded(fadeHandle)) {
+        Log::Error("Load FadeScene failed");
+        co_return;
     }
     OnRestart.Raise();
 
-    if (mainHandle && m_sceneLoader) m_sceneLoader->UnloadScene(std::move(mainHandle));
-    mainHandle = StartLoad(kMainSceneKey);
-    {
-        auto load = mainHandle;
-        while (!load->IsDone())
-            co_await engine::NextFrame{};
-        if (load->Succeeded())
-            m_restarting = false;
-        else
-            Log::Error("Load MainScene failed");
+    UnloadAndRelease(std::move(mainHandle));
+    mainHandle = LoadScene(kMainSceneKey);
+    if (mainHandle) {
+        engine::WaitForOperation loading(mainHandle);
+        co_await loading;
     }
+    if (Succeeded(mainHandle))
+        m_restarting = false;
+    else
+        Log::Error("Load MainScene failed");
 }
 
 }  // namespace Vorlin
