@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/platform/Application.h"
-#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/Preferences.h"
 #include "engine/script/Bind.h"
 #include "engine/script/EngineTypes.h"
 
@@ -26,7 +26,7 @@ void RegisterPlatformTypes(script::TypeRegistry& reg) {
 
     Static(reg, "Application")
         .StaticProperty<&Application::PersistentDataPath>("persistentDataPath")
-        .StaticProperty<&Application::ReadOnlyDataPath>("streamingAssetsPath")
+        .StaticProperty<&Application::ReadOnlyDataPath>("readOnlyDataPath")
         .StaticProperty<&Application::platform>("platform")
         .StaticProperty<&Application::version>("version")
         .StaticProperty<&Application::internetReachability>("internetReachability")
@@ -35,24 +35,24 @@ void RegisterPlatformTypes(script::TypeRegistry& reg) {
         .StaticMethod<[](const std::string& url) { Application::OpenURL(url); }>("OpenURL")
         .StaticMethod<[](std::optional<int> code) { Application::Quit(code.value_or(0)); }>("Quit");
 
-    Static(reg, "PlayerPrefs")
-        .StaticMethod<[](const std::string& k, int v) { PlayerPrefs::SetInt(k, v); }>("SetInt")
+    Static(reg, "Preferences")
+        .StaticMethod<[](const std::string& k, int v) { Preferences::SetInt(k, v); }>("SetInt")
         .StaticMethod<[](const std::string& k, std::optional<int> d) {
-            return PlayerPrefs::GetInt(k, d.value_or(0));
+            return Preferences::GetInt(k, d.value_or(0));
         }>("GetInt")
-        .StaticMethod<[](const std::string& k, float v) { PlayerPrefs::SetFloat(k, v); }>("SetFloat")
+        .StaticMethod<[](const std::string& k, float v) { Preferences::SetFloat(k, v); }>("SetFloat")
         .StaticMethod<[](const std::string& k, std::optional<float> d) {
-            return PlayerPrefs::GetFloat(k, d.value_or(0.f));
+            return Preferences::GetFloat(k, d.value_or(0.f));
         }>("GetFloat")
-        .StaticMethod<[](const std::string& k, const std::string& v) { PlayerPrefs::SetString(k, v); }>(
+        .StaticMethod<[](const std::string& k, const std::string& v) { Preferences::SetString(k, v); }>(
             "SetString")
         .StaticMethod<[](const std::string& k, std::optional<std::string> d) {
-            return PlayerPrefs::GetString(k, d.value_or(""));
+            return Preferences::GetString(k, d.value_or(""));
         }>("GetString")
-        .StaticMethod<&PlayerPrefs::HasKey>("HasKey")
-        .StaticMethod<&PlayerPrefs::DeleteKey>("DeleteKey")
-        .StaticMethod<&PlayerPrefs::DeleteAll>("DeleteAll")
-        .StaticMethod<&PlayerPrefs::Save>("Save");
+        .StaticMethod<&Preferences::HasKey>("HasKey")
+        .StaticMethod<&Preferences::DeleteKey>("DeleteKey")
+        .StaticMethod<&Preferences::DeleteAll>("DeleteAll")
+        .StaticMethod<&Preferences::Save>("Save");
 }
 
 }  // namespace engine

@@ -11,7 +11,7 @@ namespace engine {
 /// atomically, so a crash during Save leaves the previous values intact; a missing file reads as empty, and a
 /// damaged one too, with one Warning line. Each key holds one value of one kind: setting a key replaces its
 /// value and its kind, and a getter of another kind answers its default. Main thread only.
-class PlayerPrefs {
+class Preferences {
 public:
     static void SetInt(const std::string& key, int value);
     static int GetInt(const std::string& key, int defaultValue = 0);

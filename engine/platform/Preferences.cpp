@@ -1,4 +1,4 @@
-#include "engine/platform/PlayerPrefs.h"
+#include "engine/platform/Preferences.h"
 
 #include <limits>
 #include <mutex>
@@ -42,7 +42,7 @@ struct PendingLines {
 nlohmann::json Parse(const std::string& text, const std::filesystem::path& file, PendingLines& log) {
     auto parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_discarded() || !parsed.is_object()) {
-        log.lines.emplace_back(LogType::Warning, "PlayerPrefs: " + file.string() +
+        log.lines.emplace_back(LogType::Warning, "Preferences: " + file.string() +
                                                      " is damaged, starting with no stored values");
         return nlohmann::json::object();
     }
@@ -63,7 +63,7 @@ nlohmann::json Parse(const std::string& text, const std::filesystem::path& file,
 
 // Caller holds the lock. Re-reads when the persistent folder changed since the last load.
 nlohmann::json& Values(Store& s, PendingLines& log) {
-    auto file = PlayerPrefs::FilePath();
+    auto file = Preferences::FilePath();
     if (s.loaded && s.file == file) return s.values;
     s.values = nlohmann::json::object();
     s.file = file;
@@ -101,63 +101,63 @@ T Get(const std::string& key, T defaultValue, Check check, Getter get) {
 
 }  // namespace
 
-std::filesystem::path PlayerPrefs::FilePath() {
+std::filesystem::path Preferences::FilePath() {
     return std::filesystem::path(Application::PersistentDataPath()) / kFileName;
 }
 
-void PlayerPrefs::SetInt(const std::string& key, int value) {
+void Preferences::SetInt(const std::string& key, int value) {
     Set(key, value);
 }
-void PlayerPrefs::SetFloat(const std::string& key, float value) {
+void Preferences::SetFloat(const std::string& key, float value) {
     Set(key, static_cast<double>(value));
 }
-void PlayerPrefs::SetString(const std::string& key, const std::string& value) {
+void Preferences::SetString(const std::string& key, const std::string& value) {
     Set(key, value);
 }
 
-int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
+int Preferences::GetInt(const std::string& key, int defaultValue) {
     return Get(
         key, defaultValue, [](const nlohmann::json& j) { return j.is_number_integer(); },
         [](const nlohmann::json& j) { return j.get<int>(); });
 }
 
-float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
+float Preferences::GetFloat(const std::string& key, float defaultValue) {
     return Get(
         key, defaultValue, [](const nlohmann::json& j) { return j.is_number_float(); },
         [](const nlohmann::json& j) { return static_cast<float>(j.get<double>()); });
 }
 
-std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {
+std::string Preferences::GetString(const std::string& key, const std::string& defaultValue) {
     return Get(
         key, defaultValue, [](const nlohmann::json& j) { return j.is_string(); },
         [](const nlohmann::json& j) { return j.get<std::string>(); });
 }
 
-bool PlayerPrefs::HasKey(const std::string& key) {
+bool Preferences::HasKey(const std::string& key) {
     return Locked([&](Store&, nlohmann::json& v, PendingLines&) { return v.contains(key); });
 }
 
-void PlayerPrefs::DeleteKey(const std::string& key) {
+void Preferences::DeleteKey(const std::string& key) {
     Locked([&](Store& s, nlohmann::json& v, PendingLines&) {
         if (v.erase(key) > 0) s.dirty = true;
     });
 }
 
-void PlayerPrefs::DeleteAll() {
+void Preferences::DeleteAll() {
     Locked([&](Store& s, nlohmann::json& v, PendingLines&) {
         if (!v.empty()) s.dirty = true;
         v = nlohmann::json::object();
     });
 }
 
-bool PlayerPrefs::Save() {
+bool Preferences::Save() {
     return Locked([&](Store& s, nlohmann::json& v, PendingLines& log) {
         if (!s.dirty) return true;
         std::string error;
         // Invalid UTF-8 in a text value is written replaced, never left to throw out of Save.
         const std::string text = v.dump(1, '\t', false, nlohmann::json::error_handler_t::replace) + "\n";
         if (!AtomicFile::Write(s.file, text, &error)) {
-            log.lines.emplace_back(LogType::Error, "PlayerPrefs: cannot save (" + error + ")");
+            log.lines.emplace_back(LogType::Error, "Preferences: cannot save (" + error + ")");
             return false;
         }
         s.dirty = false;
@@ -165,7 +165,7 @@ bool PlayerPrefs::Save() {
     });
 }
 
-void PlayerPrefs::Reload() {
+void Preferences::Reload() {
     auto& s = S();
     std::lock_guard lock(s.mutex);
     s.loaded = false;
