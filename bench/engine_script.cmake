@@ -1,0 +1,1 @@
+vorlin_bench(engine_script vorlin_engine)
