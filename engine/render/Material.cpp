@@ -21,7 +21,7 @@ Material* Material::Create(Shader* shader, std::string name) {
     return rs->Own(std::make_unique<Material>(shader, std::move(name)));
 }
 
-Material* Material::Create(const Material* source) {
+Material* Material::Copy(const Material* source) {
     if (!source) return nullptr;
     Material* m = Create(source->shader(), source->GetName());
     if (!m) return nullptr;

@@ -23,7 +23,7 @@ public:
     /// A new material on the shader (null: "Standard"). Null without a running player.
     static Material* Create(Shader* shader, std::string name = {});
     /// A copy of another material: shader, render queue and every property. Null for a null source.
-    static Material* Create(const Material* source);
+    static Material* Copy(const Material* source);
 
     Shader* shader() const;
     void SetShader(Shader* shader);

@@ -47,7 +47,7 @@ Material* Renderer::InstanceOf(size_t slot) {
     if (!current) return nullptr;
     for (const auto& own : m_instances)
         if (own.Get() == current) return current;
-    Material* copy = Material::Create(current);
+    Material* copy = Material::Copy(current);
     if (!copy) return current;
     copy->SetName(current->GetName() + " (Instance)");
     m_instances.emplace_back(copy);
