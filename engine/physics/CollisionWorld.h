@@ -15,6 +15,10 @@
 
 namespace engine {
 
+class Collider;
+class GameObject;
+class Transform;
+
 /// A collider of a CollisionWorld: slot index plus a stamp bumped on reuse. Zero stamp is null; a handle
 /// of a destroyed collider never names a later one.
 struct ColliderHandle {
@@ -59,6 +63,12 @@ struct RaycastHit {
     float distance = 0;
     ColliderHandle colliderHandle;
     uint64_t owner = 0;
+
+    /// The collider component that was hit; null once it has been destroyed, and for colliders made
+    /// directly in a world. Valid for the current call only.
+    Collider* collider() const;
+    Transform* transform() const;
+    GameObject* gameObject() const;
 };
 
 /// Two colliders that began or stopped touching, at least one a trigger. `a` was created before `b`.
