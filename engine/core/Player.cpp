@@ -37,6 +37,11 @@ Player::Player() : m_impl(std::make_unique<Impl>()) {
     m_impl->scenes.push_back(std::move(persistent));
     // Like any engine, there is always an active scene to put new objects in.
     SceneManager::CreateScene("Untitled", {}, LoadSceneMode::Single);
+    m_impl->sceneLoaded.Add([impl = m_impl.get()](Scene* scene, LoadSceneMode) {
+        if (!scene) return;
+        for (FrameSystem* s : std::vector<FrameSystem*>(impl->systems))
+            s->OnSceneLoaded(*scene);
+    });
 }
 
 Player::~Player() {

@@ -51,6 +51,10 @@ struct Player::Impl {
     bool quitRequested = false;
     bool quitHooksRun = false;
     Event<> applicationQuitting;
+    // Scene notices belong to the player, so handlers die with the world they watch.
+    Event<Scene*, LoadSceneMode> sceneLoaded;
+    Event<Scene*> sceneUnloaded;
+    Event<Scene*, Scene*> activeSceneChanged;
 
     // Behaviour list
     void AddBehaviour(Behaviour* b);

@@ -71,9 +71,9 @@ bool SceneManager::UnloadScene(Scene* scene) {
         for (auto& s : p->scenes)
             if (s->m_loaded && !s->m_persistent) next = s.get();
         p->activeScene = next;
-        if (next) Events().activeChanged.Raise(scene, next);
+        if (next) activeSceneChanged().Raise(scene, next);
     }
-    Events().unloaded.Raise(scene);
+    sceneUnloaded().Raise(scene);
     return true;
 }
 
@@ -88,7 +88,7 @@ bool SceneManager::SetActiveScene(Scene* scene) {
     Scene* old = p->activeScene;
     if (old == scene) return true;
     p->activeScene = scene;
-    Events().activeChanged.Raise(old, scene);
+    activeSceneChanged().Raise(old, scene);
     return true;
 }
 

@@ -63,7 +63,9 @@ public:
     /// Moves a root object into another loaded scene.
     static bool MoveGameObjectToScene(GameObject* go, Scene* scene);
 
-    /// Raised by the asset layer once a loaded scene's objects exist, and by CreateScene.
+    /// Raised by the asset layer once a loaded scene's objects exist (CreateScene does not raise it); the
+    /// player then tells its frame systems (FrameSystem::OnSceneLoaded). The events belong to the live
+    /// player.
     static Event<Scene*, LoadSceneMode>& sceneLoaded();
     static Event<Scene*>& sceneUnloaded();
     static Event<Scene*, Scene*>& activeSceneChanged();

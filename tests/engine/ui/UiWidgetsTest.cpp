@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/assets/Asset.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Player.h"
 #include "engine/core/Transform.h"
@@ -16,18 +17,6 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-
-namespace engine {
-// The widgets only hold sprites by shared pointer; any complete type stands in for the asset here.
-class Sprite {
-public:
-    explicit Sprite(int* alive) : m_alive(alive) { ++*m_alive; }
-    ~Sprite() { --*m_alive; }
-
-private:
-    int* m_alive;
-};
-}  // namespace engine
 
 using namespace engine;
 
@@ -228,24 +217,31 @@ TEST_F(UiWidgets, SliderKeepsItsValueInRangeAndDrivesTheFill) {
 }
 
 TEST_F(UiWidgets, ImageKeepsItsSpriteAliveAndClampsFill) {
-    int alive = 0;
+    auto makeSprite = [] {
+        return std::make_shared<Sprite>("Assets/UI/icon.png", "icon", "Assets/UI/icon.png", 64, 64,
+                                        Rect(0, 0, 64, 64), Vector2(0.5f, 0.5f));
+    };
     GameObject* go = GameObject::Create("Icon");
     auto* image = go->AddComponent<Image>();
+    std::weak_ptr<Sprite> shown;
     {
-        auto sprite = std::make_shared<Sprite>(&alive);
+        auto sprite = makeSprite();
+        shown = sprite;
         image->SetSprite(sprite);
     }
-    EXPECT_EQ(alive, 1);  // the loader's reference is gone; the image still shows it
+    EXPECT_FALSE(shown.expired());  // the loader's reference is gone; the image still shows it
     image->SetFillAmount(-1);
     EXPECT_FLOAT_EQ(image->fillAmount(), 0);
     image->SetFillAmount(std::nanf(""));
     EXPECT_FLOAT_EQ(image->fillAmount(), 0);
     image->SetSprite(nullptr);
-    EXPECT_EQ(alive, 0);
+    EXPECT_TRUE(shown.expired());
 
-    image->SetSprite(std::make_shared<Sprite>(&alive));
+    auto second = makeSprite();
+    shown = second;
+    image->SetSprite(std::move(second));
     Object::DestroyImmediate(go);
-    EXPECT_EQ(alive, 0);
+    EXPECT_TRUE(shown.expired());
 }
 
 TEST_F(UiWidgets, RichTextKeepsMarkupAndParsesItForReaders) {
