@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Player.h"
+#include "engine/core/Transform.h"
+#include "engine/script/EngineTypes.h"
+#include "engine/script/ScriptState.h"
+#include "engine/script/TypeRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiTypes.h"
+
+using namespace engine;
+
+namespace {
+
+class UiBinding : public ::testing::Test {
+protected:
+    UiBinding() {
+        RegisterEngineTypes(reg);
+        RegisterUiTypes(reg);
+        reg.InstallComponentFactory();
+        lua = std::make_unique<script::ScriptState>(reg);
+    }
+    std::string Run(const std::string& code) { return lua->DoString(code, "test").ToString(); }
+
+    Player player;
+    script::TypeRegistry reg;
+    std::unique_ptr<script::ScriptState> lua;
+};
+
+TEST_F(UiBinding, ScriptsDriveWidgetsAndHearTheirEvents) {
+    GameObject* go = GameObject::Create("Panel");
+    auto* text = go->AddComponent<Text>();
+    auto* button = go->AddComponent<Button>();
+    auto* slider = go->AddComponent<Slider>();
+    lua->SetGlobal("go", go);
+
+    EXPECT_EQ(Run(R"(
+        local label = go:GetComponent(Text)
+        local seen = {}
+        label.onPropertyChanged:Add(function(p) seen[#seen + 1] = p end)
+        label.text = "<b>hi</b>"
+        label.color = Color(1, 0, 0, 1)
+        label.text = "<b>hi</b>"
+        return #seen == 2 and seen[1] == UIProperty.Text and seen[2] == UIProperty.Color
+    )"),
+              "true");
+    EXPECT_EQ(text->text(), "<b>hi</b>");
+
+    EXPECT_EQ(Run(R"(
+        local clicks = 0
+        local b = go:GetComponent(Button)
+        b.onClick:Add(function() clicks = clicks + 1 end)
+        b:Click()
+        b.interactable = false
+        return tostring(b:Click()) .. " " .. clicks
+    )"),
+              "false 1");
+    EXPECT_FALSE(button->interactable());
+
+    EXPECT_EQ(Run(R"(
+        local s = go:GetComponent(Slider)
+        local last
+        s.onValueChanged:Add(function(v) last = v end)
+        s.value = 3
+        return last
+    )"),
+              "1.0");
+    EXPECT_FLOAT_EQ(slider->value(), 1.f);
+
+    EXPECT_EQ(Run(R"(
+        local rt = go:GetComponent(RectTransform)
+        rt.sizeDelta = Vector2(40, 20)
+        rt:SetSizeWithCurrentAnchors(RectTransformAxis.Vertical, 30)
+        return rt.rect.height
+    )"),
+              "30.0");
+    EXPECT_EQ(Run("return go:GetComponent(Image) == nil"), "true");
+    text->onPropertyChanged.Clear();
+    button->onClick.Clear();
+    slider->onValueChanged.Clear();
+}
+
+}  // namespace
