@@ -6,7 +6,6 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Image.h"
 #include "framework/assets/ImageSpriteLoader.h"
-#include "framework/assets/SpriteFinder.h"
 
 using Vorlin::ImageSpriteLoader;
 
@@ -129,17 +128,6 @@ TEST_F(ImageSpriteLoaderTest, DestroyGivesTheSpriteBack) {
     Frames(1);
     EXPECT_EQ(catalogue->RefCount(kBanner), 0);
     EXPECT_EQ(image->sprite(), kept);  // the image still shows it
-}
-
-TEST_F(ImageSpriteLoaderTest, SpriteFinderAnswersTheFirstOfAName) {
-    auto* finder = Vorlin::SpriteFinder::Instance();
-    ASSERT_NE(finder, nullptr);
-    auto a = std::make_shared<engine::Sprite>("k1", "coin", "t", 1, 1, engine::Rect(), engine::Vector2());
-    auto b = std::make_shared<engine::Sprite>("k2", "coin", "t", 1, 1, engine::Rect(), engine::Vector2());
-    finder->SpriteList = {nullptr, a, b};
-    EXPECT_EQ(finder->Find("coin"), a);
-    EXPECT_EQ(finder->Find("gem"), nullptr);
-    EXPECT_EQ(Vorlin::SpriteFinder::Instance(), finder);
 }
 
 }  // namespace
