@@ -364,6 +364,27 @@ void PhysicsWorld2D::SetGravityScale(Body2DHandle h, float scale) {
         e->body->SetGravityScale(scale);
     }
 }
+void PhysicsWorld2D::SetDamping(Body2DHandle h, float linear, float angular) {
+    if (auto* e = Impl::Get(m_impl->bodies, h)) {
+        e->desc.linearDamping = std::max(Fin(linear, 0), 0.f);
+        e->desc.angularDamping = std::max(Fin(angular, 0), 0.f);
+        e->body->SetLinearDamping(e->desc.linearDamping);
+        e->body->SetAngularDamping(e->desc.angularDamping);
+    }
+}
+void PhysicsWorld2D::SetFixedRotation(Body2DHandle h, bool fixed) {
+    if (auto* e = Impl::Get(m_impl->bodies, h); e && !m_impl->Locked("SetFixedRotation")) {
+        e->desc.fixedRotation = fixed;
+        e->body->SetFixedRotation(fixed);
+        m_impl->ApplyMass(*e);
+    }
+}
+void PhysicsWorld2D::SetMass(Body2DHandle h, float mass) {
+    if (auto* e = Impl::Get(m_impl->bodies, h); e && !m_impl->Locked("SetMass")) {
+        e->desc.mass = Fin(mass, 1);
+        m_impl->ApplyMass(*e);
+    }
+}
 void PhysicsWorld2D::SetBodyEnabled(Body2DHandle h, bool enabled) {
     auto* e = Impl::Get(m_impl->bodies, h);
     if (!e || m_impl->Locked("SetBodyEnabled")) return;

@@ -13,6 +13,11 @@
 
 namespace engine {
 
+class Collider2D;
+class GameObject;
+class Rigidbody2D;
+class Transform;
+
 /// A body or collider of a PhysicsWorld2D: slot index plus a stamp bumped on reuse; zero stamp is null.
 struct Body2DHandle {
     uint32_t index = 0;
@@ -91,6 +96,14 @@ struct RaycastHit2D {
     int layer = 0;
     Collider2DHandle colliderHandle;
     uint64_t owner = 0;
+
+    /// True when something was hit.
+    explicit operator bool() const { return !colliderHandle.IsNull(); }
+    /// The collider component that was hit; null once destroyed or for colliders made directly in a world.
+    /// Valid for the current call only.
+    Collider2D* collider() const;
+    Transform* transform() const;
+    Rigidbody2D* rigidbody() const;
 };
 
 class PhysicsWorld2D {
@@ -121,6 +134,10 @@ public:
     void SetBodyType(Body2DHandle h, BodyType2D type);
     void SetBullet(Body2DHandle h, bool bullet);
     void SetGravityScale(Body2DHandle h, float scale);
+    void SetDamping(Body2DHandle h, float linear, float angular);
+    void SetFixedRotation(Body2DHandle h, bool fixed);
+    /// 0 or less takes the mass from the colliders' densities.
+    void SetMass(Body2DHandle h, float mass);
     /// A disabled body and its colliders take no part in steps and queries.
     void SetBodyEnabled(Body2DHandle h, bool enabled);
     float GetMass(Body2DHandle h) const;
