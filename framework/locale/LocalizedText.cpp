@@ -96,7 +96,9 @@ void LocalizedText::SetText(const std::optional<std::string>& value) {
         text->SetText(value.value_or(std::string()));
     } else if (rich) {
         rich->SetText(value.value_or(std::string()));
-    } else {
+    } else if (HasAwoken()) {
+        // Before Awake the object may still be under construction (a template sets the key before it adds
+        // the label); the render at OnEnable decides then.
         Log::Error("LocalizedText " + EngineExtension::GetFullPath(transform()) + " require Text/RichText");
     }
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "LocaleTestKit.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/core/GameObject.h"
 #include "engine/script/EngineTypes.h"
 #include "engine/script/ScriptState.h"
@@ -12,6 +13,8 @@
 #include "engine/ui/UiTypes.h"
 #include "framework/assets/AssetTypes.h"
 #include "framework/locale/LocaleTypes.h"
+
+using Vorlin::Locale::Localization;
 
 namespace {
 
@@ -72,6 +75,20 @@ TEST_F(LocaleBinding, ScriptsReadTextsChangeTheLocaleAndDriveLabels) {
     )"),
               "Pair d");
     EXPECT_EQ(text->text(), "c and d");
+}
+
+TEST_F(LocaleBinding, TemplatesSetTheKeyBeforeTheLabelExists) {
+    Localization::SetLocaleCode("en");
+    std::string error;
+    auto tpl =
+        engine::ObjectTemplate::Parse("Assets/Prefabs/Title.prefab", R"({"name": "Title", "components": [
+        {"type": "Vorlin.Locale.LocalizedText", "Key": "Title"}, {"type": "Text"}]})",
+                                      reg, error);
+    ASSERT_TRUE(tpl) << error;
+    engine::GameObject* go = engine::Instantiate(*tpl);
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->GetComponent<engine::Text>()->text(), "Castle");
+    EXPECT_EQ(CountLines("require Text/RichText"), 0);
 }
 
 }  // namespace
