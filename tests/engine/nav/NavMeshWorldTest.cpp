@@ -211,3 +211,24 @@ TEST(NavMeshWorld, NoMeshBadInputAndRebuild) {
     world.RemoveAgent(early);
     EXPECT_EQ(world.AgentCount(), 0);
 }
+
+TEST(NavMeshWorld, SameInputsReplayTheSame) {
+    auto run = [] {
+        NavMeshWorld world;
+        world.Build(FloorWithWall());
+        std::vector<NavAgentHandle> agents;
+        for (int i = 0; i < 20; ++i) {
+            agents.push_back(world.AddAgent({-15, 0, -15 + 1.5f * float(i)}));
+            world.SetDestination(agents.back(), {15, 0, 15 - 1.5f * float(i)});
+        }
+        for (int s = 0; s < 200; ++s)
+            world.Update(kDt);
+        std::vector<float> trace;
+        for (NavAgentHandle a : agents) {
+            Vector3 p = world.Position(a);
+            trace.insert(trace.end(), {p.x, p.y, p.z});
+        }
+        return trace;
+    };
+    EXPECT_EQ(run(), run());
+}

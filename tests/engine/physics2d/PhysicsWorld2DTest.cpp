@@ -269,3 +269,23 @@ TEST(PhysicsWorld2D, MassFollowsTheBodyNotTheShapeSize) {
     EXPECT_FALSE(world.CreateCollider(b, bad).IsNull());
     world.Step(kDt);
 }
+
+TEST(PhysicsWorld2D, SameInputsReplayTheSame) {
+    auto run = [] {
+        PhysicsWorld2D world;
+        Room room(world, 10, 8);
+        std::vector<Body2DHandle> balls;
+        for (int i = 0; i < 12; ++i)
+            balls.push_back(Ball(world, {-4 + 0.7f * float(i), -3 + 0.5f * float(i % 5)},
+                                 {7 - float(i), 3 + 0.5f * float(i)}, 0.2f));
+        std::vector<float> trace;
+        for (int s = 0; s < 300; ++s) {
+            world.Step(kDt);
+            trace.push_back(float(world.Contacts().size()));
+        }
+        for (Body2DHandle b : balls)
+            trace.push_back(world.GetPosition(b).x), trace.push_back(world.GetPosition(b).y);
+        return trace;
+    };
+    EXPECT_EQ(run(), run()) << "bit for bit, contacts and positions";
+}
