@@ -264,7 +264,7 @@ void ClipPlayerBase::Step(float scaledDelta, float unscaledDelta) {
         if (!s || s->m_serial != p.serial) continue;
         try {
             if (!p.isEnd) {
-                m_clipEvent.Raise(s, p.name);
+                clipEvent.Raise(s, p.name);
             } else {
                 if (p.runAction && s->m_endAction) {
                     std::function<void()> action = s->m_endAction;  // it may replace itself

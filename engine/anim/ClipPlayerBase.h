@@ -61,7 +61,7 @@ public:
     void SetUpdateMode(AnimUpdateMode m) { m_updateMode = m; }
 
     /// Named clip events, raised in the update step in time order: (state, event name).
-    Event<ClipState*, const std::string&>& clipEvent() { return m_clipEvent; }
+    Event<ClipState*, const std::string&> clipEvent;
 
     /// One update of the player; the animation system calls it in the frame's animation step.
     void Step(float scaledDelta, float unscaledDelta);
@@ -95,7 +95,6 @@ private:
     std::vector<std::unique_ptr<ClipState>> m_states;
     ClipState* m_current = nullptr;
     AnimUpdateMode m_updateMode = AnimUpdateMode::Scaled;
-    Event<ClipState*, const std::string&> m_clipEvent;
     std::vector<Pending> m_pending;  // reused between steps
 };
 

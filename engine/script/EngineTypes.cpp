@@ -7,6 +7,8 @@ void RegisterEngineTypes(script::TypeRegistry& reg) {
     RegisterCoreTypes(reg);
     RegisterPlatformTypes(reg);
     RegisterAssetTypes(reg);
+    RegisterRenderTypes(reg);
+    RegisterAnimTypes(reg);
 }
 
 }  // namespace engine

@@ -12,6 +12,8 @@ void RegisterCoreTypes(script::TypeRegistry& reg);      ///< engine/core/core_bi
 void RegisterMathTypes(script::TypeRegistry& reg);      ///< engine/math/math_bind.cpp
 void RegisterPlatformTypes(script::TypeRegistry& reg);  ///< engine/platform/platform_bind.cpp
 void RegisterAssetTypes(script::TypeRegistry& reg);     ///< engine/assets/assets_bind.cpp (needs core)
+void RegisterRenderTypes(script::TypeRegistry& reg);    ///< engine/render/render_bind.cpp (needs core)
+void RegisterAnimTypes(script::TypeRegistry& reg);      ///< engine/anim/anim_bind.cpp (needs core, render)
 
 /// Every engine type, in dependency order.
 void RegisterEngineTypes(script::TypeRegistry& reg);

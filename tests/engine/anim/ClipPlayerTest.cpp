@@ -27,7 +27,7 @@ struct ClipFixture : ::testing::Test {
     ClipFixture() {
         anim->SetClips(
             {Clip("stand", 1, true), Clip("run", 0.8f, true), Clip("attack", 0.5f), Clip("death", 0.f)});
-        anim->clipEvent().Add(
+        anim->clipEvent.Add(
             [this](ClipState* s, const std::string& e) { log.push_back(s->GetName() + ":" + e); });
     }
     void Frames(int n, float dt = 0.1f) {
@@ -213,7 +213,7 @@ TEST_F(ClipFixture, SpeedAndTimeScale) {
 
 TEST_F(ClipFixture, CallbacksMayDestroyThePlayer) {
     ClipState* attack = anim->Play("attack");
-    anim->clipEvent().Add([](ClipState*, const std::string&) {});
+    anim->clipEvent.Add([](ClipState*, const std::string&) {});
     attack->SetEndAction([this] { Object::DestroyImmediate(go); });
     Ref<ClipState> kept(attack);
     Frames(6);
