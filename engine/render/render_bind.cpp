@@ -9,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/CommandBuffer.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -20,6 +21,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/Shader.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/render/TextMesh.h"
 #include "engine/render/Texture.h"
 #include "engine/script/Bind.h"
 #include "engine/script/EngineTypes.h"
@@ -182,6 +184,31 @@ void RegisterRenderTypes(script::TypeRegistry& reg) {
             "lengthScale")
         .Property<&ParticleSystemRenderer::velocityScale, &ParticleSystemRenderer::SetVelocityScale>(
             "velocityScale");
+
+    Enum<LightType>(reg, "LightType")
+        .Value("Spot", LightType::Spot)
+        .Value("Directional", LightType::Directional)
+        .Value("Point", LightType::Point);
+    Class<Light, Behaviour>(reg, "Light")
+        .Property<&Light::type, &Light::SetType>("type")
+        .Property<&Light::color, &Light::SetColor>("color")
+        .Property<&Light::intensity, &Light::SetIntensity>("intensity")
+        .Property<&Light::range, &Light::SetRange>("range")
+        .Property<&Light::castsShadows, &Light::SetCastsShadows>("castsShadows");
+
+    {
+        auto anchor = Enum<TextAnchor>(reg, "TextAnchor");
+        const char* names[] = {"UpperLeft",   "UpperCenter", "UpperRight",  "MiddleLeft", "MiddleCenter",
+                               "MiddleRight", "LowerLeft",   "LowerCenter", "LowerRight"};
+        for (int i = 0; i <= static_cast<int>(TextAnchor::LowerRight); ++i)
+            anchor.Value(names[i], static_cast<TextAnchor>(i));
+    }
+    Class<TextMesh, Component>(reg, "TextMesh")
+        .Property<&TextMesh::text, &TextMesh::SetText>("text")
+        .Property<&TextMesh::fontSize, &TextMesh::SetFontSize>("fontSize")
+        .Property<&TextMesh::characterSize, &TextMesh::SetCharacterSize>("characterSize")
+        .Property<&TextMesh::color, &TextMesh::SetColor>("color")
+        .Property<&TextMesh::anchor, &TextMesh::SetAnchor>("anchor");
 
     Class<Camera, Behaviour>(reg, "Camera")
         .StaticProperty<&Camera::main>("main")
