@@ -8,13 +8,12 @@
 #include "engine/nav/NavMeshObstacle.h"
 #include "engine/nav/NavMeshSource.h"
 #include "engine/script/Bind.h"
+#include "engine/script/EngineTypes.h"
 
 template <>
 struct engine::script::IsScriptValue<engine::NavMeshHit> : std::true_type {};
 
 namespace engine {
-
-void RegisterNavTypes(script::TypeRegistry& reg);
 
 void RegisterNavTypes(script::TypeRegistry& reg) {
     using namespace script;

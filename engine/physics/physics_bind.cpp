@@ -11,6 +11,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/script/Bind.h"
+#include "engine/script/EngineTypes.h"
 
 template <>
 struct engine::script::IsScriptValue<engine::Bounds> : std::true_type {};
@@ -18,8 +19,6 @@ template <>
 struct engine::script::IsScriptValue<engine::RaycastHit> : std::true_type {};
 
 namespace engine {
-
-void RegisterPhysicsTypes(script::TypeRegistry& reg);
 
 namespace {
 constexpr float kInf = Physics::kInfinity;

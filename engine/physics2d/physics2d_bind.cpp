@@ -11,6 +11,7 @@
 #include "engine/physics2d/Physics2D.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/script/Bind.h"
+#include "engine/script/EngineTypes.h"
 
 template <>
 struct engine::script::IsScriptValue<engine::PhysicsMaterial2D> : std::true_type {};
@@ -18,8 +19,6 @@ template <>
 struct engine::script::IsScriptValue<engine::RaycastHit2D> : std::true_type {};
 
 namespace engine {
-
-void RegisterPhysics2DTypes(script::TypeRegistry& reg);
 
 namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();

@@ -9,6 +9,9 @@ void RegisterEngineTypes(script::TypeRegistry& reg) {
     RegisterAssetTypes(reg);
     RegisterRenderTypes(reg);
     RegisterAnimTypes(reg);
+    RegisterPhysicsTypes(reg);
+    RegisterPhysics2DTypes(reg);
+    RegisterNavTypes(reg);
 }
 
 }  // namespace engine

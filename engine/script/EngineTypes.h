@@ -8,12 +8,15 @@ class TypeRegistry;
 
 namespace engine {
 
-void RegisterCoreTypes(script::TypeRegistry& reg);      ///< engine/core/core_bind.cpp
-void RegisterMathTypes(script::TypeRegistry& reg);      ///< engine/math/math_bind.cpp
-void RegisterPlatformTypes(script::TypeRegistry& reg);  ///< engine/platform/platform_bind.cpp
-void RegisterAssetTypes(script::TypeRegistry& reg);     ///< engine/assets/assets_bind.cpp (needs core)
-void RegisterRenderTypes(script::TypeRegistry& reg);    ///< engine/render/render_bind.cpp (needs core)
-void RegisterAnimTypes(script::TypeRegistry& reg);      ///< engine/anim/anim_bind.cpp (needs core, render)
+void RegisterCoreTypes(script::TypeRegistry& reg);       ///< engine/core/core_bind.cpp
+void RegisterMathTypes(script::TypeRegistry& reg);       ///< engine/math/math_bind.cpp
+void RegisterPlatformTypes(script::TypeRegistry& reg);   ///< engine/platform/platform_bind.cpp
+void RegisterAssetTypes(script::TypeRegistry& reg);      ///< engine/assets/assets_bind.cpp (needs core)
+void RegisterRenderTypes(script::TypeRegistry& reg);     ///< engine/render/render_bind.cpp (needs core)
+void RegisterAnimTypes(script::TypeRegistry& reg);       ///< engine/anim/anim_bind.cpp (needs core, render)
+void RegisterPhysicsTypes(script::TypeRegistry& reg);    ///< engine/physics/physics_bind.cpp (needs core)
+void RegisterPhysics2DTypes(script::TypeRegistry& reg);  ///< engine/physics2d/physics2d_bind.cpp (needs core)
+void RegisterNavTypes(script::TypeRegistry& reg);        ///< engine/nav/nav_bind.cpp (needs core)
 
 /// Every engine type, in dependency order.
 void RegisterEngineTypes(script::TypeRegistry& reg);

@@ -10,12 +10,6 @@
 #include "engine/script/ScriptState.h"
 #include "engine/script/TypeRegistry.h"
 
-namespace engine {
-void RegisterPhysicsTypes(script::TypeRegistry& reg);
-void RegisterPhysics2DTypes(script::TypeRegistry& reg);
-void RegisterNavTypes(script::TypeRegistry& reg);
-}  // namespace engine
-
 using namespace engine;
 
 namespace {
