@@ -1,38 +1,30 @@
 #include "engine/ui/Canvas.h"
 
-#include <algorithm>
-#include <vector>
-
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine {
-
-namespace {
-Vector2 g_screen{1920, 1080};
-}
-
-Vector2 Canvas::ScreenSize() {
-    return g_screen;
-}
-
-void Canvas::SetScreenSize(Vector2 pixels) {
-    g_screen = {std::max(pixels.x, 1.f), std::max(pixels.y, 1.f)};
-    std::vector<Canvas*> canvases;
-    GameObject::FindObjectsOfType(canvases);
-    for (Canvas* c : canvases)
-        c->FitToScreen();
-}
 
 void Canvas::Awake() {
     FitToScreen();
 }
 
 void Canvas::OnEnable() {
+    if (!m_resized)
+        m_resized = Screen::resized().Add([self = Ref<Canvas>(this)](int, int) {
+            if (Canvas* c = self.Get()) c->FitToScreen();
+        });
     FitToScreen();
     UIBehaviour::OnEnable();
+}
+
+void Canvas::OnDisable() {
+    Screen::resized().Remove(m_resized);
+    m_resized = 0;
+    UIBehaviour::OnDisable();
 }
 
 void Canvas::SetRenderMode(RenderMode mode) {
@@ -69,7 +61,7 @@ void Canvas::FitToScreen() {
     rt->SetAnchorMin({0, 0});
     rt->SetAnchorMax({0, 0});
     rt->SetPivot({0.5f, 0.5f});
-    rt->SetSizeDelta(g_screen / m_scaleFactor);
+    rt->SetSizeDelta(Vector2(float(Screen::width()), float(Screen::height())) / m_scaleFactor);
 }
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 // The root of a UI: widgets below a canvas belong to it.
 #pragma once
 
-#include "engine/math/Vector.h"
+#include "engine/core/Event.h"
 #include "engine/ui/UIBehaviour.h"
 
 namespace engine {
@@ -23,17 +23,15 @@ public:
     float scaleFactor() const { return m_scaleFactor; }
     void SetScaleFactor(float factor);
 
-    /// The headless screen in pixels, shared by every screen-space canvas. Default 1920 x 1080.
-    static Vector2 ScreenSize();
-    /// Resizes the screen and every live screen-space canvas; sizes below 1 are taken as 1.
-    static void SetScreenSize(Vector2 pixels);
-
 protected:
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
 
 private:
     void FitToScreen();
+
+    EventToken m_resized = 0;
 
     RenderMode m_renderMode = RenderMode::ScreenSpaceOverlay;
     int m_sortingOrder = 0;

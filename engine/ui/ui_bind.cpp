@@ -93,8 +93,7 @@ void RegisterUiTypes(script::TypeRegistry& reg) {
     Class<Canvas, UIBehaviour>(reg, "Canvas")
         .Property<&Canvas::renderMode, &Canvas::SetRenderMode>("renderMode")
         .Property<&Canvas::sortingOrder, &Canvas::SetSortingOrder>("sortingOrder")
-        .Property<&Canvas::scaleFactor, &Canvas::SetScaleFactor>("scaleFactor")
-        .StaticProperty<&Canvas::ScreenSize, &Canvas::SetScreenSize>("screenSize");
+        .Property<&Canvas::scaleFactor, &Canvas::SetScaleFactor>("scaleFactor");
 
     Class<CanvasGroup, UIBehaviour>(reg, "CanvasGroup")
         .Property<&CanvasGroup::alpha, &CanvasGroup::SetAlpha>("alpha")

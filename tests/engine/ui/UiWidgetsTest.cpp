@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Player.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -24,7 +25,7 @@ namespace {
 
 class UiWidgets : public ::testing::Test {
 protected:
-    void TearDown() override { Canvas::SetScreenSize({1920, 1080}); }
+    void TearDown() override { Screen::SetResolution(1920, 1080); }
 
     static GameObject* Child(GameObject* parent, const char* name) {
         return GameObject::Create(name, parent->transform());
@@ -122,7 +123,7 @@ TEST_F(UiWidgets, ScreenSpaceCanvasFillsTheScreen) {
     ExpectVec(rt->size(), 960, 540);
     canvas->SetScaleFactor(0);  // refused
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), 2);
-    Canvas::SetScreenSize({1080, 1920});
+    Screen::SetResolution(1080, 1920);
     ExpectVec(rt->size(), 540, 960);
 
     GameObject* bar = Child(root, "Bar");
@@ -135,7 +136,7 @@ TEST_F(UiWidgets, ScreenSpaceCanvasFillsTheScreen) {
     ExpectVec(brt->size(), 540, 40);
 
     canvas->SetRenderMode(RenderMode::WorldSpace);  // the designer owns the rectangle from now on
-    Canvas::SetScreenSize({100, 100});
+    Screen::SetResolution(100, 100);
     ExpectVec(rt->size(), 540, 960);
 }
 
