@@ -12,4 +12,9 @@ namespace Vorlin::Package {
 /// strings; a manifest's PackageHash as a table of name -> hash.
 void RegisterPackageTypes(engine::script::TypeRegistry& reg);
 
+/// Declares Vorlin.Package.PackageNotify (its events, Progress and operations), PackageExtractor
+/// (ExtractPackage, ExtractFile) and PackageUpdater (UpdatePackage, kTempExtension). A script's call of a
+/// stepwise routine starts it on Vorlin.RoutineRunner; its callback reports the end.
+void RegisterPackageUpdateTypes(engine::script::TypeRegistry& reg);
+
 }  // namespace Vorlin::Package

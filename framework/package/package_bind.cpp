@@ -99,6 +99,8 @@ void RegisterPackageTypes(engine::script::TypeRegistry& reg) {
         .StaticMethod<[](const std::string& p) { return PackageLoader::ResolvePackage(p); }>("ResolvePackage")
         .StaticMethod<[] { PackageLoader::Reset(); }>("Reset")
         .StaticMethod<[](const std::string& name) { PackageLoader::Reset(name); }>("Reset");
+
+    RegisterPackageUpdateTypes(reg);
 }
 
 }  // namespace Vorlin::Package

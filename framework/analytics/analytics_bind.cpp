@@ -1,0 +1,37 @@
+// Script view of the analytics start-up.
+#include <string>
+#include <vector>
+
+#include "engine/core/Routine.h"
+#include "engine/script/Bind.h"
+#include "framework/analytics/AnalyticsInitializer.h"
+#include "framework/analytics/AnalyticsSdkComponent.h"
+#include "framework/analytics/AnalyticsTypes.h"
+
+// Configuration entries are plain records in templates and scripts.
+template <>
+struct engine::script::IsScriptValue<analytics::AnalyticsConfig> : std::true_type {};
+
+namespace analytics {
+
+void RegisterAnalyticsTypes(engine::script::TypeRegistry& reg) {
+    using namespace engine::script;
+
+    Class<AnalyticsConfig>(reg, "AnalyticsConfig")
+        .Constructor<[](std::optional<std::string> appId, std::optional<std::string> serverUrl) {
+            return AnalyticsConfig{appId.value_or(""), serverUrl.value_or("")};
+        }>()
+        .Field<&AnalyticsConfig::appId>("appId")
+        .Field<&AnalyticsConfig::serverUrl>("serverUrl");
+
+    Class<AnalyticsSdkComponent, engine::Behaviour>(reg, AnalyticsSdkComponent::kTypeName)
+        .Field<&AnalyticsSdkComponent::configs>("configs");
+
+    Class<AnalyticsInitializer, engine::Behaviour>(reg, AnalyticsInitializer::kTypeName)
+        .Field<&AnalyticsInitializer::ServerList>("ServerList")
+        .Property<[](const AnalyticsInitializer& a) { return a.IsInitialized(); }>("IsInitialized")
+        .Method<[](AnalyticsInitializer& a) { a.StartRoutine(a.Initialize()); }>("Initialize")
+        .StaticProperty<[] { return AnalyticsInitializer::Instance(); }>("Instance");
+}
+
+}  // namespace analytics
