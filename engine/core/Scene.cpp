@@ -19,25 +19,29 @@ void Scene::RemoveRoot(GameObject* go) {
 }
 
 namespace {
-struct SceneEvents {
+// Without a player there is no world to watch; subscriptions then go to lists nobody raises.
+struct Orphan {
     Event<Scene*, LoadSceneMode> loaded;
     Event<Scene*> unloaded;
     Event<Scene*, Scene*> activeChanged;
 };
-SceneEvents& Events() {
-    static SceneEvents e;
-    return e;
+Orphan& NoPlayer() {
+    static Orphan o;
+    return o;
 }
 }  // namespace
 
 Event<Scene*, LoadSceneMode>& SceneManager::sceneLoaded() {
-    return Events().loaded;
+    Player::Impl* p = CurrentImpl();
+    return p ? p->sceneLoaded : NoPlayer().loaded;
 }
 Event<Scene*>& SceneManager::sceneUnloaded() {
-    return Events().unloaded;
+    Player::Impl* p = CurrentImpl();
+    return p ? p->sceneUnloaded : NoPlayer().unloaded;
 }
 Event<Scene*, Scene*>& SceneManager::activeSceneChanged() {
-    return Events().activeChanged;
+    Player::Impl* p = CurrentImpl();
+    return p ? p->activeSceneChanged : NoPlayer().activeChanged;
 }
 
 Scene* SceneManager::CreateScene(std::string name, std::string path, LoadSceneMode mode) {

@@ -52,9 +52,7 @@ std::vector<Scene*> LoadedScenes() {
 }  // namespace
 
 NavSystem::NavSystem() {
-    m_loaded = SceneManager::sceneLoaded().Add([this](Scene* s, LoadSceneMode) {
-        if (s) OnSceneLoaded(*s);
-    });
+    // Loaded scenes arrive through FrameSystem::OnSceneLoaded, which the player calls.
     // The unloaded scene's objects go at the end of the frame: build again at the next frame's start.
     m_unloaded = SceneManager::sceneUnloaded().Add([this](Scene* s) {
         if (m_sourceScenes.erase(s)) m_rebuildPending = true;
@@ -62,7 +60,6 @@ NavSystem::NavSystem() {
 }
 
 NavSystem::~NavSystem() {
-    SceneManager::sceneLoaded().Remove(m_loaded);
     SceneManager::sceneUnloaded().Remove(m_unloaded);
     for (NavMeshAgent* a : m_agents)
         a->m_system = nullptr, a->m_handle = {};

@@ -44,7 +44,7 @@ private:
     std::vector<NavMeshAgent*> m_agents;
     std::vector<NavMeshObstacle*> m_obstacles;
     std::set<const Scene*> m_sourceScenes;
-    EventToken m_loaded = 0, m_unloaded = 0;
+    EventToken m_unloaded = 0;
     bool m_rebuildPending = false;
 };
 
