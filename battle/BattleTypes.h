@@ -1,0 +1,22 @@
+// The explicit list of the battle's script-visible types. Each module declares its types in its *_bind.cpp;
+// start-up (and each test) calls the functions it needs after the engine's, in this order.
+#pragma once
+
+namespace engine::script {
+class TypeRegistry;
+}
+
+namespace Battle {
+
+void RegisterUnitTypes(engine::script::TypeRegistry& reg);       ///< battle/units/units_bind.cpp
+void RegisterAttributeTypes(engine::script::TypeRegistry& reg);  ///< battle/attributes/attributes_bind.cpp
+void RegisterWeaponTypes(engine::script::TypeRegistry& reg);     ///< battle/weapons/weapons_bind.cpp
+void RegisterAgentTypes(engine::script::TypeRegistry& reg);      ///< battle/agent/agent_bind.cpp
+void RegisterBuffTypes(engine::script::TypeRegistry& reg);       ///< battle/buffs/buffs_bind.cpp
+void RegisterWaveTypes(engine::script::TypeRegistry& reg);       ///< battle/waves/waves_bind.cpp
+void RegisterTimerTypes(engine::script::TypeRegistry& reg);      ///< battle/timer/timer_bind.cpp
+
+/// Every battle type, in dependency order. The engine's types must be registered first.
+void RegisterBattleTypes(engine::script::TypeRegistry& reg);
+
+}  // namespace Battle

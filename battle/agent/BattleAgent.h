@@ -1,0 +1,101 @@
+// The battle's hub toward the scripts: settings, the fifteen battle events, floating numbers and the
+// per-side records. One agent lives on the battle root beside the registry, the spawner, the pool and the
+// timer.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "battle/agent/BattleInfo.h"
+#include "battle/units/BattleEnums.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Event.h"
+#include "engine/core/Object.h"
+#include "engine/math/Vector.h"
+
+namespace engine {
+class RectTransform;
+class Transform;
+}  // namespace engine
+
+namespace Battle {
+
+class BattleAgent : public engine::Behaviour {
+public:
+    static constexpr const char* kTypeName = "Battle.BattleAgent";
+
+    /// The current agent (a later agent replaces an earlier one); null when none lives.
+    static BattleAgent* Instance();
+
+    /// While false, battle sounds play nothing. Default true.
+    bool isInBattleUI = true;
+    /// Factor applied to every hit before anything else. Default 1.
+    float atkFix = 1;
+    /// While false, floating numbers show nothing. Default true.
+    bool showDamage = true;
+    /// The readiness switch every unit behaviour reads each frame. Default true.
+    bool isReadyBattle = true;
+    /// A record for Enemy and one for Friend, always.
+    std::map<UnitTeam, std::shared_ptr<BattleInfo>> battleInfos;
+    /// Damage tallies of the two sides, keyed by attribute id.
+    std::map<int, float> friendDamages;
+    std::map<int, float> enemyDamages;
+    /// The UI parent of floating numbers and unit labels; set by the scripts.
+    engine::Ref<engine::RectTransform> uiPool;
+
+    engine::Event<float> AddGoldEvent;
+    engine::Event<bool> GameOverEvent;
+    engine::Event<> DespawnAllUnitsEvent;
+    engine::Event<UnitTeam, float> ShieldChangeEvent;
+    engine::Event<UnitTeam, int, int, int> TowerHpChangeEvent;
+    engine::Event<UnitTeam, int, int, int, int> HeroHpChangeEvent;
+    engine::Event<float> EnemyHpChangeEvent;
+    engine::Event<> ChallengeStartEvent;
+    engine::Event<engine::Transform*> EnemyEnterRangeEvent;
+    engine::Event<int64_t> UnitDeadEvent;
+    engine::Event<UnitTeam, int, int, int, int> HeroDeadEvent;
+    engine::Event<> IdleAimEvent;
+    engine::Event<> AimEvent;
+    engine::Event<bool> ApplicationPauseEvent;
+    engine::Event<int> SpawnEnemyEvent;
+
+    /// True between the challenge start and the game over.
+    bool isFight = false;
+
+    BattleAgent();
+
+    void SetBattleReady(bool enable) { isReadyBattle = enable; }
+    /// Replaces the records; a side not passed gets a new default record.
+    void SetBattleInfo(std::shared_ptr<BattleInfo> friendBattleInfo,
+                       std::shared_ptr<BattleInfo> enemyBattleInfo);
+
+    /// Sets isFight, then raises ChallengeStartEvent.
+    void DispatchChallengeStart();
+    void DispatchAddGold(float gold);
+    /// Clears isFight, then raises GameOverEvent.
+    void DispathGameOver(bool win);
+    void DispatchDespawnAllUnits();
+    void DispatchShieldChange(UnitTeam team, float v);
+    void DispatchTowerHpChangeEvent(UnitTeam team, int pos, int health, int maxHealth);
+    void DispatchHeroHpChangeEvent(UnitTeam team, int id, int health, int maxHealth, int pos);
+    void DispatchIdleAimEvent();
+    void DispatchAimEvent();
+    void DispatchEnemyEnterRange(engine::Transform* tr);
+    void DispatchEnemySpawn(int enemeyID);
+    void DispatchUnitDead(int64_t unitId);
+    void DispatchHeroDead(UnitTeam team, int unitId, int unitPos, int killerId, int killerPos);
+    void EnemyHpChange(float realDamage);
+
+    /// A floating number near `position`: "burnnum" when isBurn, else "healthnum" when heal, else
+    /// "bloodnum"; floor(|num|) without sign, double size when isCrit. Nothing in Idle and the editing
+    /// modes, or while showDamage is off.
+    void ShowNum(float num, engine::Vector3 position, bool heal, bool isCrit, bool isBurn);
+
+protected:
+    void Awake() override;
+    void OnDestroy() override;
+    void OnApplicationPause(bool paused) override;
+};
+
+}  // namespace Battle

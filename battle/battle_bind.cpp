@@ -1,0 +1,15 @@
+#include "battle/BattleTypes.h"
+
+namespace Battle {
+
+void RegisterBattleTypes(engine::script::TypeRegistry& reg) {
+    RegisterUnitTypes(reg);
+    RegisterAttributeTypes(reg);
+    RegisterWeaponTypes(reg);
+    RegisterAgentTypes(reg);
+    RegisterBuffTypes(reg);
+    RegisterWaveTypes(reg);
+    RegisterTimerTypes(reg);
+}
+
+}  // namespace Battle

@@ -1,0 +1,61 @@
+#include "battle/units/Health.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "battle/agent/BattleAgent.h"
+#include "battle/units/Unit.h"
+#include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
+
+namespace Battle {
+
+void Health::Report(double change) const {
+    if (team != UnitTeam::Enemy) return;
+    if (BattleAgent* agent = BattleAgent::Instance()) agent->EnemyHpChange(static_cast<float>(change));
+}
+
+bool Health::ChangeHealth(float value, float& realValue) {
+    if (std::isnan(value)) {
+        engine::Debug::LogError("Health.ChangeHealth: NaN change on " + GetName() + " ignored");
+        realValue = 0;
+        return health <= 0;
+    }
+    const double old = health;
+    const double sum = old + static_cast<double>(value);
+    const double now = sum < 0 ? 0.0 : std::min(sum, maxHealth);
+    health = now;
+    realValue = static_cast<float>(now - old);
+    Report(realValue);
+    return now <= 0;
+}
+
+void Health::SetHealthProportion(float value) {
+    const double p = std::isnan(value) ? 0.0 : std::clamp(static_cast<double>(value), 0.0, 1.0);
+    health = maxHealth * p;
+}
+
+void Health::SetHealth(double value) {
+    maxHealth = value;
+    health = value;
+}
+
+void Health::SetMaxHealth(double value) {
+    if (value - maxHealth > 0) Report(value - maxHealth);
+    maxHealth = value;
+    if (value < health) {
+        Report(value - health);
+        health = value;
+    }
+}
+
+void Health::OnEnable() {
+    if (const Unit* unit = GetComponent<Unit>()) team = unit->unitTeam;
+}
+
+void Health::OnDisable() {
+    // A despawned enemy's remaining hit points count as lost.
+    if (health > 0) Report(-health);
+}
+
+}  // namespace Battle

@@ -1,0 +1,40 @@
+// Hit points of a battle unit. Enemies report every change to the battle agent (EnemyHpChange), so the
+// scripts can show the wave's remaining strength.
+#pragma once
+
+#include "battle/units/BattleEnums.h"
+#include "engine/core/Behaviour.h"
+
+namespace Battle {
+
+class Health : public engine::Behaviour {
+public:
+    static constexpr const char* kTypeName = "Battle.Health";
+
+    double maxHealth = 0;
+    /// Held within [0, maxHealth] by ChangeHealth.
+    double health = 0;
+    /// Copied from the Unit's team each time the component is enabled; only Enemy changes its behaviour.
+    UnitTeam team = UnitTeam::None;
+
+    /// Adds `value` (negative for damage), clamped to [0, maxHealth]; `realValue` is the change made. True
+    /// when the unit is at 0 afterwards, so a change of 0 at 0 hit points reports lethal again. A NaN value
+    /// changes nothing (logged).
+    bool ChangeHealth(float value, float& realValue);
+    /// health = maxHealth × value clamped to [0, 1]; not reported.
+    void SetHealthProportion(float value);
+    /// maxHealth = health = value; not reported.
+    void SetHealth(double value);
+    /// Raising the maximum never raises health; lowering it below health cuts health down. Enemies report
+    /// both the increase and the cut.
+    void SetMaxHealth(double value);
+
+    // The enable and disable steps are script-visible, so they are public here.
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    void Report(double change) const;
+};
+
+}  // namespace Battle

@@ -1,0 +1,175 @@
+// Script view of the battle enumerations, units, handles, hit points, the spawner's battle state and the
+// battle utilities.
+#include <memory>
+#include <optional>
+
+#include "battle/BattleTypes.h"
+#include "battle/attributes/Attr.h"
+#include "battle/units/BattleEnums.h"
+#include "battle/units/Health.h"
+#include "battle/units/Spawner.h"
+#include "battle/units/SwingBone.h"
+#include "battle/units/Unit.h"
+#include "battle/units/UnitId.h"
+#include "battle/units/Util.h"
+#include "battle/waves/Formation.h"
+#include "battle/weapons/Weapon.h"
+#include "engine/anim/ClipPlayer.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/script/Bind.h"
+#include "engine/ui/RectTransform.h"
+
+namespace Battle {
+
+namespace {
+using engine::script::TypeArg;
+
+int CountEnabled(lua_State* L, const engine::GameObject& go, const TypeArg& t) {
+    if (!go.activeInHierarchy()) return 0;
+    int n = 0;
+    const auto& reg = engine::script::RegistryOf(L);
+    for (const auto& c : go.components()) {
+        if (c->IsDestroying()) continue;
+        const engine::script::TypeInfo* ct = reg.TypeOf(c.get());
+        if (ct && t.type && ct->IsA(t.type)) ++n;
+    }
+    for (engine::Transform* child : go.transform()->children())
+        n += CountEnabled(L, *child->gameObject(), t);
+    return n;
+}
+}  // namespace
+
+void RegisterUnitTypes(engine::script::TypeRegistry& reg) {
+    using namespace engine::script;
+
+    Enum<UnitTeam>(reg, "Battle.UnitTeam")
+        .Value("None", UnitTeam::None)
+        .Value("Enemy", UnitTeam::Enemy)
+        .Value("Friend", UnitTeam::Friend);
+    Enum<UnitType>(reg, "Battle.UnitType")
+        .Value("None", UnitType::None)
+        .Value("Soldier", UnitType::Soldier)
+        .Value("Tower", UnitType::Tower)
+        .Value("TowerMain", UnitType::TowerMain)
+        .Value("Hero", UnitType::Hero);
+    Enum<UnitTag>(reg, "Battle.UnitTag")
+        .Value("None", UnitTag::None)
+        .Value("Air", UnitTag::Air)
+        .Value("Land", UnitTag::Land)
+        .Value("Invisible", UnitTag::Invisible)
+        .Value("Soldier", UnitTag::Soldier)
+        .Value("Aura", UnitTag::Aura)
+        .Value("Hero", UnitTag::Hero)
+        .Value("Tower", UnitTag::Tower)
+        .Value("BlackHouse", UnitTag::BlackHouse)
+        .Value("Boss", UnitTag::Boss)
+        .Value("Forcefield", UnitTag::Forcefield)
+        .Value("Invincible", UnitTag::Invincible)
+        .Value("Machine", UnitTag::Machine)
+        .Value("Biology", UnitTag::Biology)
+        .Value("Corps", UnitTag::Corps)
+        .Value("Hero8Shield", UnitTag::Hero8Shield)
+        .Value("Hero9Crystal", UnitTag::Hero9Crystal);
+    Enum<TargetRule>(reg, "Battle.TargetRule")
+        .Value("None", TargetRule::None)
+        .Value("Nearest", TargetRule::Nearest)
+        .Value("AirFirst", TargetRule::AirFirst)
+        .Value("AirLast", TargetRule::AirLast)
+        .Value("MachineFirst", TargetRule::MachineFirst)
+        .Value("CorpsFirst", TargetRule::CorpsFirst);
+    // Battle modes reach the scripts as plain integers; the enumeration is declared without names so
+    // fields of this type still convert.
+    Enum<BattleMode>(reg, "Battle.BattleMode");
+
+    Class<UnitId>(reg, "Battle.UnitId")
+        .ReadOnlyField<&UnitId::uid>("uid")
+        .Field<&UnitId::isDead>("isDead", kScript | kDebug)
+        .Property<&UnitId::IsDead, &UnitId::SetIsDead>("IsDead", kScript | kDebug)
+        .ReadOnlyField<&UnitId::unit>("unit");
+
+    Class<Unit, engine::Behaviour>(reg, Unit::kTypeName)
+        .Field<&Unit::unitTag>("unitTag")
+        .Field<&Unit::unitTeam>("unitTeam", kScript | kDebug)
+        .Field<&Unit::weapons>("weapons", kScript | kDebug)
+        .Field<&Unit::material_Normal>("material_Normal")
+        .Field<&Unit::ignoreSettlement>("ignoreSettlement")
+        .Field<&Unit::cachedAttr>("cachedAttr", kScript | kDebug)
+        .Field<&Unit::material_Special>("material_Special")
+        .Field<&Unit::passiveWeapons>("passiveWeapons", kScript | kDebug)
+        .Event<&Unit::OnDeadEvent>("OnDeadEvent")
+        .Event<&Unit::OnShieldBroken>("OnShieldBroken")
+        .Property<[](const Unit& u) { return const_cast<Unit&>(u).GetUnitId(); }, &Unit::SetUnitId>(
+            "UnitId", kScript | kDebug)
+        .Property<&Unit::OppositionTeam>("OppositionTeam", kScript | kDebug)
+        .Method<&Unit::GetPosition>("GetPosition")
+        .Method<&Unit::SetLineStatus>("SetLineStatus")
+        .Method<&Unit::SetNormalMeterial>("SetNormalMeterial")
+        .Method<&Unit::SetSpecialMeterial>("SetSpecialMeterial")
+        .Method<&Unit::DispatchDead>("DispatchDead")
+        .Method<&Unit::DispatchShieldBroken>("DispatchShieldBroken")
+        .Method<&Unit::SetFormation>("SetFormation")
+        .Method<&Unit::GetFormationPos>("GetFormationPos")
+        .Method<&Unit::RemoveFormationBuff>("RemoveFormationBuff")
+        .Method<&Unit::IsFormationFlag>("IsFormationFlag")
+        .Method<&Unit::ClearFormationData>("ClearFormationData")
+        .Method<&Unit::ResetAllWhenDisposeAllEnemy>("ResetAllWhenDisposeAllEnemy");
+
+    Class<Health, engine::Behaviour>(reg, Health::kTypeName)
+        .Field<&Health::maxHealth>("maxHealth")
+        .Field<&Health::health>("health")
+        .Field<&Health::team>("team")
+        .Method<[](Health& h, float value, Out<float>& realValue) {
+            return h.ChangeHealth(value, realValue.value);
+        }>("ChangeHealth")
+        .Method<&Health::SetHealthProportion>("SetHealthProportion")
+        .Method<&Health::SetHealth>("SetHealth")
+        .Method<&Health::SetMaxHealth>("SetMaxHealth")
+        .Method<&Health::OnEnable>("OnEnable")
+        .Method<&Health::OnDisable>("OnDisable");
+
+    Class<Spawner, engine::Behaviour>(reg, Spawner::kTypeName)
+        .StaticProperty<[] { return Spawner::Instance(); }>("Instance")
+        .Field<&Spawner::battleMode>("BattleMode", kScript | kDebug)
+        .Field<&Spawner::wave>("wave", kScript | kDebug)
+        .Field<&Spawner::level>("level", kScript | kDebug)
+        .Field<&Spawner::isPause>("isPause", kScript | kDebug)
+        .Field<&Spawner::startSpawnTime>("startSpawnTime", kScript | kDebug)
+        .Field<&Spawner::gridsGo>("gridsGo", kScript | kDebug)
+        .Field<&Spawner::egridsGo>("egridsGo", kScript | kDebug)
+        .Property<&Spawner::IsPvP>("IsPvP", kScript | kDebug);
+
+    Class<SwingBone, engine::Component>(reg, SwingBone::kTypeName);
+
+    Static(reg, "Battle.Util")
+        .StaticMethod<[](UnitTag v, UnitTag t) { return Util::HasTag(v, t); }>("HasTag")
+        .StaticMethod<[](UnitTag v, UnitTag t) { return Util::IsTag(v, t); }>("IsTag")
+        .StaticMethod<[](UnitTag& tag, UnitTag setTag, bool set) { Util::SetUnitTag(tag, setTag, set); }>(
+            "SetUnitTag")
+        .StaticMethod<[](const engine::GameObject* go) { return Util::IsMeleeWeapon(go); }>("IsMeleeWeapon")
+        .StaticMethod<[](lua_State* L, engine::Transform* t, const TypeArg& type) {
+            return t ? CountEnabled(L, *t->gameObject(), type) : 0;
+        }>("GetComponentEnableCount")
+        .StaticMethod<[](engine::Vector3 s, engine::Vector3 t, float g, float v, bool high) {
+            return Util::CalalateLaunchVector(s, t, g, v, high);
+        }>("CalalateLaunchVector")
+        .StaticMethod<[](float t, engine::Vector3 a, engine::Vector3 c, engine::Vector3 b) {
+            return Util::GetBezierPoint(t, a, c, b);
+        }>("GetBezierPoint")
+        .StaticMethod<[](const engine::RectTransform* from, const engine::RectTransform* to) {
+            return Util::SwitchToRectTransform(from, to);
+        }>("SwitchToRectTransform")
+        .StaticMethod<[](engine::Camera* c) { Util::AddToBaseCameraStack(c); }>("AddToBaseCameraStack")
+        .StaticMethod<[](engine::Camera* c, engine::Camera* ui) { Util::AddCameraToStack(c, ui); }>(
+            "AddCameraToStack")
+        .StaticMethod<[](engine::Camera* c) { Util::SetCameraToOverlay(c); }>("SetCameraToOverlay")
+        .StaticMethod<[](engine::Vector3 a, engine::Vector3 b, engine::Vector3 p) {
+            return Util::CheckPointRight(a, b, p);
+        }>("CheckPointRight")
+        .StaticMethod<[](engine::Vector3 a, engine::Vector3 b, engine::Vector3 c, engine::Vector3 d,
+                         engine::Vector3 p) { return Util::CheckIsInRect(a, b, c, d, p); }>("CheckIsInRect");
+}
+
+}  // namespace Battle

@@ -1,0 +1,50 @@
+// Script and template view of formations, the layout markers and the enemy records.
+#include "battle/BattleTypes.h"
+#include "battle/units/Unit.h"
+#include "battle/waves/DropItem.h"
+#include "battle/waves/EliteMonsterData.h"
+#include "battle/waves/Formation.h"
+#include "battle/waves/GridPoint.h"
+#include "battle/waves/SpawnerPoint.h"
+#include "battle/waves/TurretDefaultRotate.h"
+#include "engine/core/GameObject.h"
+#include "engine/script/Bind.h"
+
+namespace Battle {
+
+void RegisterWaveTypes(engine::script::TypeRegistry& reg) {
+    using namespace engine::script;
+
+    Class<Formation, engine::Behaviour>(reg, Formation::kTypeName)
+        .Field<&Formation::m_members>("m_members", kScript | kDebug)
+        .Field<&Formation::m_moveSpeed>("m_moveSpeed", kScript | kDebug)
+        .Field<&Formation::m_serachRange>("m_serachRange", kScript | kDebug)
+        .Field<&Formation::m_targetDis>("m_targetDis")
+        .Field<&Formation::m_FireDuration>("m_FireDuration")
+        .Field<&Formation::m_MoveDuration>("m_MoveDuration")
+        .Method<&Formation::IsInFire>("IsInFire")
+        .Method<&Formation::GetFormationState>("GetFormationState")
+        .Method<&Formation::CaculatePos>("CaculatePos")
+        .Method<&Formation::RemoveMember>("RemoveMember");
+
+    Class<waves::SpawnerPoint, engine::Behaviour>(reg, waves::SpawnerPoint::kTypeName)
+        .Field<&waves::SpawnerPoint::range>("range")
+        .Field<&waves::SpawnerPoint::range_obj>("range_obj");
+
+    Class<waves::GridPoint, engine::Behaviour>(reg, waves::GridPoint::kTypeName)
+        .Field<&waves::GridPoint::radius>("radius")
+        .Field<&waves::GridPoint::objPoint>("objPoint")
+        .Field<&waves::GridPoint::objText>("objText")
+        .Field<&waves::GridPoint::nullstring>("nullstring");
+
+    Class<TurretDefaultRotate, engine::Component>(reg, TurretDefaultRotate::kTypeName)
+        .Field<&TurretDefaultRotate::defaultRotate>("defaultRotate");
+
+    Class<DropItem, engine::Component>(reg, DropItem::kTypeName).Field<&DropItem::gold>("gold");
+
+    // bulletSize is internal to the battle: templates and the debugger see it, the scripts do not.
+    Class<EliteMonsterData, engine::Component>(reg, EliteMonsterData::kTypeName)
+        .Field<&EliteMonsterData::bulletSize>("bulletSize", kTemplate | kDebug);
+}
+
+}  // namespace Battle
