@@ -8,6 +8,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 
+namespace engine::script {
+class TypeInfo;
+class TypeRegistry;
+}  // namespace engine::script
+
 namespace Vorlin {
 
 class EngineExtension {
@@ -31,6 +36,17 @@ public:
         if (!component) throw std::invalid_argument("RequireComponent: component is null");
         return RequireComponent<T>(component->gameObject());
     }
+
+    /// The runtime-type form for scripts and templates: the object's component whose registered type is
+    /// `type` or derives from it, else a new one made by `registry`'s factory. Throws std::invalid_argument
+    /// for a null argument, a type that is not a component type, or one that cannot be created by name (an
+    /// abstract base).
+    static engine::Component* RequireComponent(engine::GameObject* gameObject,
+                                               const engine::script::TypeInfo* type,
+                                               const engine::script::TypeRegistry& registry);
+    static engine::Component* RequireComponent(engine::Component* component,
+                                               const engine::script::TypeInfo* type,
+                                               const engine::script::TypeRegistry& registry);
 
     /// True for an empty object or one that has been destroyed. A raw pointer is live by the engine's
     /// rules (one call at most), so only its emptiness is tested; keep a Ref to test for destruction. An

@@ -1,0 +1,19 @@
+#include "framework/FrameworkTypes.h"
+
+#include "engine/script/EngineTypes.h"
+#include "engine/ui/UiTypes.h"
+#include "framework/package/PackageTypes.h"
+
+namespace Vorlin {
+
+void RegisterFrameworkTypes(engine::script::TypeRegistry& reg) {
+    engine::RegisterEngineTypes(reg);
+    engine::RegisterUiTypes(reg);  // the widgets register apart from the engine's list
+    RegisterLogTypes(reg);
+    RegisterFrameworkCoreTypes(reg);
+    RegisterIoTypes(reg);
+    Crypto::RegisterCryptoTypes(reg);
+    Package::RegisterPackageTypes(reg);
+}
+
+}  // namespace Vorlin
