@@ -64,7 +64,7 @@ std::optional<T> ParseInteger(std::string_view s) {
     for (char c : s) {
         if (c < '0' || c > '9') return std::nullopt;
         const U digit = static_cast<U>(c - '0');
-        if (magnitude > (limit - digit) / 10) return std::nullopt;
+        if (digit > limit || magnitude > (limit - digit) / 10) return std::nullopt;
         magnitude = static_cast<U>(magnitude * 10 + digit);
     }
     return static_cast<T>(negative ? static_cast<U>(U{0} - magnitude) : magnitude);
