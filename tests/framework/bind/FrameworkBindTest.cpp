@@ -306,6 +306,18 @@ const Case kCases[] = {
             hex(Vorlin.Crypto.RC4("Secret"):XORKeyStream("Attack at dawn")), #empty, back, tostring(okKey)}, " ")
      )",
      "bbf316e8d940af0ad3 1021bf0420 45a01f645fc35b383552544b9bf5 0 Attack at dawn false"},
+
+    // Last: destroying a singleton is final for the player.
+    {"a destroyed singleton reads as nil and its old userdata as destroyed",
+     R"(
+        local rr = Vorlin.RoutineRunner.Instance
+        Object.DestroyImmediate(rr.gameObject)
+        local ok, err = pcall(function() rr:Reset() end)
+        return tostring(Vorlin.RoutineRunner.Instance) .. " " .. tostring(rr:IsNull()) .. " " ..
+               tostring(EngineExtension.IsNull(rr)) .. " " .. tostring(ok) .. " " ..
+               tostring(err:find("object destroyed") ~= nil)
+     )",
+     "nil true true false true"},
 };
 
 class FrameworkBindTest : public ::testing::Test {
