@@ -83,7 +83,9 @@ engine::Routine AnalyticsInitializer::SelectPrefferedServer(
     choice->waiting = static_cast<int>(servers.size());
     Vorlin::RoutineRunner* runner = Vorlin::RoutineRunner::Instance();
     for (const std::string& server : servers) {
-        auto ticket = std::make_shared<ProbeTicket>(ProbeTicket{choice, server});
+        auto ticket = std::make_shared<ProbeTicket>();  // in place: a temporary would count itself
+        ticket->choice = choice;
+        ticket->server = server;
         auto report = [ticket](float seconds) { ticket->Report(seconds); };
         if (runner)
             runner->StartRoutine(HealthCheckServer(server, report));

@@ -23,7 +23,11 @@ std::function<void(bool)> CompletionCount::Add(std::function<bool(bool)> judge, 
             if (!reported) ++state->failed;
         }
     };
-    auto job = std::make_shared<Job>(Job{m_state, std::move(judge), std::move(after)});
+    // Built in place: a moved-from temporary would count itself as failed when it goes.
+    auto job = std::make_shared<Job>();
+    job->state = m_state;
+    job->judge = std::move(judge);
+    job->after = std::move(after);
     return [job](bool ok) {
         if (job->reported) return;
         job->reported = true;
