@@ -29,6 +29,14 @@ namespace Battle {
 
 namespace {
 
+// The weapons of the active subtree. Walked by each object's own switch: while the unit's object is being
+// activated, its children are not yet marked active in the hierarchy when the unit's creation step runs.
+void CollectWeapons(engine::GameObject* go, std::vector<Weapon*>& out) {
+    go->GetComponents<Weapon>(out);
+    for (engine::Transform* child : go->transform()->children())
+        if (child->gameObject()->activeSelf()) CollectWeapons(child->gameObject(), out);
+}
+
 void CollectTransforms(engine::Transform* t, std::vector<engine::Ref<engine::Transform>>& out) {
     out.emplace_back(t);
     for (engine::Transform* child : t->children())
@@ -78,7 +86,7 @@ UnitTeam Unit::OppositionTeam() const {
 void Unit::Awake() {
     bc = GetComponent<engine::BoxCollider>();
     std::vector<Weapon*> found;
-    gameObject()->GetComponentsInChildren<Weapon>(found, false);
+    CollectWeapons(gameObject(), found);
     weapons.assign(found.begin(), found.end());
     cachedAttr = Vorlin::EngineExtension::RequireComponent<Attr>(gameObject());
     allChild.clear();
