@@ -2,6 +2,7 @@
 
 #include "engine/script/EngineTypes.h"
 #include "engine/ui/UiTypes.h"
+#include "framework/network/NetworkTypes.h"
 #include "framework/package/PackageTypes.h"
 
 namespace Vorlin {
@@ -14,6 +15,7 @@ void RegisterFrameworkTypes(engine::script::TypeRegistry& reg) {
     RegisterIoTypes(reg);
     Crypto::RegisterCryptoTypes(reg);
     Package::RegisterPackageTypes(reg);
+    Network::RegisterNetworkTypes(reg);
 }
 
 }  // namespace Vorlin
