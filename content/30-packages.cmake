@@ -7,8 +7,29 @@ option(VORLIN_PACKAGE_MODE "Read scripts and data from extracted, updatable pack
 set(VORLIN_API_URL "http://127.0.0.1:8080" CACHE STRING "Base URL of the game's API server")
 set(VORLIN_CONTENT_URL "http://127.0.0.1:8080/content/" CACHE STRING "Base URL of the content server, ending with /")
 set(VORLIN_HASH_SALT_PREFIX "vorlin-pk" CACHE STRING "Nine characters that, with the app version, salt the package names")
+set(VORLIN_ANALYTICS_SERVERS "http://127.0.0.1:8080/analytics" CACHE STRING
+    "Analytics collectors (blank-separated base URLs), replacing the list of the analytics template")
+set(VORLIN_STORAGE_ENDPOINT "http://127.0.0.1:8080/storage" CACHE STRING
+    "Object storage service base URL (uploads of damaged packages)")
+set(VORLIN_STORAGE_BUCKET "vorlin-diagnostics" CACHE STRING "Object storage bucket of the uploads")
+set(VORLIN_STORAGE_ACCESS_KEY_ID "" CACHE STRING
+    "Object storage access key id (24 letters and digits); empty: a random one is made at configure time")
+set(VORLIN_STORAGE_ACCESS_KEY_SECRET "" CACHE STRING
+    "Object storage access key secret (30 letters and digits); empty: a random one is made at configure time")
 set(VORLIN_DATA_DIR "${CMAKE_BINARY_DIR}/app/vorlin/data" CACHE PATH
     "Read-only data folder of the client (the engine's default: 'data' beside the program)")
+
+# No key pair lives in the sources: an unset one is drawn once per build folder and kept in its cache, and
+# the dev server reads it from the settings file it serves against.
+set(_key_alphabet "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")
+if(NOT VORLIN_STORAGE_ACCESS_KEY_ID)
+  string(RANDOM LENGTH 24 ALPHABET "${_key_alphabet}" _key_id)
+  set(VORLIN_STORAGE_ACCESS_KEY_ID "${_key_id}" CACHE STRING "Object storage access key id" FORCE)
+endif()
+if(NOT VORLIN_STORAGE_ACCESS_KEY_SECRET)
+  string(RANDOM LENGTH 30 ALPHABET "${_key_alphabet}" _key_secret)
+  set(VORLIN_STORAGE_ACCESS_KEY_SECRET "${_key_secret}" CACHE STRING "Object storage access key secret" FORCE)
+endif()
 
 string(LENGTH "${VORLIN_HASH_SALT_PREFIX}" _prefix_length)
 if(NOT _prefix_length EQUAL 9)
@@ -28,6 +49,11 @@ _vorlin_json_text(_app_store "${VORLIN_APP_STORE}")
 _vorlin_json_text(_api_url "${VORLIN_API_URL}")
 _vorlin_json_text(_content_url "${VORLIN_CONTENT_URL}")
 _vorlin_json_text(_salt_prefix "${VORLIN_HASH_SALT_PREFIX}")
+_vorlin_json_text(_analytics_servers "${VORLIN_ANALYTICS_SERVERS}")
+_vorlin_json_text(_storage_endpoint "${VORLIN_STORAGE_ENDPOINT}")
+_vorlin_json_text(_storage_bucket "${VORLIN_STORAGE_BUCKET}")
+_vorlin_json_text(_storage_key_id "${VORLIN_STORAGE_ACCESS_KEY_ID}")
+_vorlin_json_text(_storage_key_secret "${VORLIN_STORAGE_ACCESS_KEY_SECRET}")
 if(VORLIN_PACKAGE_MODE)
   set(_package_mode true)
 else()
@@ -40,7 +66,12 @@ file(CONFIGURE OUTPUT "${VORLIN_BUILD_SETTINGS}" CONTENT "{
   \"EnablePackageMode\": ${_package_mode},
   \"ApiUrl\": ${_api_url},
   \"ContentUrl\": ${_content_url},
-  \"HashSaltPrefix\": ${_salt_prefix}
+  \"HashSaltPrefix\": ${_salt_prefix},
+  \"AnalyticsServerList\": ${_analytics_servers},
+  \"StorageEndpoint\": ${_storage_endpoint},
+  \"StorageBucket\": ${_storage_bucket},
+  \"StorageAccessKeyId\": ${_storage_key_id},
+  \"StorageAccessKeySecret\": ${_storage_key_secret}
 }
 " @ONLY)
 

@@ -25,6 +25,15 @@ public:
     static constexpr const char* kHashSaltPrefix = "HashSaltPrefix";  ///< 9 characters
     static constexpr std::size_t kHashSaltPrefixLength = 9;
 
+    // Keys read by the launcher.
+    /// Blank-separated collector base URLs; when present it replaces the analytics template's list.
+    static constexpr const char* kAnalyticsServerList = "AnalyticsServerList";
+    /// Object storage of the damaged-package uploads: service base URL, bucket and the signing key pair.
+    static constexpr const char* kStorageEndpoint = "StorageEndpoint";
+    static constexpr const char* kStorageBucket = "StorageBucket";
+    static constexpr const char* kStorageAccessKeyId = "StorageAccessKeyId";          ///< 24 letters, digits
+    static constexpr const char* kStorageAccessKeySecret = "StorageAccessKeySecret";  ///< 30 letters, digits
+
     /// The file that PackageConfigBuilder reads: the one given to SetPath, else the read-only data folder +
     /// "/" + kFileName.
     static std::string Path();
