@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "battle/fixture/BattleFixture.h"
 #include "battle/buffs/BuffMgr.h"
+#include "battle/fixture/BattleFixture.h"
 #include "battle/units/SwingBone.h"
 #include "battle/waves/Formation.h"
 #include "battle/weapons/MeleeWeapon.h"
