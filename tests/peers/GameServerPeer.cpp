@@ -93,8 +93,10 @@ std::vector<std::string> Lines(const std::string& body) {
 }
 
 Bytes Packet(const std::string& body) {
-    Bytes out{static_cast<std::uint8_t>(body.size() >> 8), static_cast<std::uint8_t>(body.size())};
-    out.insert(out.end(), body.begin(), body.end());
+    Bytes out(2 + body.size());
+    out[0] = static_cast<std::uint8_t>(body.size() >> 8);
+    out[1] = static_cast<std::uint8_t>(body.size());
+    std::copy(body.begin(), body.end(), out.begin() + 2);
     return out;
 }
 
