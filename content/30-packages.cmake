@@ -75,7 +75,7 @@ file(CONFIGURE OUTPUT "${VORLIN_BUILD_SETTINGS}" CONTENT "{
 }
 " @ONLY)
 
-# The demo's logical files: Scripts/..., Locales/..., Data/Config.bin (made by the table step when present).
+# The demo's logical files: Scripts/..., Locales/..., Texts/..., Data/Config.bin (made by the table step when present).
 set(_pack_files)
 set(_pack_depends)
 set(_config_bin "${CMAKE_BINARY_DIR}/content/Data/Config.bin")
@@ -97,6 +97,7 @@ if(TARGET vorlin-pack)
     SETTINGS "${VORLIN_BUILD_SETTINGS}"
     FOLDERS "${CMAKE_CURRENT_SOURCE_DIR}/scripts" Scripts
             "${CMAKE_CURRENT_SOURCE_DIR}/Locales" Locales
+            "${CMAKE_CURRENT_SOURCE_DIR}/Texts" Texts
     FILES ${_pack_files}
     DEPENDS ${_pack_depends})
 endif()
