@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "framework/core/RoutineRunner.h"
+#include "framework/log/Log.h"
 #include "framework/network/PivonetProtocol.h"
 #include "framework/network/WSConnection.h"
 
@@ -17,6 +18,8 @@ Transport::Transport()
     if (RoutineRunner* runner = RoutineRunner::Instance()) {
         runner_ = runner;
         routine_ = runner->StartRoutine(Run());
+    } else {
+        Log::Error("Transport: no routine runner, requests will not be carried out");
     }
 }
 

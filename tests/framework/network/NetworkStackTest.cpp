@@ -220,6 +220,18 @@ TEST_F(NetworkStackTest, AResumeBeyondTheCacheOrRefusedReachesTheScripts) {
     }
 }
 
+TEST_F(NetworkStackTest, ARefusedNewSessionReachesTheScriptsAsAClose) {
+    ASSERT_TRUE(started);
+    peer.With([](GameServer& s) { s.NextNewReply("7001\nnot base64"); });
+    Lua("net:Send('kept'); net:Connect(url, 0)");
+    ASSERT_TRUE(StepUntil([&] { return Events() == "open,close"; })) << Events();
+    EXPECT_EQ(log.Count(LogLevel::Warn, "PivonetProtocol: new session refused: bad public value"), 1);
+    // The queued bytes wait for the session that the next connect makes.
+    Lua("net:Connect(url, 0)");
+    ASSERT_TRUE(StepUntil([&] { return ServerReceived() == 4; }));
+    EXPECT_EQ(Latest()->plain, Str("kept"));
+}
+
 TEST_F(NetworkStackTest, ScriptErrorsStayWithTheirEventAndResetDropsTheSessionSilently) {
     ASSERT_TRUE(started);
     Lua(R"(
