@@ -180,6 +180,20 @@ void Timer::TimerShift() {
     }
 }
 
+Timer::NodePlace Timer::Locate(const std::shared_ptr<TimerNode>& node) const {
+    auto holds = [&node](const List& list) {
+        for (const auto& n : list)
+            if (n == node) return true;
+        return false;
+    };
+    for (int s = 0; s < TimeNearNum; ++s)
+        if (holds(nearTimerNodes[s])) return {-1, s};
+    for (int level = 0; level < 4; ++level)
+        for (int s = 0; s < TimeLevelNum; ++s)
+            if (holds(levelTimerNodes[level][s])) return {level, s};
+    return {};
+}
+
 void Timer::InnerUpdate() {
     TimerExecute();
     TimerShift();

@@ -54,6 +54,14 @@ public:
     /// Moves the wheel to a tick while nothing is pending (tests of the counter's wrap).
     void SetIndexForTesting(uint32_t tick) { m_index = tick; }
 
+    /// Where a pending node waits: the near wheel (level -1) or one of the four levels, and the list number.
+    struct NodePlace {
+        int level = -2;  ///< -1 near wheel, 0..3 a level, -2 not pending
+        int slot = -1;
+    };
+    /// Looks the node up in every list (a diagnostic: it walks them all).
+    NodePlace Locate(const std::shared_ptr<TimerNode>& node) const;
+
 protected:
     void Awake() override;
     void OnDestroy() override;
