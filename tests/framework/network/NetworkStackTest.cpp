@@ -161,7 +161,8 @@ TEST_F(NetworkStackTest, DroppedConnectionsResumeWithEveryByteOnceAndInOrder) {
         s.DropAtReceived({5000, 12000, 20000});
     });
     Lua("onClose = function() net:Reconnect() end; net:Connect(url, 0)");
-    ASSERT_TRUE(StepUntil([&] { return Latest().has_value(); }));  // so the first echo is of one chunk
+    // Sending only once the session is up makes the first echo (the one withheld) that of one chunk.
+    ASSERT_TRUE(StepUntil([&] { return mgr->GetTransport()->Protocol().Handshaked(); }));
     Bytes all;
     for (int k = 0; k < 40; ++k) {
         const Bytes chunk = Pattern(700, static_cast<std::uint32_t>(k));
