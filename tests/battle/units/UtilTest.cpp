@@ -227,7 +227,7 @@ TEST_F(UtilTest, DelayedCallBelongsToItsComponent) {
     Util::CallAfterDelay(b.unit, 1.0f, [&] { ++calledB; });
     Util::CallAfterDelay(a.unit, 0.5f, nullptr);  // no action: nothing to call
     clock.Run(4, 0.125f);
-    b.go->SetActive(false);  // deactivated before the delay ends: never called
+    b.go->SetActive(false);    // deactivated before the delay ends: never called
     clock.SetTimeScale(0.5f);  // game time, not real time
     clock.Run(20, 0.125f);
     EXPECT_GE(calledAt, 1.0f);

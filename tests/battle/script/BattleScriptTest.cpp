@@ -1,0 +1,91 @@
+// What the scripts see of the battle foundations, names and misspellings as the scripts call them.
+#include <gtest/gtest.h>
+
+#include "battle/attributes/Hero8AllHandWeaponAttr.h"
+#include "battle/fixture/BattleFixture.h"
+#include "engine/script/ScriptState.h"
+
+using namespace battletest;
+using engine::script::LuaRef;
+
+namespace {
+
+class BattleScriptTest : public BattleFixture {
+protected:
+    std::string Run(const std::string& code) { return Lua().DoString(code, "test").ToString(); }
+};
+
+}  // namespace
+
+TEST_F(BattleScriptTest, EnumerationsAndTagOperations) {
+    EXPECT_EQ(Run("return Battle.UnitTag.Boss | Battle.UnitTag.Land"), "516");
+    EXPECT_EQ(Run("return Battle.UnitTeam.Friend"), "2");
+    EXPECT_EQ(Run("return Battle.TargetRule.CorpsFirst"), "32");
+    EXPECT_EQ(Run("return Battle.WeaponTriggerType.NormalAttack"), "1");
+    EXPECT_EQ(Run("return Battle.UnitTag.Hero9Crystal"), "65536");
+    EXPECT_EQ(Run("return tostring(Battle.Util.HasTag(516, 0))"), "false");
+    EXPECT_EQ(Run("return Battle.Util.SetUnitTag(516, 512, false)"), "4") << "the ref comes back as a result";
+    EXPECT_EQ(Run("local v = Battle.Util.CalalateLaunchVector(Vector3(0,0,0), Vector3(0,0,5), 0, 2, false) "
+                  "return v.z"),
+              "2.0");
+    EXPECT_EQ(Run("return tostring(Battle.Util.CheckIsInRect(Vector3(0,0,1), Vector3(1,0,1), Vector3(1,0,0), "
+                  "Vector3(0,0,0), Vector3(0.5,0,0.5)))"),
+              "true");
+}
+
+TEST_F(BattleScriptTest, UnitsHandlesAndHitPoints) {
+    TestUnit u = Make(UnitSpec("orc").Team(UnitTeam::Enemy).Hp(100, 3).Weapon<RangeWeapon>("gun"));
+    GiveHandle(u.unit);
+    Lua().SetGlobal("u", u.unit);
+    Lua().SetGlobal("h", u.health);
+    EXPECT_EQ(Run("return u.UnitId.uid"), "1");
+    EXPECT_EQ(Run("return tostring(u.UnitId.IsDead)"), "false");
+    EXPECT_EQ(Run("return u.OppositionTeam"), "2");
+    EXPECT_EQ(Run("local lethal, real = h:ChangeHealth(-5) return tostring(lethal) .. ' ' .. real"),
+              "true -3.0");
+    EXPECT_EQ(events.lines(), (std::vector<std::string>{"EnemyHpChange(-3)"}));
+    EXPECT_EQ(Run("return #u.weapons"), "1");
+    EXPECT_EQ(Run("return u.weapons[1]:GetSeed() >= 0 and u.cachedAttr.attack"), "1.0");
+    EXPECT_EQ(Run("u:SetNormalMeterial() u:SetSpecialMeterial() return tostring(u:IsFormationFlag())"),
+              "false");
+    EXPECT_EQ(Run("local n = 0 u.OnDeadEvent:Add(function(x) n = n + 1 end) u:DispatchDead() return n"), "1");
+    EXPECT_EQ(Run("u.cachedAttr.ceateTrapRate = 0.5 return u.cachedAttr.ceateTrapRate"), "0.5");
+}
+
+TEST_F(BattleScriptTest, SpawnerStateAndAgentSwitches) {
+    EXPECT_EQ(Run("return Battle.Spawner.Instance.BattleMode"), "1");
+    EXPECT_EQ(Run("Battle.Spawner.Instance.BattleMode = 13 return tostring(Battle.Spawner.Instance.IsPvP)"),
+              "true");
+    EXPECT_EQ(spawner->battleMode, BattleMode::GuildBattle);
+    EXPECT_EQ(
+        Run("local a = Battle.BattleAgent.Instance local won "
+            "a.GameOverEvent:Add(function(w) won = w end) a:DispathGameOver(false) return tostring(won)"),
+        "false");
+    EXPECT_EQ(Run("local i = Battle.BattleInfo() i.healRate = 0.5 "
+                  "Battle.BattleAgent.Instance:SetBattleInfo(i, nil) "
+                  "local infos = Battle.BattleAgent.Instance.battleInfos "
+                  "return infos[Battle.UnitTeam.Friend].healRate + infos[Battle.UnitTeam.Enemy].healRate"),
+              "0.5");
+}
+
+TEST_F(BattleScriptTest, ScriptTimers) {
+    EXPECT_EQ(Run("return Battle.Timer.TimeNearShift + Battle.Timer.TimeLevelMask"), "71");
+    Run("hits = {} local t = Battle.Timer.Instance "
+        "t:TimeOut(0.1, function() hits[#hits + 1] = 'a' end) "
+        "t:TimeOut(0.1, function(data) hits[#hits + 1] = data.word end, {word = 'b'}) "
+        "local c = t:NextFrame(function() hits[#hits + 1] = 'c' end) "
+        "t:NextFrame(function() error('bad timer') end) "
+        "t:RemoveTimer(c)");
+    Run("Battle.Timer.Instance:InnerUpdate()");
+    EXPECT_EQ(Run("return table.concat(hits, ',')"), "a,b");
+    EXPECT_TRUE(log.Has("bad timer")) << log.Dump();
+    EXPECT_EQ(Lua().DoString("return Battle.Timer.Instance.frameLen", "test").ToNumber(), double(1.f / 15.f));
+}
+
+TEST_F(BattleScriptTest, AttributeNamesAreTheScriptsOwn) {
+    TestUnit u = Make(UnitSpec("hero").Weapon<RangeWeapon, Hero8AllHandWeaponAttr>("hands"));
+    Lua().SetGlobal("wa", u.weapons[0]->weaponAttr.Get());
+    EXPECT_EQ(Run("wa.initWeaaponCount = 3 wa:Reset() return wa.weaponCount"), "3");
+    EXPECT_EQ(Run("wa.extraPoisionDamage = 2 wa:Reset() return wa.extraPoisionDamage"), "0.0");
+    EXPECT_EQ(Run("wa.initMaxAmmo = 4 wa.clearAmmo = true wa:Reset() wa:ResetAmmo() return wa.ammo"), "4.0");
+}
