@@ -2,6 +2,7 @@
 // same echo over the bare WebSocket, in bytes per second of payload sent and received back.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -17,6 +18,17 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+// True once `done` holds; gives up after five seconds of real time.
+template <class Done, class Step>
+bool Wait(Done done, Step step) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        step();
+    }
+    return true;
+}
 
 Bytes Payload(std::size_t n) {
     Bytes b(n);
@@ -35,9 +47,8 @@ void BM_SessionEcho(benchmark::State& state) {
     Vorlin::Network::Transport transport;
     transport.Connect(peer.Url());
     const auto step = [&] { player.Step(1.f / 60); };
-    for (int i = 0; i < 100000 && !transport.Protocol().Handshaked(); ++i)
-        step();
-    if (!transport.Protocol().Handshaked()) return state.SkipWithError("no session");
+    if (!Wait([&] { return transport.Protocol().Handshaked(); }, step))
+        return state.SkipWithError("no session");
     transport.GetEventList();
 
     for (auto _ : state) {
@@ -64,9 +75,8 @@ void BM_BareWebSocketEcho(benchmark::State& state) {
     std::size_t back = 0;
     ws.OnMessage.Add([&](const Bytes& m) { back += m.size(); });
     ws.Connect();
-    for (int i = 0; i < 100000 && ws.GetState() != engine::WebSocket::State::Open; ++i)
-        engine::PollNetwork();
-    if (ws.GetState() != engine::WebSocket::State::Open) return state.SkipWithError("not open");
+    const auto open = [&] { return ws.GetState() == engine::WebSocket::State::Open; };
+    if (!Wait(open, engine::PollNetwork)) return state.SkipWithError("not open");
 
     for (auto _ : state) {
         back = 0;
