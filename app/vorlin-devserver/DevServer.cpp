@@ -144,6 +144,25 @@ int DevServer::AnalyticsPosts() const {
     return n;
 }
 
+std::vector<std::string> DevServer::AnalyticsEvents() const {
+    std::vector<std::string> events;
+    for (const auto& c : m_impl->collectors)
+        for (const vtest::PeerRequest& post : c->Received()) {
+            const Json body = Json::parse(post.body, nullptr, false);
+            if (!body.is_object() || !body.contains("records") || !body["records"].is_array()) continue;
+            for (const Json& record : body["records"]) {
+                if (!record.is_object()) continue;
+                std::string name = record.value("event", record.value("type", std::string("?")));
+                const auto props = record.find("properties");
+                if (props != record.end() && props->is_object() && props->contains("launch_step") &&
+                    (*props)["launch_step"].is_string())
+                    name = "launch:" + (*props)["launch_step"].get<std::string>();
+                events.push_back(std::move(name));
+            }
+        }
+    return events;
+}
+
 int DevServer::ContentRequests() const {
     return m_impl->api.TotalRequests() - VersionChecks();
 }
@@ -165,6 +184,12 @@ std::string DevServer::Summary() const {
     out << "version checks " << VersionChecks() << ", content requests " << ContentRequests()
         << ", analytics posts " << AnalyticsPosts() << ", uploads stored " << StoredObjects() << " (refused "
         << RefusedUploads() << "), game sessions " << GameSessions();
+    const std::vector<std::string> events = AnalyticsEvents();
+    if (!events.empty()) {
+        out << "\nanalytics events:";
+        for (const std::string& e : events)
+            out << " " << e;
+    }
     return out.str();
 }
 

@@ -55,13 +55,15 @@ public:
     int VersionChecks() const;
     /// Events the collectors received (health checks not counted).
     int AnalyticsPosts() const;
+    /// The names of the events the collectors received, oldest first; a launch step as "launch:<step>".
+    std::vector<std::string> AnalyticsEvents() const;
     int ContentRequests() const;
     /// Objects stored by the storage endpoint / requests it refused.
     int StoredObjects() const;
     int RefusedUploads() const;
     /// Game sessions opened (handshakes accepted).
     int GameSessions() const;
-    /// One line: what was served.
+    /// What was served: counts, then the events the collectors received.
     std::string Summary() const;
 
 private:

@@ -1,66 +1,227 @@
-// The headless client runner: steps the engine at a fixed frame time until the client quits or the frame
-// limit is reached.
+// vorlin: the headless client runner. `vorlin run` loads the UI scene and steps the client until the
+// application quits (or a limit is reached).
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <thread>
 
-#include "engine/core/GameObject.h"
+#include "ConsoleView.h"
+#include "engine/assets/AssetCatalogue.h"
+#include "engine/assets/ContentSource.h"
 #include "engine/core/Player.h"
+#include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/net/NetworkSystem.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/Preferences.h"
+#include "engine/script/TypeRegistry.h"
+#include "framework/core/GameApp.h"
+#include "framework/package/BuildSettings.h"
+#include "framework/package/LauncherTypes.h"
+#include "framework/package/PackageNotify.h"
 
 namespace {
 
-void Usage() {
-    std::printf("usage: vorlin [--frames N] [--dt SECONDS]\n");
+namespace fs = std::filesystem;
+
+constexpr const char* kUsage =
+    "usage: vorlin run [--data DIR] [--persistent DIR] [--settings FILE] [--frames N | --seconds S]\n"
+    "                  [--realtime] [--seed N]\n"
+    "\n"
+    "Loads the UI scene and steps the client until the application quits.\n"
+    "  --data DIR        read-only data folder: scenes, shipped packages, BuildSettings.json\n"
+    "                    (default: the folder 'data' beside the program)\n"
+    "  --persistent DIR  persistent data folder: log files, extracted packages, preferences\n"
+    "                    (default: $XDG_DATA_HOME/vorlin, else ~/.local/share/vorlin)\n"
+    "  --settings FILE   build-settings file to use instead of the one in the data folder\n"
+    "  --frames N        stop after N frames, --seconds S after S seconds of game time\n"
+    "                    (stopping at a limit is not a normal quit: exit status 3)\n"
+    "  --realtime        frames as long as they really take, paced to the target frame rate\n"
+    "                    (default: fixed frames of 1/60 s, as fast as they run)\n"
+    "  --seed N          seed of the shared random generator\n"
+    "Exit status: 0 when the application quit, 2 for bad arguments, 1 when the client could not start,\n"
+    "3 when a limit stopped it.\n";
+
+constexpr float kFixedDelta = 1.f / 60.f;
+
+struct Options {
+    fs::path data;
+    std::optional<fs::path> persistent;
+    std::optional<fs::path> settings;
+    std::optional<long long> frames;
+    std::optional<double> seconds;
+    bool realtime = false;
+    std::optional<long long> seed;
+};
+
+// One line on standard error and the exit status.
+int Fail(int status, const std::string& reason) {
+    std::fprintf(stderr, "vorlin: %s\n", reason.c_str());
+    return status;
+}
+
+bool ParseInteger(std::string_view text, long long& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const std::string s(text);
+    out = std::strtoll(s.c_str(), &end, 10);
+    return end && *end == '\0';
+}
+
+bool ParseNumber(std::string_view text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const std::string s(text);
+    out = std::strtod(s.c_str(), &end);
+    return end && *end == '\0' && std::isfinite(out);
+}
+
+// Empty on success, else the reason.
+std::string ParseArguments(int argc, char** argv, Options& o) {
+    for (int i = 2; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        auto value = [&](std::string_view& out) {
+            if (i + 1 >= argc) return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string_view v;
+        if (a == "--data") {
+            if (!value(v)) return "--data needs a folder";
+            o.data = v;
+        } else if (a == "--persistent") {
+            if (!value(v)) return "--persistent needs a folder";
+            o.persistent = fs::path(v);
+        } else if (a == "--settings") {
+            if (!value(v)) return "--settings needs a file";
+            o.settings = fs::path(v);
+        } else if (a == "--frames") {
+            long long n = 0;
+            if (!value(v) || !ParseInteger(v, n) || n <= 0) return "--frames needs a whole number above 0";
+            o.frames = n;
+        } else if (a == "--seconds") {
+            double s = 0;
+            if (!value(v) || !ParseNumber(v, s) || s <= 0) return "--seconds needs a number above 0";
+            o.seconds = s;
+        } else if (a == "--realtime") {
+            o.realtime = true;
+        } else if (a == "--seed") {
+            long long n = 0;
+            if (!value(v) || !ParseInteger(v, n)) return "--seed needs a whole number";
+            o.seed = n;
+        } else {
+            return "unknown option " + std::string(a) + " (see vorlin --help)";
+        }
+    }
+    if (o.frames && o.seconds) return "--frames and --seconds exclude each other";
+    return {};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 600;
-    float dt = 1.f / 60.f;
-    bool realtime = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string_view a = argv[i];
-        if (a == "--frames" && i + 1 < argc) {
-            frames = std::atoi(argv[++i]);
-        } else if (a == "--realtime") {
-            realtime = true;
-        } else if (a == "--dt" && i + 1 < argc) {
-            dt = static_cast<float>(std::atof(argv[++i]));
-        } else {
-            Usage();
-            return a == "--help" ? 0 : 2;
-        }
+    const std::string_view command = argc > 1 ? argv[1] : "";
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
-    if (!(dt > 0.f)) dt = 1.f / 60.f;
+    if (command != "run") {
+        std::fputs(kUsage, stderr);
+        return Fail(2, command.empty() ? "no command given" : "unknown command " + std::string(command));
+    }
+    Options options;
+    options.data = fs::absolute(argv[0]).parent_path() / "data";
+    if (std::string why = ParseArguments(argc, argv, options); !why.empty()) return Fail(2, why);
+
+    std::error_code ec;
+    if (!fs::is_directory(options.data, ec)) return Fail(1, "no data folder " + options.data.string());
+    if (options.settings && !fs::is_regular_file(*options.settings, ec))
+        return Fail(1, "no settings file " + options.settings->string());
+    engine::Application::SetReadOnlyDataPath(fs::absolute(options.data));
+    if (options.persistent) {
+        fs::create_directories(*options.persistent, ec);
+        if (!fs::is_directory(*options.persistent, ec))
+            return Fail(1, "cannot make the persistent folder " + options.persistent->string());
+        engine::Application::SetPersistentDataPath(fs::absolute(*options.persistent));
+    }
+    if (options.settings) Vorlin::Package::BuildSettings::SetPath(fs::absolute(*options.settings).string());
+
+    vorlin::ConsoleView console(vorlin::ConsoleView::StderrIsTerminal());
+    console.Install();
+
     engine::Player player;
-    engine::SceneManager::CreateScene("Empty", {}, engine::LoadSceneMode::Single);
     using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    auto last = start;
-    if (realtime)
-        player.SetRealClock([start] { return std::chrono::duration<double>(Clock::now() - start).count(); });
-    int ran = 0;
-    while (ran < frames && !player.IsQuitRequested() && !engine::Application::IsQuitRequested()) {
-        if (realtime) {
-            // Real time: each frame is as long as it really took, paced to the target frame rate.
-            int fps = engine::Time::targetFrameRate();
+    const auto wallStart = Clock::now();
+    if (options.realtime)
+        player.SetRealClock(
+            [wallStart] { return std::chrono::duration<double>(Clock::now() - wallStart).count(); });
+    if (!player.FindSystem<engine::NetworkSystem>())
+        player.AdoptSystem(std::make_unique<engine::NetworkSystem>());
+    if (options.seed) engine::Random::InitState(static_cast<int>(*options.seed));
+
+    engine::script::TypeRegistry registry;
+    Vorlin::Package::RegisterStartupTypes(registry);
+    registry.InstallComponentFactory();
+    engine::AssetCatalogue catalogue(
+        std::make_shared<engine::FolderContentSource>(fs::absolute(options.data)));
+
+    using Vorlin::Package::PackageNotify;
+    PackageNotify::OnProgressChanged().Add([&console](float p) { console.Progress(p); });
+    PackageNotify::OnTipsChanged().Add([&console](std::string t, bool e) { console.Tips(t, e); });
+
+    auto scene = catalogue.LoadSceneAsync(Vorlin::GameApp::kMainSceneKey, engine::LoadSceneMode::Single,
+                                          Vorlin::GameApp::kScenePriority);
+
+    long long frames = 0;
+    auto quitting = [&player] { return player.IsQuitRequested() || engine::Application::IsQuitRequested(); };
+    auto last = Clock::now();
+    std::string stopReason;
+    while (!quitting()) {
+        if (options.frames && frames >= *options.frames) {
+            stopReason =
+                "stopped after " + std::to_string(frames) + " frames without the application quitting";
+            break;
+        }
+        if (options.seconds && engine::Time::time() >= *options.seconds) {
+            stopReason = "stopped after " + std::to_string(*options.seconds) +
+                         " s of game time without the application quitting";
+            break;
+        }
+        if (options.realtime) {
+            // Each frame is as long as it really took, paced to the target frame rate.
+            const int fps = engine::Time::targetFrameRate();
             if (fps > 0) std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / fps));
-            auto now = Clock::now();
+            const auto now = Clock::now();
             player.Step(std::chrono::duration<float>(now - last).count());
             last = now;
         } else {
-            player.Step(dt);
+            player.Step(kFixedDelta);
         }
-        ++ran;
+        ++frames;
+        if (scene && scene->IsDone()) {
+            if (scene->Status() == engine::AsyncOperationStatus::Failed) {
+                return Fail(
+                    1, "cannot load " + std::string(Vorlin::GameApp::kMainSceneKey) + ": " + scene->Error());
+            }
+            scene.reset();
+        }
     }
-    std::printf("vorlin: ran %d frames of %.4f s (%.2f s of game time), %zu scene(s) loaded\n", ran, dt,
-                engine::Time::time() + engine::Time::deltaTime(),
-                engine::SceneManager::GetLoadedScenes().size());
+    // A limit ends the run like a quit of the application, so the quit handlers and the entry script's
+    // Quit still run and the preferences are saved.
+    if (!player.IsQuitRequested()) player.RequestQuit();
+    engine::Preferences::Save();
+    const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - wallStart).count();
+    std::fprintf(stderr, "vorlin: %lld frames, %.2f s of game time, %.0f ms; persistent folder %s\n", frames,
+                 engine::Time::time(), wallMs, engine::Application::PersistentDataPath().c_str());
+    if (!stopReason.empty()) return Fail(3, stopReason);
+    const int code = engine::Application::QuitExitCode();
+    if (code != 0) return Fail(code, "the application quit with status " + std::to_string(code));
     return 0;
 }
