@@ -119,7 +119,8 @@ bool RunUpdate(engine::Player& player, Host* host) {
 void BM_UpdateSixteenPackages(benchmark::State& state) {
     Fixture& f = F();
     engine::Player player;
-    if (!player.FindSystem<engine::NetworkSystem>()) player.AdoptSystem(std::make_unique<engine::NetworkSystem>());
+    if (!player.FindSystem<engine::NetworkSystem>())
+        player.AdoptSystem(std::make_unique<engine::NetworkSystem>());
     Host* host = engine::GameObject::Create("host")->AddComponent<Host>();
     for (auto _ : state) {
         state.PauseTiming();
@@ -179,7 +180,8 @@ BENCHMARK(BM_CurlMultiSixteenFiles)->Unit(benchmark::kMillisecond)->UseRealTime(
 void BM_CompareSixteenInstalledPackages(benchmark::State& state) {
     Fixture& f = F();
     engine::Player player;
-    if (!player.FindSystem<engine::NetworkSystem>()) player.AdoptSystem(std::make_unique<engine::NetworkSystem>());
+    if (!player.FindSystem<engine::NetworkSystem>())
+        player.AdoptSystem(std::make_unique<engine::NetworkSystem>());
     Host* host = engine::GameObject::Create("host")->AddComponent<Host>();
     f.InstallOld();
     if (!RunUpdate(player, host)) state.SkipWithError("update failed");  // now the store holds the new set
