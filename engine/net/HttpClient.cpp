@@ -288,6 +288,7 @@ HttpClient& HttpClient::Shared() {
 }
 
 HttpRequestId HttpClient::Send(HttpRequest request, Callback callback) {
+    netdetail::EnsurePolled();
     auto t = std::make_unique<Impl::Transfer>();
     t->id = m_impl->nextId++;
     t->request = std::move(request);

@@ -25,11 +25,13 @@ Registry& R() {
 
 }  // namespace
 
-std::uint64_t RegisterPoll(std::function<void()> poll) {
-    // The first network object of a player plugs polling into its frame, so callbacks arrive without the
-    // caller wiring anything.
+void EnsurePolled() {
     if (Player* p = Player::Current(); p && !p->FindSystem<NetworkSystem>())
         p->AdoptSystem(std::make_unique<NetworkSystem>());
+}
+
+std::uint64_t RegisterPoll(std::function<void()> poll) {
+    EnsurePolled();
     auto key = R().next++;
     R().entries.emplace(key, std::move(poll));
     return key;

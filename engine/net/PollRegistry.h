@@ -6,6 +6,11 @@
 
 namespace engine::netdetail {
 
+/// Plugs polling into the live player's frame when it lacks it. Network objects call it when they are made
+/// and whenever they start work, so an object that outlives a player (a shared client) still gets polled
+/// under the next one.
+void EnsurePolled();
+
 /// Registers a poll function; returns a key for Unregister. Main thread only.
 std::uint64_t RegisterPoll(std::function<void()> poll);
 void UnregisterPoll(std::uint64_t key);

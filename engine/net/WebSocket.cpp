@@ -276,6 +276,9 @@ private:
     void OnConnected(beast::error_code ec) {
         if (m_phase != Phase::Connecting) return;
         if (ec) return Fail("cannot connect to " + Where() + ": " + ec.message());
+        // Game messages are small and interactive: never hold them back for delayed acknowledgements.
+        beast::error_code nd;
+        Lowest().socket().set_option(tcp::no_delay(true), nd);
         if constexpr (kTls) {
             auto& tls = m_ws.next_layer();
             beast::error_code ipError;
@@ -433,6 +436,7 @@ WebSocket::~WebSocket() {
 }
 
 bool WebSocket::Connect() {
+    netdetail::EnsurePolled();
     if (m_used) return false;
     m_used = true;
     m_state = State::Connecting;

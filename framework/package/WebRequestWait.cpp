@@ -1,8 +1,5 @@
 #include "framework/package/WebRequestWait.h"
 
-#include "engine/core/Player.h"
-#include "engine/net/NetworkSystem.h"
-
 namespace Vorlin {
 
 struct WebRequestWait::State {
@@ -12,11 +9,6 @@ struct WebRequestWait::State {
 
 WebRequestWait::WebRequestWait(engine::HttpRequest request, engine::HttpClient& client)
     : m_state(std::make_shared<State>()), m_client(&client) {
-    // The client plugs its polling into the player that lived when it was made; a later player (a new
-    // engine run, a test) would never move this request forward, and the wait would never end.
-    if (engine::Player* player = engine::Player::Current();
-        player && !player->FindSystem<engine::NetworkSystem>())
-        player->AdoptSystem(std::make_unique<engine::NetworkSystem>());
     // The state is shared with the callback so a reply racing the wait's destruction writes nowhere harmful.
     m_id = client.Send(std::move(request), [state = m_state](const engine::HttpResponse& r) {
         state->response = r;

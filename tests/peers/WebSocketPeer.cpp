@@ -184,6 +184,8 @@ private:
 void WebSocketPeer::Impl::Accept() {
     acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
         if (ec) return;  // the listener was closed
+        beast::error_code nd;
+        socket.set_option(tcp::no_delay(true), nd);
         auto s = std::make_shared<PeerSession>(*this, std::move(socket), nextId++);
         {
             std::lock_guard lock(mutex);
