@@ -149,6 +149,9 @@ void Timer::TimerExecute() {
     List due;
     due.swap(slot);
     DispatchAll(due);
+    // The walked list goes back empty, so the slot keeps its capacity from one cycle to the next.
+    due.clear();
+    if (slot.empty()) slot.swap(due);
 }
 
 void Timer::ReAddAll(int level, int slot) {
@@ -158,6 +161,8 @@ void Timer::ReAddAll(int level, int slot) {
     moving.swap(list);
     for (auto& node : moving)
         AddTimerNode(std::move(node));
+    moving.clear();
+    if (list.empty()) list.swap(moving);
 }
 
 void Timer::TimerShift() {

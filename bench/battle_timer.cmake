@@ -1,0 +1,1 @@
+vorlin_bench(battle_timer vorlin_battle)
