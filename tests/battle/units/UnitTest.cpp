@@ -7,6 +7,7 @@
 #include "battle/weapons/MeleeWeapon.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 
@@ -83,12 +84,13 @@ TEST_F(UnitTest, CreationWiresWeaponsPassiveWeaponsAndAttributes) {
 }
 
 TEST_F(UnitTest, TemplateUnitGetsAnAttrWhenItHasNone) {
-    TestUnit u = FromTemplate(R"({"name": "Enemy1", "components": [
+    TestUnit u = FromTemplate(R"({"name": "Enemy1", "position": [1, 0, 2], "components": [
         {"type": "Battle.Unit", "unitTag": 516, "ignoreSettlement": true},
         {"type": "Battle.Health", "maxHealth": 50, "health": 50}],
       "children": [{"name": "gun", "components": [
         {"type": "Battle.WeaponAttr", "initRange": 6, "initMaxAmmo": 3},
-        {"type": "Battle.RangeWeapon", "targetTag": 4, "targetRule": "Nearest"}]}]})");
+        {"type": "Battle.RangeWeapon", "targetTag": 4, "targetRule": "Nearest"}]}]})",
+                              UnitTeam::Enemy);
     ASSERT_NE(u.unit, nullptr);
     EXPECT_EQ(u.unit->unitTag, UnitTag::Boss | UnitTag::Land);
     EXPECT_TRUE(u.unit->ignoreSettlement);
@@ -100,6 +102,9 @@ TEST_F(UnitTest, TemplateUnitGetsAnAttrWhenItHasNone) {
     ASSERT_NE(gun->weaponAttr.Get(), nullptr);
     EXPECT_EQ(gun->weaponAttr->range, 6) << "the weapon numbers reset at creation";
     EXPECT_EQ(gun->weaponAttr->ammo, 3);
+    EXPECT_EQ(u.health->team, UnitTeam::Enemy) << "spawned for a side";
+    EXPECT_EQ(u.go->layer(), engine::LayerMask::NameToLayer("Enemy"));
+    EXPECT_EQ(u.go->transform()->position().z, 2);
 }
 
 TEST_F(UnitTest, OppositionTeam) {
