@@ -1,5 +1,7 @@
 #include "engine/script/EngineTypes.h"
 
+#include "engine/input/InputTypes.h"
+
 namespace engine {
 
 void RegisterEngineTypes(script::TypeRegistry& reg) {
@@ -12,6 +14,7 @@ void RegisterEngineTypes(script::TypeRegistry& reg) {
     RegisterPhysicsTypes(reg);
     RegisterPhysics2DTypes(reg);
     RegisterNavTypes(reg);
+    RegisterInputTypes(reg);
 }
 
 }  // namespace engine

@@ -1,0 +1,14 @@
+// Script registration of the input facade and the gesture notices.
+#pragma once
+
+namespace engine::script {
+class TypeRegistry;
+}
+
+namespace engine {
+
+/// Declares Input, Touch, TouchPhase, KeyCode, Gestures and the notices FingerTap, FingerDrag and
+/// FingerPinch, and the UIHitTest statics, under their bare names. Needs the core and maths types.
+void RegisterInputTypes(script::TypeRegistry& reg);
+
+}  // namespace engine
