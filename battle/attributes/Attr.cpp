@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "battle/units/NavAgentLink.h"
 #include "engine/core/GameObject.h"
+#include "engine/nav/NavMeshAgent.h"
 
 namespace Battle {
 
@@ -41,7 +41,7 @@ void Attr::Reset() {
 }
 
 void Attr::SyncAgentSpeed() {
-    if (NavAgentLink* agent = GetComponent<NavAgentLink>()) agent->SetSpeed(std::max(moveSpeed, 0.f));
+    if (auto* agent = GetComponent<engine::NavMeshAgent>()) agent->SetSpeed(std::max(moveSpeed, 0.f));
 }
 
 void Attr::SetOriginSpeed(float value) {

@@ -22,6 +22,10 @@
 #include "engine/script/Bind.h"
 #include "engine/ui/RectTransform.h"
 
+// Ray-hit records are value types to the scripts, as the physics module declares them.
+template <>
+struct engine::script::IsScriptValue<engine::RaycastHit> : std::true_type {};
+
 namespace Battle {
 
 namespace {
@@ -148,6 +152,9 @@ void RegisterUnitTypes(engine::script::TypeRegistry& reg) {
         .StaticMethod<[](UnitTag v, UnitTag t) { return Util::IsTag(v, t); }>("IsTag")
         .StaticMethod<[](UnitTag& tag, UnitTag setTag, bool set) { Util::SetUnitTag(tag, setTag, set); }>(
             "SetUnitTag")
+        .StaticMethod<[](const engine::Ray& ray, float dist, int mask) {
+            return Util::Raycast(ray, dist, mask);
+        }>("Raycast")
         .StaticMethod<[](const engine::GameObject* go) { return Util::IsMeleeWeapon(go); }>("IsMeleeWeapon")
         .StaticMethod<[](lua_State* L, engine::Transform* t, const TypeArg& type) {
             return t ? CountEnabled(L, *t->gameObject(), type) : 0;

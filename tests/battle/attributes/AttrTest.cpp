@@ -8,6 +8,7 @@
 #include "battle/fixture/BattleFixture.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/Transform.h"
+#include "engine/nav/NavMeshAgent.h"
 
 using namespace battletest;
 
@@ -100,22 +101,22 @@ TEST_F(AttrTest, ResetKeepsTheIdentityAndClearsTheModifiers) {
         else
             EXPECT_TRUE(r.cleared(*u.attr)) << r.name << " is cleared";
     }
-    EXPECT_EQ(u.go->GetComponent<FakeAgent>()->agentSpeed, 2.5f) << "the agent is left alone";
+    EXPECT_EQ(u.go->GetComponent<engine::NavMeshAgent>()->speed(), 2.5f) << "the agent is left alone";
 }
 
 TEST_F(AttrTest, SpeedChangesDriveTheAgent) {
     TestUnit u = Make(UnitSpec("u").Agent());
     u.attr->SetOriginSpeed(3);
-    auto* agent = u.go->GetComponent<FakeAgent>();
+    auto* agent = u.go->GetComponent<engine::NavMeshAgent>();
     EXPECT_EQ(u.attr->originSpeed, 3);
     EXPECT_EQ(u.attr->moveSpeed, 3);
-    EXPECT_EQ(agent->agentSpeed, 3);
+    EXPECT_EQ(agent->speed(), 3);
     u.attr->ChgSpeed(-5);
     EXPECT_EQ(u.attr->moveSpeed, -2);
-    EXPECT_EQ(agent->agentSpeed, 0) << "never below 0";
+    EXPECT_EQ(agent->speed(), 0) << "never below 0";
     u.attr->ChgSpeed(5);
     EXPECT_EQ(u.attr->moveSpeed, 3);
-    EXPECT_EQ(agent->agentSpeed, 3);
+    EXPECT_EQ(agent->speed(), 3);
     EXPECT_EQ(u.attr->originSpeed, 3);
 
     TestUnit walkerless = Make(UnitSpec("tower"));

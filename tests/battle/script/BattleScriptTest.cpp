@@ -33,6 +33,17 @@ TEST_F(BattleScriptTest, EnumerationsAndTagOperations) {
               "true");
 }
 
+TEST_F(BattleScriptTest, RaycastGivesAHitRecord) {
+    TestUnit wall = Make(UnitSpec("wall").Team(UnitTeam::Enemy).At({0, 0, 5}).Box({4, 4, 1}));
+    clock.Step(0.02f);
+    EXPECT_EQ(Run("local hit = Battle.Util.Raycast(Ray(Vector3(0, 0, 0), Vector3(0, 0, 1)), 100, "
+                  "1 << 9) return hit.gameObject.name .. ' ' .. hit.distance"),
+              "wall 4.5");
+    EXPECT_EQ(Run("local hit = Battle.Util.Raycast(Ray(Vector3(0, 0, 0), Vector3(0, 0, -1)), 100, -1) "
+                  "return tostring(hit.gameObject) .. ' ' .. hit.distance"),
+              "nil 0.0");
+}
+
 TEST_F(BattleScriptTest, UnitsHandlesAndHitPoints) {
     TestUnit u = Make(UnitSpec("orc").Team(UnitTeam::Enemy).Hp(100, 3).Weapon<RangeWeapon>("gun"));
     GiveHandle(u.unit);
