@@ -50,6 +50,7 @@ constexpr const char* kUsage =
     "3 when a limit stopped it.\n";
 
 constexpr float kFixedDelta = 1.f / 60.f;
+constexpr int kDefaultFrameRate = 60;
 
 struct Options {
     fs::path data;
@@ -195,9 +196,11 @@ int main(int argc, char** argv) {
             break;
         }
         if (options.realtime) {
-            // Each frame is as long as it really took, paced to the target frame rate.
-            const int fps = engine::Time::targetFrameRate();
-            if (fps > 0) std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / fps));
+            // Each frame is as long as it really took, paced to the target frame rate (the platform's
+            // default of 60 until the client sets one).
+            const int target = engine::Time::targetFrameRate();
+            const int fps = target > 0 ? target : kDefaultFrameRate;
+            std::this_thread::sleep_until(last + std::chrono::duration<double>(1.0 / fps));
             const auto now = Clock::now();
             player.Step(std::chrono::duration<float>(now - last).count());
             last = now;

@@ -7,7 +7,9 @@ local Log = Vorlin.Log
 local M = {}
 
 local kRunSeconds = 3 -- game seconds the demo stays up once the echo exchange is over
-local kGiveUpSeconds = 30 -- game seconds after which it quits whatever the game server did
+-- Wall-clock seconds after which it quits whatever the game server did. Game time is no measure here: an
+-- unthrottled runner steps thousands of frames while one network message travels.
+local kGiveUpSeconds = 10
 local kHello = "hello from main.lua"
 
 local state
@@ -46,7 +48,7 @@ local function TalkToGameServer(url)
 end
 
 function M.Start(fileLogger, launcher, versionData)
-    state = { started = Time.time }
+    state = { started = Time.time, startedWall = os.time() }
     Log.Info("main.Start: log file", fileLogger and fileLogger.LogFile or "(none)")
     Log.Info("main.Start: launcher object", launcher and launcher:GetFullPath() or "(none)")
     Log.Info("main.Start: version answer", versionData ~= "" and versionData or "(empty)")
@@ -68,7 +70,7 @@ function M.Start(fileLogger, launcher, versionData)
     local function Tick()
         local now = Time.time
         local done = state.talkEnd and now - state.talkEnd >= kRunSeconds
-        if done or now - state.started >= kGiveUpSeconds then
+        if done or os.time() - state.startedWall >= kGiveUpSeconds then
             updates.OnUpdate:Remove(Tick)
             Log.Info(string.format("main: %.1f s of game time, echo %s; quitting", now - state.started,
                 state.echoed and "received" or "missing"))

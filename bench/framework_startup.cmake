@@ -1,0 +1,1 @@
+vorlin_bench(framework_startup vorlin_framework vorlin_engine vorlin_devserver_core)
