@@ -16,8 +16,17 @@ namespace {
 
 std::atomic<AtomicFile::Fault> g_fault{AtomicFile::Fault::None};
 
-bool Fail(std::string* error, const std::string& what, const std::filesystem::path& path, int err) {
+// Every failure ends here: `code` gets the system's reason, `error` the readable line with the path.
+bool Fail(std::error_code* code, std::string* error, const std::string& what,
+          const std::filesystem::path& path, int err) {
+    if (code) *code = std::error_code(err, std::generic_category());
     if (error) *error = what + " " + path.string() + ": " + std::strerror(err);
+    return false;
+}
+
+bool Interrupted(std::error_code* code, std::string* error) {
+    if (code) *code = std::make_error_code(std::errc::interrupted);
+    if (error) *error = "interrupted (test fault)";
     return false;
 }
 
@@ -43,6 +52,15 @@ void SyncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
+// A fixed suffix would collide with a second writer of the same file and with anyone else's "<name>.tmp";
+// the process id and a counter keep this name to one write.
+std::filesystem::path UniqueTempPath(const std::filesystem::path& path) {
+    static std::atomic<unsigned> counter{0};
+    auto tmp = path;
+    tmp += ".~" + std::to_string(::getpid()) + "." + std::to_string(counter++);
+    return tmp;
+}
+
 }  // namespace
 
 std::filesystem::path AtomicFile::TempPath(const std::filesystem::path& path) {
@@ -56,42 +74,43 @@ void AtomicFile::SetFaultForTests(Fault fault) {
 }
 
 bool AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes, std::string* error) {
+    return Write(path, bytes, WriteOptions{}, nullptr, error);
+}
+
+bool AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes, const WriteOptions& options,
+                       std::error_code* code, std::string* error) {
     const auto folder = path.parent_path();
-    if (!folder.empty()) {
+    if (options.createFolder && !folder.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(folder, ec);
-        if (ec) return Fail(error, "cannot create folder", folder, ec.value());
+        if (ec) return Fail(code, error, "cannot create folder", folder, ec.value());
     }
-    const auto tmp = TempPath(path);
+    const auto tmp = options.uniqueTempName ? UniqueTempPath(path) : TempPath(path);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return Fail(error, "cannot open", tmp, errno);
+    if (fd < 0) return Fail(code, error, "cannot open", tmp, errno);
 
     const Fault fault = g_fault.load();
     if (fault == Fault::AfterPartialWrite) {
         WriteAll(fd, bytes.data(), bytes.size() / 2);
         ::close(fd);
-        if (error) *error = "interrupted (test fault)";
-        return false;
+        return Interrupted(code, error);
     }
     if (!WriteAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) {
         int err = errno;
         ::close(fd);
         std::remove(tmp.c_str());
-        return Fail(error, "cannot write", tmp, err);
+        return Fail(code, error, "cannot write", tmp, err);
     }
     if (::close(fd) != 0) {
         int err = errno;
         std::remove(tmp.c_str());
-        return Fail(error, "cannot write", tmp, err);
+        return Fail(code, error, "cannot write", tmp, err);
     }
-    if (fault == Fault::BeforeRename) {
-        if (error) *error = "interrupted (test fault)";
-        return false;
-    }
+    if (fault == Fault::BeforeRename) return Interrupted(code, error);
     if (::rename(tmp.c_str(), path.c_str()) != 0) {
         int err = errno;
         std::remove(tmp.c_str());
-        return Fail(error, "cannot replace", path, err);
+        return Fail(code, error, "cannot replace", path, err);
     }
     SyncFolder(folder);
     return true;

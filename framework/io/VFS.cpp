@@ -1,15 +1,10 @@
 #include "framework/io/VFS.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "engine/platform/AtomicFile.h"
 #include "framework/io/FileReader.h"
 #include "framework/io/Hash.h"
 
@@ -23,50 +18,21 @@ namespace {
     throw fs::filesystem_error(what, fs::path(path), std::make_error_code(code));
 }
 
-[[noreturn]] void ThrowErrno(const char* what, std::string_view path, int err) {
-    throw fs::filesystem_error(what, fs::path(path), std::error_code(err, std::generic_category()));
-}
-
 fs::path CheckedPath(const char* what, std::string_view path) {
     if (path.empty()) Throw(what, path, std::errc::invalid_argument);
     return fs::path(path);
 }
 
-bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// A temp name of our own per write: a fixed suffix such as ".tmp" would collide with the package
-// downloads, which use that suffix for their own partial files, and with a second writer of the same file.
-fs::path TempPathFor(const fs::path& target) {
-    static std::atomic<unsigned> counter{0};
-    auto tmp = target;
-    tmp += ".~" + std::to_string(::getpid()) + "." + std::to_string(counter++);
-    return tmp;
-}
-
+// The engine's atomic replacement, through a temp name of its own per write: the package downloads keep
+// their partial files as "<name>.tmp" beside the targets. Unlike the engine's callers, the folder must exist.
 void ReplaceFile(const char* what, std::string_view path, std::span<const std::uint8_t> bytes) {
     const fs::path target = CheckedPath(what, path);
-    const fs::path tmp = TempPathFor(target);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) ThrowErrno(what, path, errno);
-    int err = 0;
-    if (!WriteAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) err = errno;
-    if (::close(fd) != 0 && err == 0) err = errno;
-    if (err == 0 && ::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
-    if (err != 0) {
-        ::unlink(tmp.c_str());
-        ThrowErrno(what, path, err);
-    }
+    std::error_code code;
+    const engine::AtomicFile::WriteOptions options{.createFolder = false, .uniqueTempName = true};
+    if (!engine::AtomicFile::Write(
+            target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), options,
+            &code))
+        throw fs::filesystem_error(what, target, code);
 }
 
 }  // namespace
