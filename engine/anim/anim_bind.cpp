@@ -6,6 +6,7 @@
 
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
+#include "engine/anim/CameraShake.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/ClipState.h"
 #include "engine/anim/Ease.h"
@@ -22,6 +23,8 @@ template <>
 struct engine::script::IsScriptValue<engine::ClipEvent> : std::true_type {};
 template <>
 struct engine::script::IsScriptValue<engine::AnimationClip> : std::true_type {};
+template <>
+struct engine::script::IsScriptValue<engine::BounceShakeParams> : std::true_type {};
 
 namespace engine {
 
@@ -179,6 +182,34 @@ void RegisterAnimTypes(script::TypeRegistry& reg) {
             return s.InsertCallback(at, std::move(fn));
         }>("InsertCallback")
         .Property<&Sequence::memberCount>("memberCount", kScript | kDebug);
+
+    // Shake parameters are template records: {"positionStrength": 0.2, "duration": 0.4, "falloffRange": 30}.
+    Class<BounceShakeParams>(reg, "BounceShakeParams")
+        .Constructor<[] { return BounceShakeParams{}; }>()
+        .Field<&BounceShakeParams::positionStrength>("positionStrength")
+        .Field<&BounceShakeParams::rotationStrength>("rotationStrength")
+        .Field<&BounceShakeParams::duration>("duration")
+        .Field<&BounceShakeParams::frequency>("frequency")
+        .Field<&BounceShakeParams::randomness>("randomness")
+        .Field<&BounceShakeParams::axes>("axes")
+        .Field<&BounceShakeParams::falloffStart>("falloffStart")
+        .Field<&BounceShakeParams::falloffRange>("falloffRange")
+        .Field<&BounceShakeParams::falloffExponent>("falloffExponent");
+    Class<CameraShaker, Behaviour>(reg, "CameraShaker")
+        .StaticMethod<[](const BounceShakeParams& p, Vector3 source) {
+            return CameraShaker::Shake(p, source);
+        }>("Shake")
+        .StaticMethod<[](const BounceShakeParams& p) { return CameraShaker::Shake(p); }>("Shake")
+        .Method<[](CameraShaker& s, const BounceShakeParams& p, Vector3 source) {
+            return s.AddShake(p, source);
+        }>("AddShake")
+        .Method<[](CameraShaker& s, const BounceShakeParams& p) { return s.AddShake(p); }>("AddShake")
+        .Method<&CameraShaker::StopAll>("StopAll")
+        .Property<&CameraShaker::shakeCount>("shakeCount", kScript | kDebug)
+        .Property<[](const CameraShaker& s) { return int64_t(s.seed()); },
+                  [](CameraShaker& s, int64_t seed) { s.SetSeed(static_cast<uint32_t>(seed)); }>("seed")
+        .Property<&CameraShaker::positionOffset>("positionOffset", kScript | kDebug)
+        .Property<&CameraShaker::rotationOffset>("rotationOffset", kScript | kDebug);
 
     Class<ParticleSystem, Behaviour>(reg, "ParticleSystem")
         .Property<&ParticleSystem::emissionEnabled, &ParticleSystem::SetEmissionEnabled>("emissionEnabled")
