@@ -84,6 +84,7 @@ bool AssetLoader::IncrementID(int16_t& id) {
 bool AssetLoader::Track(const Handle& handle, int16_t& id) {
     if (!IncrementID(id)) {
         Log::Errorf("Load {0} failed: {1}", handle->key(), "every pending id is taken");
+        Release(handle);
         return false;
     }
     S().pendingHandles.emplace(id, Entry{handle, S().nextOrder++});
@@ -105,25 +106,7 @@ void AssetLoader::LoadTemplateAsync(std::string key, TemplateCallback callback) 
 }
 
 engine::Routine AssetLoader::LoadTemplate(std::string key, TemplateCallback callback) {
-    engine::AssetCatalogue* catalogue = Catalogue(key);
-    if (!catalogue) co_return;
-    Handle op = catalogue->LoadAssetAsync(key);
-    int16_t id = 0;
-    if (!Track(op, id)) {
-        Release(op);
-        co_return;
-    }
-    while (Waiting(op))
-        co_await engine::NextFrame{};
-    if (!op->IsDone()) co_return;  // released by Reset
-    std::string error;
-    Template t = AsTemplate(op, error);
-    if (!t) {
-        Log::Errorf("Load {0} failed: {1}", key, error);
-        co_return;  // stays pending until the next Reset
-    }
-    if (!HandOver(id, op)) co_return;
-    if (callback) callback(t);
+    return LoadOneTemplate(std::move(key), std::move(callback), true);
 }
 
 void AssetLoader::LoadTemplateAsyncHW(std::string key, TemplateCallback callback) {
@@ -131,20 +114,28 @@ void AssetLoader::LoadTemplateAsyncHW(std::string key, TemplateCallback callback
 }
 
 engine::Routine AssetLoader::LoadTemplateHW(std::string key, TemplateCallback callback) {
+    return LoadOneTemplate(std::move(key), std::move(callback), false);
+}
+
+engine::Routine AssetLoader::LoadOneTemplate(std::string key, TemplateCallback callback, bool tracked) {
     engine::AssetCatalogue* catalogue = Catalogue(key);
     if (!catalogue) co_return;
     Handle op = catalogue->LoadAssetAsync(key);
+    int16_t id = 0;
+    if (tracked && !Track(op, id)) co_return;
     while (Waiting(op))
         co_await engine::NextFrame{};
-    if (!op->IsDone()) co_return;
+    if (!op->IsDone()) co_return;  // released by Reset
     std::string error;
     Template t = AsTemplate(op, error);
     if (!t) {
         Log::Errorf("Load {0} failed: {1}", key, error);
-        // Nobody else holds this handle: keeping it would pin whatever the failed load took for the process.
-        Release(op);
+        // A tracked load stays pending until the next Reset. Nobody else holds an untracked handle: keeping
+        // it would pin whatever the failed load took for the process.
+        if (!tracked) Release(op);
         co_return;
     }
+    if (tracked && !HandOver(id, op)) co_return;
     if (callback) callback(t);
 }
 
@@ -157,10 +148,7 @@ engine::Routine AssetLoader::LoadTemplates(std::string key, TemplatesCallback ca
     if (!catalogue) co_return;
     Handle op = catalogue->LoadAssetsAsync(key);
     int16_t id = 0;
-    if (!Track(op, id)) {
-        Release(op);
-        co_return;
-    }
+    if (!Track(op, id)) co_return;
     while (Waiting(op))
         co_await engine::NextFrame{};
     if (!op->IsDone()) co_return;
@@ -205,10 +193,7 @@ engine::Routine AssetLoader::LoadScene(std::string key, engine::LoadSceneMode mo
     }
     Handle op = catalogue->LoadSceneAsync(key, mode, 100);
     int16_t id = 0;
-    if (!Track(op, id)) {
-        Release(op);
-        co_return;
-    }
+    if (!Track(op, id)) co_return;
     while (Waiting(op))
         co_await engine::NextFrame{};
     if (!HandOver(id, op)) co_return;
@@ -232,10 +217,7 @@ void AssetLoader::UnloadSceneAsync(engine::Scene* sceneInstance, SceneCallback c
 engine::Routine AssetLoader::UnloadScene(Handle handle, SceneCallback callback) {
     if (!handle) co_return;
     int16_t id = 0;
-    if (!Track(handle, id)) {
-        Release(handle);
-        co_return;
-    }
+    if (!Track(handle, id)) co_return;
     while (Waiting(handle))
         co_await engine::NextFrame{};
     if (!handle->IsDone()) co_return;

@@ -84,9 +84,13 @@ private:
     /// The next free id: counts on from the last one, wrapping after 32767 to -32768, and skips ids whose
     /// entry is still pending. False when all 65,536 ids are pending.
     static bool IncrementID(int16_t& id);
+    /// Puts the handle in the pending table; when no id is free, logs the failed load, releases the handle
+    /// and returns false.
     static bool Track(const Handle& handle, int16_t& id);
     /// Removes the entry when it is still this handle's; false when Reset came in between.
     static bool HandOver(int16_t id, const Handle& handle);
+    /// LoadTemplate (tracked) and LoadTemplateHW (untracked, a failed handle released at once).
+    static engine::Routine LoadOneTemplate(std::string key, TemplateCallback callback, bool tracked);
 };
 
 }  // namespace Vorlin
