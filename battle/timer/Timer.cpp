@@ -29,9 +29,8 @@ void Timer::OnDestroy() {
 
 float Timer::TickLength() const {
     if (frameLen > 0 && std::isfinite(frameLen)) return frameLen;
-    static bool logged = false;
-    if (!logged) {
-        logged = true;
+    if (!m_loggedFrameLen) {
+        m_loggedFrameLen = true;
         engine::Debug::LogError("Timer.frameLen must be a positive number; ticks of 1/15 s are used");
     }
     return kDefaultFrameLen;

@@ -88,6 +88,7 @@ private:
     // catch-up loop would then never end or the wheel would stall.
     double accumilatedTime = 0;
     double nextTime = 0;
+    mutable bool m_loggedFrameLen = false;
 };
 
 }  // namespace Battle
