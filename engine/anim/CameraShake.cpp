@@ -32,9 +32,11 @@ public:
         for (const Ref<CameraShaker>& r : std::vector<Ref<CameraShaker>>(shakers))
             if (CameraShaker* s = r.Get(); s && s->isActiveAndEnabled()) s->StepShakes(deltaTime);
     }
+    // Newest first, the reverse of the step, so shakers stacked on one object each take back their own.
     void OnFrameEnd() override {
-        for (const Ref<CameraShaker>& r : std::vector<Ref<CameraShaker>>(shakers))
-            if (CameraShaker* s = r.Get()) s->RestorePlace();
+        const std::vector<Ref<CameraShaker>> list(shakers);
+        for (auto it = list.rbegin(); it != list.rend(); ++it)
+            if (CameraShaker* s = it->Get()) s->RestorePlace();
     }
 
     std::vector<Ref<CameraShaker>> shakers;  // creation order

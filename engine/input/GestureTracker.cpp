@@ -26,12 +26,6 @@ void GestureTracker::Raise(const E& event, const N& notice, const char* what) {
     }
 }
 
-void GestureTracker::Reset() {
-    m_fingers.clear();
-    m_pinchA = m_pinchB = -1;
-    m_pinchDistance = 0;
-}
-
 void GestureTracker::Update(const std::vector<Touch>& touches, float now) {
     const int down = static_cast<int>(std::count_if(touches.begin(), touches.end(), [](const Touch& t) {
         return t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
@@ -41,14 +35,14 @@ void GestureTracker::Update(const std::vector<Touch>& touches, float now) {
     for (const Touch& t : touches) {
         Finger* f = Find(t.fingerId);
         if (t.phase == TouchPhase::Began || !f) {
-            // A finger first seen in a later phase (the tracker was reset while it was down) starts here.
+            // A finger first seen in a later phase (down before the service existed) starts here.
             if (f)
                 *f = {t.fingerId, t.position, now, false};
             else
                 f = &m_fingers.emplace_back(Finger{t.fingerId, t.position, now, false});
             if (t.phase == TouchPhase::Began) continue;
         }
-        const Finger finger = *f;  // handlers may reset the tracker
+        const Finger finger = *f;
         FingerDrag d{t.fingerId, t.position, finger.start, {}, down, false};
 
         if (t.phase == TouchPhase::Canceled) {

@@ -19,8 +19,6 @@ public:
     /// Reads the frame's touches (after the injected input is applied) at unscaled time `now` and raises
     /// the notices in touch order, then the pinch. A handler that throws is logged and the rest still run.
     void Update(const std::vector<Touch>& touches, float now);
-    /// Forgets every finger (no notices), as when the player loses its input.
-    void Reset();
 
 private:
     struct Finger {

@@ -186,6 +186,20 @@ TEST_F(ShakeFixture, MovesOfTheCameraDuringTheFrameAreKeptAndShakesAddUp) {
     EXPECT_LE(Peak(0, offsets.size()), 1.5f + 1e-5f);
 }
 
+TEST_F(ShakeFixture, ShakersStackedOnOneObjectPutItBackExactly) {
+    Transform* t = cam->transform();
+    t->SetLocalPosition({0.1f, 0.2f, 0.3f});
+    auto* second = cam->AddComponent<CameraShaker>();
+    shaker->AddShake(Params(0.7f, 1));
+    second->AddShake(Params(0.3f, 1));
+    for (int i = 0; i < 30; ++i) {
+        player.Step(kFrame);
+        ASSERT_EQ(t->localPosition(), Vector3(0.1f, 0.2f, 0.3f)) << "frame " << i;
+        ASSERT_EQ(t->localRotation(), Quaternion::identity()) << "frame " << i;
+    }
+    EXPECT_GT(Peak(0, offsets.size()), 0.1f);
+}
+
 TEST_F(ShakeFixture, ShakesFollowScaledTime) {
     shaker->AddShake(Params());
     Time::SetTimeScale(0);
