@@ -1,7 +1,9 @@
 // vorlin: the headless client runner. `vorlin run` loads the UI scene and steps the client until the
 // application quits (or a limit is reached).
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,6 +16,7 @@
 #include "ConsoleView.h"
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/assets/ContentSource.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Player.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
@@ -24,6 +27,7 @@
 #include "engine/script/TypeRegistry.h"
 #include "framework/core/GameApp.h"
 #include "framework/package/BuildSettings.h"
+#include "framework/package/GameLauncher.h"
 #include "framework/package/LauncherTypes.h"
 #include "framework/package/PackageNotify.h"
 
@@ -47,7 +51,7 @@ constexpr const char* kUsage =
     "                    (default: fixed frames of 1/60 s, as fast as they run)\n"
     "  --seed N          seed of the shared random generator\n"
     "Exit status: 0 when the application quit, 2 for bad arguments, 1 when the client could not start,\n"
-    "3 when a limit stopped it.\n";
+    "3 when a limit stopped it, 130 when interrupted (SIGINT, SIGTERM).\n";
 
 constexpr float kFixedDelta = 1.f / 60.f;
 constexpr int kDefaultFrameRate = 60;
@@ -60,6 +64,37 @@ struct Options {
     std::optional<double> seconds;
     bool realtime = false;
     std::optional<long long> seed;
+};
+
+std::atomic<bool> g_interrupted{false};
+
+void OnInterrupt(int) {
+    g_interrupted = true;
+}
+
+// Headless, nobody presses the launch screen's buttons: say once when it waits for one.
+class LaunchScreenWatch {
+public:
+    void Check() {
+        const Vorlin::GameLauncher* launcher = engine::GameObject::FindObjectOfType<Vorlin::GameLauncher>();
+        if (!launcher) return;
+        Note(launcher->NetErrorPanel.Get(), m_netError,
+             "the version check failed; the launch screen waits for its retry button");
+        Note(launcher->ForceUpdatePanel.Get(), m_forceUpdate,
+             "the server demands a store update; the launch screen waits for its update button");
+        Note(launcher->FixDataTips.Get(), m_fixData,
+             "the entry script failed to start; the launch screen waits for its repair button");
+    }
+
+private:
+    static void Note(const engine::GameObject* panel, bool& shown, const char* what) {
+        const bool now = panel && panel->activeInHierarchy();
+        if (now && !shown)
+            std::fprintf(stderr, "vorlin: %s (headless: stop with Ctrl-C, or give --frames or --seconds)\n",
+                         what);
+        shown = now;
+    }
+    bool m_netError = false, m_forceUpdate = false, m_fixData = false;
 };
 
 // One line on standard error and the exit status.
@@ -184,7 +219,16 @@ int main(int argc, char** argv) {
     auto quitting = [&player] { return player.IsQuitRequested() || engine::Application::IsQuitRequested(); };
     auto last = Clock::now();
     std::string stopReason;
+    int stopStatus = 3;
+    LaunchScreenWatch watch;
+    std::signal(SIGINT, &OnInterrupt);
+    std::signal(SIGTERM, &OnInterrupt);
     while (!quitting()) {
+        if (g_interrupted) {
+            stopReason = "interrupted";
+            stopStatus = 130;
+            break;
+        }
         if (options.frames && frames >= *options.frames) {
             stopReason =
                 "stopped after " + std::to_string(frames) + " frames without the application quitting";
@@ -208,6 +252,7 @@ int main(int argc, char** argv) {
             player.Step(kFixedDelta);
         }
         ++frames;
+        if (frames % 30 == 0) watch.Check();
         if (scene && scene->IsDone()) {
             if (scene->Status() == engine::AsyncOperationStatus::Failed) {
                 return Fail(
@@ -223,7 +268,7 @@ int main(int argc, char** argv) {
     const double wallMs = std::chrono::duration<double, std::milli>(Clock::now() - wallStart).count();
     std::fprintf(stderr, "vorlin: %lld frames, %.2f s of game time, %.0f ms; persistent folder %s\n", frames,
                  engine::Time::time(), wallMs, engine::Application::PersistentDataPath().c_str());
-    if (!stopReason.empty()) return Fail(3, stopReason);
+    if (!stopReason.empty()) return Fail(stopStatus, stopReason);
     const int code = engine::Application::QuitExitCode();
     if (code != 0) return Fail(code, "the application quit with status " + std::to_string(code));
     return 0;

@@ -190,6 +190,10 @@ struct ForceCase {
     const char* opened;  // the URL opened by the button, or null
 };
 
+void PrintTo(const ForceCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ForceUpdateTest : public LauncherTest, public ::testing::WithParamInterface<ForceCase> {};
 
 TEST_P(ForceUpdateTest, UpdateUrlShowsThePanelAndEndsTheStartUp) {
@@ -239,6 +243,10 @@ struct PreviewCase {
     const char* reply;
     bool preview;
 };
+
+void PrintTo(const PreviewCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PreviewTest : public LauncherTest, public ::testing::WithParamInterface<PreviewCase> {};
 
