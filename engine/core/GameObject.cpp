@@ -67,21 +67,29 @@ void GameObject::SetActive(bool value) {
 }
 
 void GameObject::UpdateActiveInHierarchy(bool parentActive) {
+    // The whole subtree takes its new state first; then the hooks run, parent first, so a behaviour waking
+    // up sees its children as they now are. Hooks may add, remove or re-parent things: walk handles.
+    std::vector<ObjectId> changed;
+    CollectActivation(parentActive, changed);
+    for (ObjectId id : changed) {
+        auto* g = static_cast<GameObject*>(Object::Resolve(id));
+        if (!g) continue;
+        const bool state = g->m_activeInHierarchy;
+        for (ObjectId cid : IdsOf(g->m_components)) {
+            if (auto* c = static_cast<Component*>(Object::Resolve(cid)); c && c->m_gameObject == g)
+                c->OnActiveChanged(state);
+            if (g->m_activeInHierarchy != state) break;  // a hook flipped it again; that change ran its hooks
+        }
+    }
+}
+
+void GameObject::CollectActivation(bool parentActive, std::vector<ObjectId>& changed) {
     const bool now = parentActive && m_activeSelf && !IsDestroying();
     if (now == m_activeInHierarchy) return;
     m_activeInHierarchy = now;
-    // Hooks may add, remove or re-parent things: walk snapshots of handles, parent first.
-    for (ObjectId id : IdsOf(m_components)) {
-        if (auto* c = static_cast<Component*>(Object::Resolve(id)); c && c->m_gameObject == this) {
-            c->OnActiveChanged(m_activeInHierarchy);
-        }
-        if (m_activeInHierarchy != now) return;  // a hook flipped us again; that change finished the walk
-    }
-    for (ObjectId id : IdsOf(m_transform->children())) {
-        if (auto* t = static_cast<Transform*>(Object::Resolve(id)); t && t->parent() == m_transform) {
-            t->gameObject()->UpdateActiveInHierarchy(m_activeInHierarchy);
-        }
-    }
+    changed.push_back(Id());
+    for (Transform* t : m_transform->children())
+        t->gameObject()->CollectActivation(now, changed);
 }
 
 void GameObject::SetLayer(int layer) {

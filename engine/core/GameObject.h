@@ -130,6 +130,7 @@ private:
     GameObject* ParentObject() const;
     void DestroyNow() override;
     void UpdateActiveInHierarchy(bool parentActive);
+    void CollectActivation(bool parentActive, std::vector<ObjectId>& changed);
     void RemoveComponentNow(Component* c);
 
     template <class F>

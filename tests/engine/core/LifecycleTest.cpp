@@ -150,3 +150,28 @@ TEST_F(Lifecycle, FixedStepsFollowScaledTime) {
 }
 
 }  // namespace
+
+namespace {
+
+class SeesChildren : public Behaviour {
+public:
+    bool childActiveAtAwake = false;
+
+protected:
+    void Awake() override {
+        Transform* c = transform()->GetChild(0);
+        childActiveAtAwake = c && c->gameObject()->activeInHierarchy();
+    }
+};
+
+TEST(Activation, ASubtreeIsActiveBeforeItsHooksRun) {
+    Player player;
+    GameObject* parent = GameObject::Create("P");
+    parent->SetActive(false);
+    GameObject::Create("C", parent->transform());
+    auto* s = parent->AddComponent<SeesChildren>();
+    parent->SetActive(true);
+    EXPECT_TRUE(s->childActiveAtAwake);
+}
+
+}  // namespace
