@@ -46,11 +46,17 @@ Vector2 RectTransform::AnchorReference() const {
 }
 
 Vector2 RectTransform::anchoredPosition() const {
+    if (!transform()) return m_pendingAnchored;
     const Vector3 lp = transform()->localPosition();
     return Vector2{lp.x, lp.y} - AnchorReference();
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 v) {
+    if (!transform()) {
+        m_pendingAnchored = v;
+        m_hasPendingAnchored = true;
+        return;
+    }
     const Vector2 ref = AnchorReference();
     Vector3 lp = transform()->localPosition();
     if (lp.x == ref.x + v.x && lp.y == ref.y + v.y) return;
@@ -62,6 +68,10 @@ void RectTransform::SetAnchoredPosition(Vector2 v) {
 
 template <class F>
 void RectTransform::ChangeLayout(F&& change, UIProperty property) {
+    if (!transform()) {  // not on an object yet: only the values change
+        change();
+        return;
+    }
     std::vector<RectTransform*> subtree;
     CollectSubtree(this, subtree);
     std::vector<Vector2> kept;
@@ -78,6 +88,12 @@ void RectTransform::ChangeLayout(F&& change, UIProperty property) {
         subtree[i]->transform()->SetLocalPosition(lp);
     }
     onPropertyChanged.Raise(property);
+}
+
+void RectTransform::OnAttached() {
+    if (!m_hasPendingAnchored) return;
+    m_hasPendingAnchored = false;
+    SetAnchoredPosition(m_pendingAnchored);
 }
 
 void RectTransform::SetAnchorMin(Vector2 v) {

@@ -58,6 +58,10 @@ public:
     /// The parent's rectangle in the parent's local space (zero size when the parent has no RectTransform).
     Rect parentRect() const;
 
+protected:
+    /// Values set before the component had an object (template checks, loaders) apply once it has one.
+    void OnAttached() override;
+
 private:
     Vector2 AnchorReference() const;
     /// Runs `change`, then puts this rectangle and its descendants back at their anchored positions.
@@ -68,6 +72,8 @@ private:
     Vector2 m_anchorMax{0.5f, 0.5f};
     Vector2 m_pivot{0.5f, 0.5f};
     Vector2 m_sizeDelta{100, 100};
+    Vector2 m_pendingAnchored;
+    bool m_hasPendingAnchored = false;
 };
 
 }  // namespace engine

@@ -7,6 +7,10 @@
 
 namespace engine {
 
+RectTransform* Slider::fillRect() const {
+    return m_fillRect.Get();
+}
+
 float Slider::Clamp(float v) const {
     // With min above max the range reads the other way round, as a designer who swapped them expects.
     const float lo = std::min(m_minValue, m_maxValue);

@@ -35,7 +35,7 @@ public:
     float normalizedValue() const;
     void SetNormalizedValue(float t);
 
-    RectTransform* fillRect() const { return m_fillRect.Get(); }
+    RectTransform* fillRect() const;
     void SetFillRect(RectTransform* rect);
 
 private:

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Player.h"
 #include "engine/core/Transform.h"
@@ -86,6 +87,31 @@ TEST_F(UiBinding, ScriptsDriveWidgetsAndHearTheirEvents) {
     text->onPropertyChanged.Clear();
     button->onClick.Clear();
     slider->onValueChanged.Clear();
+}
+
+}  // namespace
+
+namespace {
+
+// Templates set layout fields on components that are checked before they sit on an object, and set them
+// again once attached: both must hold.
+TEST_F(UiBinding, TemplatesSetLayoutFields) {
+    const char* json = R"({"name": "Panel", "components": [
+        {"type": "RectTransform", "anchorMin": {"x": 0, "y": 0}, "anchorMax": {"x": 1, "y": 1},
+         "anchoredPosition": {"x": 12, "y": -4}, "sizeDelta": {"x": 200, "y": 50}}]})";
+    std::string err;
+    auto t = ObjectTemplate::Parse("Panel.prefab", json, reg, err);
+    ASSERT_NE(t, nullptr) << err;
+    GameObject* go = Instantiate(*t);
+    ASSERT_NE(go, nullptr);
+    auto* rt = go->GetComponent<RectTransform>();
+    ASSERT_NE(rt, nullptr);
+    EXPECT_EQ(rt->anchoredPosition(), Vector2(12, -4));
+    EXPECT_EQ(rt->sizeDelta(), Vector2(200, 50));
+    RectTransform loose;  // never attached: values are kept, nothing crashes
+    loose.SetAnchoredPosition({3, 4});
+    loose.SetPivot({0, 0});
+    EXPECT_EQ(loose.anchoredPosition(), Vector2(3, 4));
 }
 
 }  // namespace
