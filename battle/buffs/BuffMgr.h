@@ -12,6 +12,7 @@
 #include "battle/buffs/BuffArgs.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
+#include "engine/math/Vector.h"
 
 namespace Battle {
 
@@ -23,8 +24,21 @@ public:
 
     /// The live buffs, oldest first.
     std::vector<std::shared_ptr<Buff>> buffs;
+    /// Live Stun buffs whose start action ran.
+    int stun = 0;
+    /// Live Frozen buffs whose start action ran.
+    int frozen = 0;
+    /// The caster of the live Blackhole buff; the unit's behaviour pulls the host toward it while set.
+    engine::Ref<Unit> blackholeSource;
     /// The unit component of the same object, taken at creation.
     engine::Ref<Unit> host;
+    /// 0 none, 1 light knock-back live, 2 heavy knock-back live.
+    int hitBackState = 0;
+    /// The push vector of the live knock-back.
+    engine::Vector3 hitBackForward;
+
+    /// Stunned or frozen: stun or frozen above 0.
+    bool CheckIsInDiff() const { return stun > 0 || frozen > 0; }
 
     /// Adds the request to the unit; answers the live buff, or none when refused.
     std::shared_ptr<Buff> AddBuff(std::shared_ptr<BuffArgs> buffArgs, Unit* caster, bool isAura);
