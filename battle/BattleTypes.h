@@ -15,6 +15,9 @@ void RegisterAgentTypes(engine::script::TypeRegistry& reg);      ///< battle/age
 void RegisterBuffTypes(engine::script::TypeRegistry& reg);       ///< battle/buffs/buffs_bind.cpp
 void RegisterWaveTypes(engine::script::TypeRegistry& reg);       ///< battle/waves/waves_bind.cpp
 void RegisterTimerTypes(engine::script::TypeRegistry& reg);      ///< battle/timer/timer_bind.cpp
+void RegisterPoolTypes(engine::script::TypeRegistry& reg);       ///< battle/pool/pool_bind.cpp
+void RegisterBehaviourTypes(engine::script::TypeRegistry& reg);  ///< battle/behaviours/behaviours_bind.cpp
+void RegisterRegistryTypes(engine::script::TypeRegistry& reg);   ///< battle/units/UnitMgr_bind.cpp
 
 /// Every battle type, in dependency order. The engine's types must be registered first.
 void RegisterBattleTypes(engine::script::TypeRegistry& reg);

@@ -10,6 +10,9 @@ void RegisterBattleTypes(engine::script::TypeRegistry& reg) {
     RegisterBuffTypes(reg);
     RegisterWaveTypes(reg);
     RegisterTimerTypes(reg);
+    RegisterPoolTypes(reg);
+    RegisterBehaviourTypes(reg);
+    RegisterRegistryTypes(reg);
 }
 
 }  // namespace Battle

@@ -3,9 +3,18 @@
 #include <cmath>
 #include <cstdio>
 
+#include "battle/pool/EzPool.h"
 #include "battle/units/BattleTrace.h"
+#include "battle/units/Health.h"
 #include "battle/units/Spawner.h"
+#include "battle/units/Unit.h"
+#include "battle/units/UnitMgr.h"
+#include "battle/units/Util.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/RichText.h"
 
 namespace Battle {
 
@@ -23,6 +32,23 @@ std::string WholeNumberText(float num) {
     std::snprintf(buf, sizeof buf, "%.0f", v);
     return buf;
 }
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+std::string Trimmed(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && IsBlank(s[b]))
+        ++b;
+    while (e > b && IsBlank(s[e - 1]))
+        --e;
+    return s.substr(b, e - b);
+}
+
+int64_t UidOf(const Unit* u) {
+    return u && u->unitId ? u->unitId->uid : 0;
+}
 }  // namespace
 
 BattleAgent* BattleAgent::Instance() {
@@ -36,6 +62,11 @@ BattleAgent::BattleAgent() {
 
 void BattleAgent::Awake() {
     g_instance = this;
+}
+
+void BattleAgent::Start() {
+    unitMgr = GetComponent<UnitMgr>();
+    battleAgent = GetComponent<BattleAgent>();
 }
 
 void BattleAgent::OnDestroy() {
@@ -103,16 +134,74 @@ void BattleAgent::ShowNum(float num, engine::Vector3 position, bool heal, bool i
     const Spawner* spawner = Spawner::Instance();
     // Without a spawner no battle runs, which counts as the idle mode.
     if (!spawner || IsQuietMode(spawner->battleMode) || !showDamage) return;
-    SpawnRecord r;
-    r.name = isBurn ? "burnnum" : heal ? "healthnum" : "bloodnum";
-    r.position = position;
-    r.position.x += engine::Random::Range(-0.3f, 0.3f);
-    r.ui = true;
-    r.scale = isCrit ? 2.f : 1.f;
-    r.text = WholeNumberText(num);
-    // The pooled label itself is requested by the battle pool, which is not part of this module yet; the
-    // request is journalled so the battle can be replayed and tested.
-    if (!BattleTrace::Spawn().Empty()) BattleTrace::Spawn().Raise(r);
+    const std::string name = isBurn ? "burnnum" : heal ? "healthnum" : "bloodnum";
+    position.x += engine::Random::Range(-0.3f, 0.3f);
+    const float scale = isCrit ? 2.f : 1.f;
+    std::string text = WholeNumberText(num);
+    if (!BattleTrace::Spawn().Empty()) {
+        SpawnRecord r;
+        r.name = name;
+        r.position = position;
+        r.ui = true;
+        r.scale = scale;
+        r.text = text;
+        BattleTrace::Spawn().Raise(r);
+    }
+    EzPool* pool = EzPool::Instance();
+    EzPool::SpawnUI(name, pool ? pool->Camera() : nullptr, position, uiPool ? uiPool->transform() : nullptr,
+                    [text = std::move(text), scale](engine::GameObject* go) {
+                        if (auto* label = go->GetComponentInChildren<engine::RichText>())
+                            label->SetText(text);
+                        go->transform()->SetLocalScale({scale, scale, scale});
+                    });
+}
+
+void BattleAgent::TryPlaySound(const std::string& sound, engine::Vector3 position) {
+    if (!isInBattleUI) return;
+    const std::string name = Trimmed(sound);
+    if (name.empty()) return;
+    if (!BattleTrace::Sound().Empty()) BattleTrace::Sound().Raise(SoundRecord{name, position});
+    EzPool::PlaySound(name, position);
+}
+
+void BattleAgent::CountDamage(UnitTeam team, int id, float damage) {
+    std::map<int, float>& tally = team == UnitTeam::Friend ? friendDamages : enemyDamages;
+    tally[id] += std::fabs(damage);
+}
+
+void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& target, float damage,
+                               bool isBurn) {
+    Unit* unit = target ? target->unit.Get() : nullptr;
+    Health* health = unit ? unit->GetComponent<Health>() : nullptr;
+    if (!health) return;
+    const float d = atkFix * damage;
+    const UnitMgr* mgr = UnitMgr::Instance();
+    if ((!(mgr && mgr->checkDamage) && unit->unitTeam == UnitTeam::Friend) || target->IsDead() ||
+        Util::HasTag(unit->unitTag, UnitTag::Invincible))
+        return;
+    const engine::Ref<Unit> attackerRef(attacker);
+    const engine::Vector3 position = unit->transform()->position();
+    float real = 0;
+    const bool lethal = health->ChangeHealth(-d, real);
+    if (!BattleTrace::Damage().Empty()) {
+        DamageRecord r;
+        r.attackerUid = UidOf(attackerRef.Get());
+        r.targetUid = target->uid;
+        r.amount = damage;
+        r.dealt = -real;
+        r.isBurn = isBurn;
+        r.lethal = lethal;
+        BattleTrace::Damage().Raise(r);
+    }
+    if (lethal) {
+        if (UnitMgr* registry = UnitMgr::Instance()) {
+            if (unit->unitTeam == UnitTeam::Enemy)
+                registry->RemoveEnemy(unit->gameObject(), true);
+            else
+                registry->RemoveFriend(unit->gameObject(), true);
+        }
+    }
+    ShowNum(d, position, false, false, isBurn);
 }
 
 }  // namespace Battle

@@ -1,6 +1,6 @@
-// The battle's hub toward the scripts: settings, the fifteen battle events, floating numbers and the
-// per-side records. One agent lives on the battle root beside the registry, the spawner, the pool and the
-// timer.
+// The battle's hub toward the scripts: settings, the fifteen battle events, floating numbers, battle sounds
+// and the per-side records. One agent lives on the battle root beside the registry, the spawner, the pool
+// and the timer.
 #pragma once
 
 #include <map>
@@ -9,6 +9,7 @@
 
 #include "battle/agent/BattleInfo.h"
 #include "battle/units/BattleEnums.h"
+#include "battle/units/UnitId.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
@@ -21,9 +22,16 @@ class Transform;
 
 namespace Battle {
 
+class Unit;
+class UnitMgr;
+
 class BattleAgent : public engine::Behaviour {
 public:
     static constexpr const char* kTypeName = "Battle.BattleAgent";
+
+    /// The registry and the agent on the same object, taken on the first frame.
+    engine::Ref<UnitMgr> unitMgr;
+    engine::Ref<BattleAgent> battleAgent;
 
     /// The current agent (a later agent replaces an earlier one); null when none lives.
     static BattleAgent* Instance();
@@ -91,9 +99,18 @@ public:
     /// "bloodnum"; floor(|num|) without sign, double size when isCrit. Nothing in Idle and the editing
     /// modes, or while showDamage is off.
     void ShowNum(float num, engine::Vector3 position, bool heal, bool isCrit, bool isBurn);
+    /// A positional battle sound: the name trimmed of surrounding white space; nothing for an empty name or
+    /// while isInBattleUI is off (the pool plays nothing while sounds are switched off).
+    void TryPlaySound(const std::string& sound, engine::Vector3 position);
+
+    /// Settles a hit on `target` (attacker may be none).
+    void DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& target, float damage, bool isBurn);
+    /// Adds |damage| to friendDamages (team Friend) or enemyDamages (any other team) under id.
+    void CountDamage(UnitTeam team, int id, float damage);
 
 protected:
     void Awake() override;
+    void Start() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
 };

@@ -1,12 +1,28 @@
-// Script view of the battle agent's settings, events and floating numbers.
+// Script view of the battle agent's settings, events, floating numbers, sounds and damage tallies.
+#include <map>
 #include <memory>
 
 #include "battle/BattleTypes.h"
 #include "battle/agent/BattleAgent.h"
 #include "battle/agent/BattleInfo.h"
+#include "battle/units/Unit.h"
+#include "battle/units/UnitId.h"
 #include "engine/core/Transform.h"
 #include "engine/script/Bind.h"
 #include "engine/ui/RectTransform.h"
+
+// A damage tally reaches the scripts as a fresh table keyed by attribute id (a snapshot: the tallies change
+// through CountDamage).
+template <>
+struct engine::script::detail::PushT<std::map<int, float>> {
+    static void Do(lua_State* L, const std::map<int, float>& tally) {
+        lua_createtable(L, 0, static_cast<int>(tally.size()));
+        for (const auto& [id, total] : tally) {
+            lua_pushnumber(L, total);
+            lua_rawseti(L, -2, id);
+        }
+    }
+};
 
 namespace Battle {
 
@@ -65,7 +81,14 @@ void RegisterAgentTypes(engine::script::TypeRegistry& reg) {
         .Method<&A::DispatchUnitDead>("DispatchUnitDead")
         .Method<&A::DispatchHeroDead>("DispatchHeroDead")
         .Method<&A::EnemyHpChange>("EnemyHpChange")
-        .Method<&A::ShowNum>("ShowNum");
+        .Property<[](const A& a) { return a.friendDamages; }>("friendDamages", kScript | kDebug)
+        .Property<[](const A& a) { return a.enemyDamages; }>("enemyDamages", kScript | kDebug)
+        .Method<&A::ShowNum>("ShowNum")
+        .Method<&A::TryPlaySound>("TryPlaySound")
+        .Method<[](A& a, Unit* attacker, std::shared_ptr<UnitId> target, float damage, bool isBurn) {
+            a.DamageTarget(attacker, target, damage, isBurn);
+        }>("DamageTarget")
+        .Method<&A::CountDamage>("CountDamage");
 }
 
 }  // namespace Battle

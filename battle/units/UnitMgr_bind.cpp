@@ -1,0 +1,71 @@
+// Script view of the unit registry: its lists and flags, registration and removal, clearing a side, the
+// target queries, the mass operations and the sums.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "battle/BattleTypes.h"
+#include "battle/units/Unit.h"
+#include "battle/units/UnitId.h"
+#include "battle/units/UnitMgr.h"
+#include "engine/core/GameObject.h"
+#include "engine/script/Bind.h"
+
+namespace Battle {
+
+void RegisterRegistryTypes(engine::script::TypeRegistry& reg) {
+    using namespace engine::script;
+    using M = UnitMgr;
+    using V3 = engine::Vector3;
+    using Exclude = std::optional<M::HandleList>;
+
+    Class<M, engine::Behaviour>(reg, M::kTypeName)
+        .StaticProperty<[] { return M::Instance(); }>("Instance")
+        .Field<&M::friends>("friends", kScript | kDebug)
+        .Field<&M::enemies>("enemies", kScript | kDebug)
+        .Field<&M::totalTaunt>("totalTaunt", kScript | kDebug)
+        .Field<&M::bossUnit>("bossUnit", kScript | kDebug)
+        .Field<&M::checkDamage>("checkDamage", kScript | kDebug)
+        .Field<&M::deadTowers>("deadTowers", kScript | kDebug)
+        .Field<&M::checkGameWin>("checkGameWin", kDebug)
+        .Field<&M::checkGameLose>("checkGameLose", kDebug)
+        .Field<&M::uid>("uid", kDebug)
+        .Method<[](M& m, Unit* u) { m.AddEnemy(u); }>("AddEnemy")
+        .Method<[](M& m, engine::GameObject* go) { m.AddEnemy(go); }>("AddEnemy")
+        .Method<[](M& m, Unit* u) { m.AddFriend(u); }>("AddFriend")
+        .Method<[](M& m, engine::GameObject* go) { m.AddFriend(go); }>("AddFriend")
+        .Method<&M::RemoveEnemy>("RemoveEnemy")
+        .Method<&M::RemoveFriend>("RemoveFriend")
+        .Method<&M::KillAllEnemies>("KillAllEnemies")
+        .Method<&M::KillAllFriends>("KillAllFriends")
+        .Method<[](const M& m, UnitTeam team, UnitTag tag, UnitTag excludeTag, TargetRule rule, float range,
+                   V3 center, Exclude exclude) {
+            return m.FindUnit(team, tag, excludeTag, rule, range, center, exclude ? &*exclude : nullptr);
+        }>("FindUnit")
+        .Method<[](const M& m, UnitTeam team, UnitTag tag, TargetRule rule, float range, V3 center,
+                   Exclude exclude) {
+            return m.FindUnit(team, tag, rule, range, center, exclude ? &*exclude : nullptr);
+        }>("FindUnit")
+        .Method<[](const M& m, UnitTeam team, UnitTag tag, UnitTag excludeTag, TargetRule rule, float range,
+                   V3 center, Exclude exclude) {
+            return m.FindUnits(team, tag, excludeTag, rule, range, center, exclude ? &*exclude : nullptr);
+        }>("FindUnits")
+        .Method<[](const M& m, UnitTeam team, UnitTag tag, float range, V3 center, Exclude exclude) {
+            return m.FindUnits(team, tag, range, center, exclude ? &*exclude : nullptr);
+        }>("FindUnits")
+        .Method<&M::FindLowHealthUnit>("FindLowHealthUnit")
+        .Method<[](const M&) { return M::GetFriend2Count(); }>("GetFriend2Count")
+        .Method<&M::DamageEnemies>("DamageEnemies")
+        .Method<&M::StunAndVulnerableAllEnemies>("StunAndVulnerableAllEnemies")
+        .Method<&M::MegaMonster2>("MegaMonster2")
+        .Method<&M::UseMonsterSkill1>("UseMonsterSkill1")
+        .Method<&M::GetTowerHp>("GetTowerHp")
+        .Method<&M::GetHeroHp>("GetHeroHp")
+        .Method<&M::SetUnitLine>("SetUnitLine")
+        .Method<&M::SetUnitMaterial>("SetUnitMaterial")
+        .Method<[](M& m, std::shared_ptr<UnitId> id) { m.SetEnemySheild(std::move(id)); }>("SetEnemySheild")
+        .Method<[](M& m, std::shared_ptr<UnitId> id) { m.SetFriendSheild(std::move(id)); }>(
+            "SetFriendSheild");
+}
+
+}  // namespace Battle
