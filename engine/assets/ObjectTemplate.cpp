@@ -61,6 +61,18 @@ bool IsRef(const Value& v) {
     return r && r->As<std::string>() && (m->size() == 1 || v.Find("component"));
 }
 
+// A reference anywhere inside the value (records in lists name their objects too).
+bool HoldsRef(const Value& v) {
+    if (IsRef(v)) return true;
+    if (auto* l = v.As<Value::List>())
+        for (auto& e : *l)
+            if (HoldsRef(e)) return true;
+    if (auto* m = v.As<Value::Map>())
+        for (auto& e : *m)
+            if (HoldsRef(e.value)) return true;
+    return false;
+}
+
 bool ReadVec(const Json& j, float* out, int minN, int maxN, int& n) {
     if (!j.is_array() || int(j.size()) < minN || int(j.size()) > maxN) return false;
     n = int(j.size());
@@ -85,8 +97,9 @@ bool Probe(const TypeInfo* type, const std::string& field, const Value& v, const
         // Lists of objects or assets are checked at instantiation.
         if (auto* l = v.As<Value::List>())
             for (auto& e : *l)
-                if (IsRef(e) || e.As<std::string>()) return true;
+                if (HoldsRef(e) || e.As<std::string>()) return true;
     }
+    if (HoldsRef(v)) return true;
     std::unique_ptr<Component> probe = type->createComponent();
     if (!probe) return true;
     std::string err;
@@ -285,6 +298,16 @@ struct Builder {
                 Value x;
                 if (!Resolve(e, x, err)) return false;
                 r.push_back(std::move(x));
+            }
+            out = Value(std::move(r));
+            return true;
+        }
+        if (auto* m = in.As<Value::Map>()) {  // a record whose fields hold references
+            Value::Map r;
+            for (auto& e : *m) {
+                Value x;
+                if (!Resolve(e.value, x, err)) return false;
+                r.push_back({e.key, std::move(x)});
             }
             out = Value(std::move(r));
             return true;

@@ -17,6 +17,7 @@
 #include "framework/locale/LocalizedText.h"
 #include "framework/log/StaticFileLogger.h"
 #include "framework/lua/LuaTypes.h"
+#include "framework/mvvm/MvvmTypes.h"
 #include "framework/network/NetworkTypes.h"
 #include "framework/package/GameLauncher.h"
 #include "framework/package/LauncherTypes.h"
@@ -58,6 +59,7 @@ void RegisterStartupTypes(engine::script::TypeRegistry& reg) {
         {"Vorlin.Package.PackageNotify", &RegisterPackageUpdateTypes},
         {"Vorlin.AssetLoader", &RegisterAssetLoaderTypes},
         {"Vorlin.Locale.LocalizedText", &Locale::RegisterLocaleTypes},
+        {"Vorlin.MVVM.ViewWatcher", &MVVM::RegisterMvvmTypes},
         {"Vorlin.LuaManager", &RegisterLuaTypes},
         {"Vorlin.NetworkManager", &Network::RegisterNetworkTypes},
         {"Vorlin.Audio.AudioManager", &Audio::RegisterAudioTypes},

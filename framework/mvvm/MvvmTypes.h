@@ -1,0 +1,15 @@
+// Script registration of the watcher contract and the watchers.
+#pragma once
+
+namespace engine::script {
+class TypeRegistry;
+}
+
+namespace Vorlin::MVVM {
+
+/// Declares Vorlin.MVVM.ViewWatcher, Vorlin.MVVM.ViewWatcherList, Vorlin.MVVM.ViewWatcherCollector (with its
+/// WatcherBindField records) and the watchers of Vorlin.MVVM.Watcher. Needs the engine's UI types and the
+/// locale types (LocalizedText).
+void RegisterMvvmTypes(engine::script::TypeRegistry& reg);
+
+}  // namespace Vorlin::MVVM
