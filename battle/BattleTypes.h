@@ -12,6 +12,8 @@ void RegisterUnitTypes(engine::script::TypeRegistry& reg);       ///< battle/uni
 void RegisterAttributeTypes(engine::script::TypeRegistry& reg);  ///< battle/attributes/attributes_bind.cpp
 void RegisterWeaponTypes(engine::script::TypeRegistry& reg);     ///< battle/weapons/weapons_bind.cpp
 void RegisterAgentTypes(engine::script::TypeRegistry& reg);      ///< battle/agent/agent_bind.cpp
+void RegisterUnitViewTypes(engine::script::TypeRegistry& reg);   ///< battle/visuals/unitview_bind.cpp
+void RegisterShieldTypes(engine::script::TypeRegistry& reg);     ///< battle/field/shields_bind.cpp
 void RegisterBuffTypes(engine::script::TypeRegistry& reg);       ///< battle/buffs/buffs_bind.cpp
 void RegisterWaveTypes(engine::script::TypeRegistry& reg);       ///< battle/waves/waves_bind.cpp
 void RegisterTimerTypes(engine::script::TypeRegistry& reg);      ///< battle/timer/timer_bind.cpp

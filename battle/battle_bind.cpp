@@ -7,6 +7,8 @@ void RegisterBattleTypes(engine::script::TypeRegistry& reg) {
     RegisterAttributeTypes(reg);
     RegisterWeaponTypes(reg);
     RegisterAgentTypes(reg);
+    RegisterUnitViewTypes(reg);
+    RegisterShieldTypes(reg);
     RegisterBuffTypes(reg);
     RegisterWaveTypes(reg);
     RegisterTimerTypes(reg);

@@ -1,11 +1,18 @@
 // Script view of buff requests, buffs and the per-unit buff manager.
+#include <any>
 #include <memory>
 
 #include "battle/BattleTypes.h"
 #include "battle/buffs/Buff.h"
 #include "battle/buffs/BuffArgs.h"
 #include "battle/buffs/BuffMgr.h"
+#include "battle/buffs/FrozenBuffShow.h"
 #include "battle/units/Unit.h"
+#include "battle/visuals/UnitView.h"
+#include "battle/weapons/RangeWeapon.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Renderer.h"
 #include "engine/script/Bind.h"
 
 namespace Battle {
@@ -50,15 +57,45 @@ void RegisterBuffTypes(engine::script::TypeRegistry& reg) {
         .Field<&BuffArgs::value>("value")
         .Field<&BuffArgs::updateInterval>("updateInterval")
         .Field<&BuffArgs::value1>("value1")
-        .Field<&BuffArgs::valueVector>("valueVector");
+        .Field<&BuffArgs::valueVector>("valueVector")
+        // The requester's payload: scripts keep any value of theirs here; a payload from C++ reads as nil.
+        .Property<[](const BuffArgs& a) {
+            const LuaRef* r = std::any_cast<LuaRef>(&a.args);
+            return r ? *r : LuaRef();
+        },
+                  [](BuffArgs& a, LuaRef v) { a.args = std::move(v); }>("args", kScript | kDebug);
 
+    constexpr uint32_t kLive = kScript | kDebug;
     Class<Buff>(reg, "Battle.Buff")
+        .ReadOnlyField<&Buff::args>("buffArgs")
         .ReadOnlyField<&Buff::args>("args")
+        .ReadOnlyField<&Buff::endTime>("endTime")
         .ReadOnlyField<&Buff::caster>("caster")
         .ReadOnlyField<&Buff::isAura>("isAura")
         .ReadOnlyField<&Buff::isDead>("isDead");
 
+    Class<FrozenBuffShow, engine::Behaviour>(reg, FrozenBuffShow::kTypeName)
+        .Field<&FrozenBuffShow::isEnemy>("isEnemy", kLive)
+        .Field<&FrozenBuffShow::m_curIsFrozen>("m_curIsFrozen", kDebug)
+        .Field<&FrozenBuffShow::selfCtrl>("selfCtrl")
+        .Field<&FrozenBuffShow::UseSpecMaterial>("UseSpecMaterial")
+        .Field<&FrozenBuffShow::SpecMaterial>("SpecMaterial")
+        .Field<&FrozenBuffShow::selfCtrlTr>("selfCtrlTr")
+        .Field<&FrozenBuffShow::m_excludeMaterial>("m_excludeMaterial")
+        .Method<&FrozenBuffShow::SetFrozenState>("SetFrozenState");
+
     Class<BuffMgr, engine::Behaviour>(reg, BuffMgr::kTypeName)
+        .ReadOnlyField<&BuffMgr::stun>("stun")
+        .ReadOnlyField<&BuffMgr::frozen>("frozen")
+        .ReadOnlyField<&BuffMgr::hitBackState>("hitBackState")
+        .ReadOnlyField<&BuffMgr::blackholeSource>("blackholeSource")
+        .Field<&BuffMgr::unitView>("unitView", kLive)
+        .Field<&BuffMgr::attackGo>("attackGo", kLive)
+        .Field<&BuffMgr::shieldGo>("shieldGo", kLive)
+        .Field<&BuffMgr::healGo>("healGo", kLive)
+        .Field<&BuffMgr::posionGo>("posionGo", kLive)
+        .Field<&BuffMgr::dizzyGo>("dizzyGo", kLive)
+        .Field<&BuffMgr::hero9InspaireGo>("hero9InspaireGo", kLive)
         .Method<[](BuffMgr& m, std::shared_ptr<BuffArgs> a, Unit* caster, bool isAura) {
             return m.AddBuff(std::move(a), caster, isAura);
         }>("AddBuff")
@@ -66,8 +103,23 @@ void RegisterBuffTypes(engine::script::TypeRegistry& reg) {
         .StaticMethod<[](int id, Unit* target) { return BuffMgr::CreateBuffArgsByBuffEffect(id, target); }>(
             "CreateBuffArgsByBuffEffect")
         .Method<[](BuffMgr& m, std::shared_ptr<Buff> b) { m.RemoveBuff(b); }>("RemoveBuff")
+        // The timed form starts the end timer on the manager (a routine cannot cross into the scripts).
+        .Method<[](BuffMgr& m, float time, std::shared_ptr<Buff> b) {
+            m.StartRoutine(m.RemoveBuff(time, b));
+        }>("RemoveBuff")
         .Method<&BuffMgr::HasBuff>("HasBuff")
-        .Method<&BuffMgr::GetBuff>("GetBuff");
+        .Method<&BuffMgr::CheckHaveThisBuff>("CheckHaveThisBuff")
+        .Method<&BuffMgr::GetBuff>("GetBuff")
+        .Method<&BuffMgr::GetMaxBuffValue>("GetMaxBuffValue")
+        .Method<&BuffMgr::CheckIsInDiff>("CheckIsInDiff")
+        .Method<&BuffMgr::SetStunCount>("SetStunCount")
+        .Method<[](BuffMgr& m, Unit* caster) { m.AddPoisonTag(caster); }>("AddPoisonTag")
+        .Method<&BuffMgr::RemovePoisonTag>("RemovePoisonTag")
+        .Method<&BuffMgr::AddPoisionTag>("AddPoisionTag")
+        .Method<[](BuffMgr& m, Unit* caster) { m.AddBurnTag(caster); }>("AddBurnTag")
+        .Method<&BuffMgr::RemoveBurnTag>("RemoveBurnTag")
+        .Method<&BuffMgr::GetPoisonTowerEffectCount>("GetPoisonTowerEffectCount")
+        .Method<&BuffMgr::GetBurnTowerEffectCount>("GetBurnTowerEffectCount");
 }
 
 }  // namespace Battle

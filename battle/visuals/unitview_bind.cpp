@@ -1,0 +1,41 @@
+// Script view of the unit effect objects.
+#include "battle/BattleTypes.h"
+#include "battle/visuals/UnitView.h"
+#include "engine/core/GameObject.h"
+#include "engine/script/Bind.h"
+
+namespace Battle {
+
+void RegisterUnitViewTypes(engine::script::TypeRegistry& reg) {
+    using namespace engine::script;
+    constexpr uint32_t kLive = kScript | kDebug;  // found by name, not set by templates
+
+    Class<UnitView, engine::Behaviour>(reg, UnitView::kTypeName)
+        .Field<&UnitView::attackGo>("attackGo", kLive)
+        .Field<&UnitView::shieldGo>("shieldGo", kLive)
+        .Field<&UnitView::healGo>("healGo", kLive)
+        .Field<&UnitView::xiXueGo>("xiXueGo", kLive)
+        .Field<&UnitView::poisonGo>("poisonGo", kLive)
+        .Field<&UnitView::fireGo>("fireGo", kLive)
+        .Field<&UnitView::reboundGo>("reboundGo", kLive)
+        .Field<&UnitView::defenseGo>("defenseGo", kLive)
+        .Field<&UnitView::attackBlessGo>("attackBlessGo", kLive)
+        .Field<&UnitView::hpBlessGo>("hpBlessGo", kLive)
+        .Field<&UnitView::assistBlessGo>("assistBlessGo", kLive)
+        .Field<&UnitView::heroGo>("heroGo", kLive)
+        .Field<&UnitView::m_haveInitGO>("m_haveInitGO", kDebug)
+        .Method<&UnitView::Init>("Init")
+        .Method<&UnitView::DisableEffect>("DisableEffect")
+        .Method<&UnitView::ShowXiXue>("ShowXiXue")
+        .Method<&UnitView::ShowRebound>("ShowRebound")
+        .Method<&UnitView::ShowDefense>("ShowDefense")
+        .Method<&UnitView::ShowHeal>("ShowHeal")
+        .Method<&UnitView::ShowPoison>("ShowPoison")
+        .Method<&UnitView::ShowBurning>("ShowBurning")
+        .Method<&UnitView::ShowAttackBless>("ShowAttackBless")
+        .Method<&UnitView::ShowHpBless>("ShowHpBless")
+        .Method<&UnitView::ShowAssistBless>("ShowAssistBless")
+        .Method<&UnitView::Mushroom>("Mushroom");
+}
+
+}  // namespace Battle
