@@ -8,6 +8,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/assets/ObjectTemplate.h"
+#include "engine/assets/SceneInstance.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -17,29 +18,12 @@
 namespace engine {
 
 namespace {
-/// A loaded scene as scripts hold it: by handle, so an unloaded scene reads as not loaded.
-struct SceneInstance {
-    int handle = 0;
-    Scene* Get() const {
-        for (Scene* s : SceneManager::GetLoadedScenes())
-            if (s->handle() == handle) return s;
-        return nullptr;
-    }
-};
-
 AssetCatalogue& Catalogue() {
     AssetCatalogue* c = AssetCatalogue::Current();
     if (!c) throw std::runtime_error("no asset catalogue");
     return *c;
 }
 }  // namespace
-
-}  // namespace engine
-
-template <>
-struct engine::script::IsScriptValue<engine::SceneInstance> : std::true_type {};
-
-namespace engine {
 
 void RegisterAssetTypes(script::TypeRegistry& reg) {
     using namespace script;
@@ -80,10 +64,8 @@ void RegisterAssetTypes(script::TypeRegistry& reg) {
         .Property<&AssetOperation::Status>("Status", kScript | kDebug)
         .Property<&AssetOperation::Result>("Result", kScript | kDebug)
         .Property<&AssetOperation::Results>("Results", kScript)
-        .Property<[](const AssetOperation& op) {
-            return op.SceneResult() ? std::optional<SceneInstance>(SceneInstance{op.SceneResult()->handle()})
-                                    : std::nullopt;
-        }>("Scene", kScript)
+        .Property<[](const AssetOperation& op) { return SceneInstance::Of(op.SceneResult()); }>("Scene",
+                                                                                                kScript)
         .Property<&AssetOperation::Error>("Error", kScript | kDebug)
         .Property<&AssetOperation::PercentComplete>("PercentComplete", kScript | kDebug)
         .Property<&AssetOperation::Priority>("Priority", kScript | kDebug)
