@@ -2,6 +2,7 @@
 
 #include "battle/buffs/BuffMgr.h"
 #include "battle/field/UnitShip.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
