@@ -7,6 +7,7 @@
 #include "engine/math/Mathf.h"
 #include "engine/math/Matrix4x4.h"
 #include "engine/math/Quaternion.h"
+#include "engine/math/Ray.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector.h"
 #include "engine/script/Bind.h"
@@ -190,6 +191,15 @@ void RegisterMathTypes(script::TypeRegistry& reg) {
         .StaticMethod<&Matrix4x4::TRS>("TRS")
         .Meta<[](const Matrix4x4& a, const Matrix4x4& b) { return a * b; }>("__mul")
         .Meta<[](const Matrix4x4& a, Vector4 v) { return a * v; }>("__mul");
+
+    // Cameras hand these out and physics casts them.
+    Class<Ray>(reg, "Ray")
+        .Constructor<[](std::optional<Vector3> o, std::optional<Vector3> d) {
+            return Ray(o.value_or(Vector3::zero()), d.value_or(Vector3::forward()));
+        }>()
+        .Field<&Ray::origin>("origin")
+        .Field<&Ray::direction>("direction")
+        .Method<&Ray::GetPoint>("GetPoint");
 
     Static(reg, "Mathf")
         .StaticProperty<[] { return Mathf::PI; }>("PI")

@@ -106,10 +106,21 @@ void RegisterPhysicsTypes(script::TypeRegistry& reg) {
             return Physics::Raycast(o, d, hit.value, dist.value_or(kInf),
                                     Mask(mask, Physics::DefaultRaycastLayers), Qti(q));
         }>("Raycast")
+        // Raycast(ray [, maxDistance [, layerMask [, qti]]]) -> hit?, hit
+        .StaticMethod<[](const Ray& ray, Out<RaycastHit>& hit, std::optional<float> dist,
+                         std::optional<int64_t> mask, std::optional<QueryTriggerInteraction> q) {
+            return Physics::Raycast(ray, hit.value, dist.value_or(kInf),
+                                    Mask(mask, Physics::DefaultRaycastLayers), Qti(q));
+        }>("Raycast")
         .StaticMethod<[](Vector3 o, Vector3 d, std::optional<float> dist, std::optional<int64_t> mask,
                          std::optional<QueryTriggerInteraction> q) {
             return Physics::RaycastAll(Ray(o, d), dist.value_or(kInf),
                                        Mask(mask, Physics::DefaultRaycastLayers), Qti(q));
+        }>("RaycastAll")
+        .StaticMethod<[](const Ray& ray, std::optional<float> dist, std::optional<int64_t> mask,
+                         std::optional<QueryTriggerInteraction> q) {
+            return Physics::RaycastAll(ray, dist.value_or(kInf), Mask(mask, Physics::DefaultRaycastLayers),
+                                       Qti(q));
         }>("RaycastAll")
         .StaticMethod<[](Vector3 o, float r, Vector3 d, std::optional<float> dist,
                          std::optional<int64_t> mask, std::optional<QueryTriggerInteraction> q) {

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/math/Ray.h"
 #include "engine/render/Camera.h"
 #include "engine/render/CommandBuffer.h"
 #include "engine/render/Graphics.h"
@@ -26,10 +25,6 @@
 #include "engine/script/Bind.h"
 #include "engine/script/EngineTypes.h"
 
-// Rays are copied in and out like the other maths values.
-template <>
-struct engine::script::IsScriptValue<engine::Ray> : std::true_type {};
-
 namespace engine {
 
 namespace {
@@ -43,14 +38,6 @@ std::vector<Camera*> Stack(const Camera& c) {
 
 void RegisterRenderTypes(script::TypeRegistry& reg) {
     using namespace script;
-
-    Class<Ray>(reg, "Ray")
-        .Constructor<[](std::optional<Vector3> o, std::optional<Vector3> d) {
-            return Ray(o.value_or(Vector3::zero()), d.value_or(Vector3::forward()));
-        }>()
-        .Field<&Ray::origin>("origin")
-        .Field<&Ray::direction>("direction")
-        .Method<&Ray::GetPoint>("GetPoint");
 
     Static(reg, "Screen")
         .StaticProperty<&Screen::width>("width")

@@ -35,6 +35,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/math/Matrix4x4.h"
+#include "engine/math/Ray.h"
 #include "engine/script/LuaRef.h"
 #include "engine/script/ScriptState.h"
 #include "engine/script/TypeRegistry.h"
@@ -82,6 +83,8 @@ template <>
 struct IsScriptValue<Rect> : std::true_type {};
 template <>
 struct IsScriptValue<Matrix4x4> : std::true_type {};
+template <>
+struct IsScriptValue<Ray> : std::true_type {};
 
 template <class T>
 struct IsEvent : std::false_type {};

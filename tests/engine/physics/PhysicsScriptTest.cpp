@@ -54,6 +54,23 @@ TEST_F(PhysicsScript, CollidersQueriesAndLayersFromLua) {
         << error;
 }
 
+// A ray from a camera or built by hand casts like its origin and direction; the overloads sort by the
+// first argument's type.
+TEST_F(PhysicsScript, RaysCastLikeOriginAndDirection) {
+    EXPECT_EQ(Run(R"(
+        local go = GameObject("wall")
+        go.layer = LayerMask.NameToLayer("Enemy")
+        go:AddComponent(BoxCollider).size = Vector3(2, 2, 2)
+        local ray = Ray(Vector3(-5, 0, 0), Vector3(3, 0, 0))
+        local ok, hit = Physics.Raycast(ray, 100, LayerMask.GetMask("Enemy"))
+        local short = Physics.Raycast(ray, 3)
+        local masked = Physics.Raycast(ray)
+        local all = Physics.RaycastAll(ray, 100, LayerMask.GetMask("Ground"))
+        return tostring(ok) .. " " .. hit.distance .. " " .. tostring(short) .. " " .. tostring(masked) ..
+               " " .. #Physics.RaycastAll(ray) .. " " .. #all .. " " .. ray:GetPoint(4).x)"),
+              "true 4.0 false true 1 0 -1.0");
+}
+
 TEST_F(PhysicsScript, BodiesAndAgentsFromLua) {
     EXPECT_EQ(Run(R"(
         local ball = GameObject("ball")
