@@ -56,7 +56,7 @@ protected:
                      .Also([](engine::GameObject& go) {
                          auto* p =
                              go.transform()->Find("model")->gameObject()->AddComponent<engine::ClipPlayer>();
-                         p->SetClips({{"run", 1, true}, {"stand", 1, true}});
+                         p->SetClips({{"run", 1, true, {}}, {"stand", 1, true, {}}});
                      }));
         u.weapons[0]->isFiring = true;
         return u;
@@ -143,7 +143,9 @@ TEST_F(BuffEffectTest, TagBuffsAndTheirLooks) {
             EXPECT_FALSE(Active(u, "hero7"));
             EXPECT_TRUE(Active(u, "hero7invisible"));
         }
-        if (c.type == BuffType::Hero8Shield) EXPECT_TRUE(Active(u, "shield"));
+        if (c.type == BuffType::Hero8Shield) {
+            EXPECT_TRUE(Active(u, "shield"));
+        }
         u.buffs->RemoveBuff(b);
         EXPECT_FALSE(Util::HasTag(u.unit->unitTag, c.tag)) << int(c.type);
     }

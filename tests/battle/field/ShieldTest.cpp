@@ -27,7 +27,7 @@ protected:
             spec.Child("body/shield", false).Also([](engine::GameObject& go) {
                 auto* a =
                     go.transform()->Find("body/shield")->gameObject()->AddComponent<engine::Animation>();
-                a->SetClips({{"stand", 1, true}, {"hit", 0.3f, false}});
+                a->SetClips({{"stand", 1, true, {}}, {"hit", 0.3f, false, {}}});
             });
         TestUnit u = Make(spec);
         shield = u.go->AddComponent<Shield>();
