@@ -14,6 +14,7 @@
 #include <string>
 
 #include "engine/core/Debug.h"
+#include "engine/core/SlotTable.h"
 
 // Paths are searched here, synchronously, and handed to Detour's crowd as a finished corridor: the crowd
 // then only steers (corners, avoidance, separation, moving along the surface). Agents off the mesh are
@@ -64,33 +65,6 @@ NavAgentParams Sanitised(const NavAgentParams& p) {
     return s;
 }
 
-template <class E>
-struct Slot {
-    std::unique_ptr<E> entry;
-    uint32_t stamp = 0;
-};
-
-template <class E>
-uint32_t Alloc(std::vector<Slot<E>>& v, std::vector<uint32_t>& freeList) {
-    uint32_t i;
-    if (!freeList.empty()) {
-        i = freeList.back();
-        freeList.pop_back();
-    } else {
-        i = uint32_t(v.size());
-        v.emplace_back();
-    }
-    v[i].stamp = v[i].stamp + 1 == 0 ? 1 : v[i].stamp + 1;
-    v[i].entry = std::make_unique<E>();
-    return i;
-}
-
-template <class E, class H>
-E* Lookup(const std::vector<Slot<E>>& v, H h) {
-    if (h.IsNull() || h.index >= v.size() || v[h.index].stamp != h.stamp) return nullptr;
-    return v[h.index].entry.get();
-}
-
 }  // namespace
 
 struct NavMeshWorld::Impl {
@@ -119,9 +93,8 @@ struct NavMeshWorld::Impl {
     dtQueryFilter filter;
     int polygons = 0;
 
-    std::vector<Slot<Agent>> agents;
-    std::vector<Slot<Obstacle>> obstacles;
-    std::vector<uint32_t> freeAgents, freeObstacles;
+    SlotTable<Agent> agents;
+    SlotTable<Obstacle> obstacles;
     int agentCount = 0;
     int pathSearches = 0;
 
@@ -312,10 +285,11 @@ struct NavMeshWorld::Impl {
     }
 
     void DropMesh() {
-        for (auto& s : agents)
-            if (s.entry) s.entry->crowd = -1, s.entry->hasPath = false;
-        for (auto& s : obstacles)
-            if (s.entry) s.entry->crowd = -1;
+        agents.ForEach([](Agent& a) {
+            a.crowd = -1;
+            a.hasPath = false;
+        });
+        obstacles.ForEach([](Obstacle& o) { o.crowd = -1; });
         crowd.reset();
         query.reset();
         mesh.reset();
@@ -535,10 +509,8 @@ bool NavMeshWorld::Build(const NavMeshBuildInput& input, const NavMeshBuildSetti
     m.crowd = std::move(crowd);
 
     // Everyone stands again where they were, in handle order.
-    for (auto& sl : m.agents)
-        if (sl.entry) m.Place(*sl.entry, sl.entry->position);
-    for (auto& sl : m.obstacles)
-        if (sl.entry) m.PlaceObstacle(*sl.entry);
+    m.agents.ForEach([&](Impl::Agent& a) { m.Place(a, a.position); });
+    m.obstacles.ForEach([&](Impl::Obstacle& o) { m.PlaceObstacle(o); });
     return true;
 }
 
@@ -554,37 +526,36 @@ int NavMeshWorld::PolygonCount() const {
 
 NavAgentHandle NavMeshWorld::AddAgent(Vector3 position, const NavAgentParams& params) {
     Impl& m = *m_impl;
-    uint32_t i = Alloc(m.agents, m.freeAgents);
-    Impl::Agent& a = *m.agents[i].entry;
+    uint32_t i = m.agents.Add();
+    Impl::Agent& a = *m.agents.At(i);
     a.params = Sanitised(params);
     a.position = Finite(position) ? position : Vector3{};
     m.Place(a, a.position);
     ++m.agentCount;
-    return {i, m.agents[i].stamp};
+    return {i, m.agents.Stamp(i)};
 }
 
 void NavMeshWorld::RemoveAgent(NavAgentHandle h) {
     Impl& m = *m_impl;
-    Impl::Agent* a = Lookup(m.agents, h);
+    Impl::Agent* a = m.agents.Get(h);
     if (!a) return;
     m.Unplace(*a);
-    m.agents[h.index].entry.reset();
-    m.freeAgents.push_back(h.index);
+    m.agents.Remove(h.index);
     --m.agentCount;
 }
 
 bool NavMeshWorld::IsValid(NavAgentHandle h) const {
-    return Lookup(m_impl->agents, h) != nullptr;
+    return m_impl->agents.Get(h) != nullptr;
 }
 
 const NavAgentParams* NavMeshWorld::GetParams(NavAgentHandle h) const {
-    Impl::Agent* a = Lookup(m_impl->agents, h);
+    Impl::Agent* a = m_impl->agents.Get(h);
     return a ? &a->params : nullptr;
 }
 
 void NavMeshWorld::SetParams(NavAgentHandle h, const NavAgentParams& params) {
     Impl& m = *m_impl;
-    Impl::Agent* a = Lookup(m.agents, h);
+    Impl::Agent* a = m.agents.Get(h);
     if (!a) return;
     a->params = Sanitised(params);
     if (a->crowd < 0) return;
@@ -593,7 +564,7 @@ void NavMeshWorld::SetParams(NavAgentHandle h, const NavAgentParams& params) {
 }
 
 bool NavMeshWorld::Warp(NavAgentHandle h, Vector3 position) {
-    Impl::Agent* a = Lookup(m_impl->agents, h);
+    Impl::Agent* a = m_impl->agents.Get(h);
     if (!a) return false;
     if (!Finite(position)) {
         Debug::LogError("NavMeshWorld.Warp: the position is not finite");
@@ -604,7 +575,7 @@ bool NavMeshWorld::Warp(NavAgentHandle h, Vector3 position) {
 
 bool NavMeshWorld::SetDestination(NavAgentHandle h, Vector3 target) {
     Impl& m = *m_impl;
-    Impl::Agent* a = Lookup(m.agents, h);
+    Impl::Agent* a = m.agents.Get(h);
     if (!a || a->crowd < 0 || !Finite(target)) return false;
     if (a->hasPath && (target - a->destination).SqrMagnitude() < 1e-8f) return true;
     return m.Plan(*a, target);
@@ -612,7 +583,7 @@ bool NavMeshWorld::SetDestination(NavAgentHandle h, Vector3 target) {
 
 void NavMeshWorld::ResetPath(NavAgentHandle h) {
     Impl& m = *m_impl;
-    Impl::Agent* a = Lookup(m.agents, h);
+    Impl::Agent* a = m.agents.Get(h);
     if (!a) return;
     a->hasPath = false;
     a->arrived = false;
@@ -621,56 +592,56 @@ void NavMeshWorld::ResetPath(NavAgentHandle h) {
 }
 
 bool NavMeshWorld::HasPath(NavAgentHandle h) const {
-    Impl::Agent* a = Lookup(m_impl->agents, h);
+    Impl::Agent* a = m_impl->agents.Get(h);
     return a && a->hasPath;
 }
 NavPathStatus NavMeshWorld::PathStatus(NavAgentHandle h) const {
-    Impl::Agent* a = Lookup(m_impl->agents, h);
+    Impl::Agent* a = m_impl->agents.Get(h);
     return a && a->hasPath ? a->status : NavPathStatus::Invalid;
 }
 Vector3 NavMeshWorld::Destination(NavAgentHandle h) const {
-    Impl::Agent* a = Lookup(m_impl->agents, h);
+    Impl::Agent* a = m_impl->agents.Get(h);
     return a ? (a->hasPath ? a->destination : a->position) : Vector3{};
 }
 float NavMeshWorld::RemainingDistance(NavAgentHandle h) const {
-    Impl::Agent* a = Lookup(m_impl->agents, h);
+    Impl::Agent* a = m_impl->agents.Get(h);
     return a ? m_impl->Remaining(*a) : 0.f;
 }
 
 void NavMeshWorld::SetStopped(NavAgentHandle h, bool stopped) {
     Impl& m = *m_impl;
-    Impl::Agent* a = Lookup(m.agents, h);
+    Impl::Agent* a = m.agents.Get(h);
     if (!a || a->stopped == stopped) return;
     a->stopped = stopped;
     if (stopped) m.Halt(*a);
     m.ApplySpeed(*a);
 }
 bool NavMeshWorld::IsStopped(NavAgentHandle h) const {
-    Impl::Agent* a = Lookup(m_impl->agents, h);
+    Impl::Agent* a = m_impl->agents.Get(h);
     return a && a->stopped;
 }
 bool NavMeshWorld::IsOnNavMesh(NavAgentHandle h) const {
-    Impl::Agent* a = Lookup(m_impl->agents, h);
+    Impl::Agent* a = m_impl->agents.Get(h);
     return a && a->crowd >= 0;
 }
 Vector3 NavMeshWorld::Position(NavAgentHandle h) const {
-    Impl::Agent* a = Lookup(m_impl->agents, h);
+    Impl::Agent* a = m_impl->agents.Get(h);
     return a ? a->position : Vector3{};
 }
 Vector3 NavMeshWorld::Velocity(NavAgentHandle h) const {
-    Impl::Agent* a = Lookup(m_impl->agents, h);
+    Impl::Agent* a = m_impl->agents.Get(h);
     if (!a || a->crowd < 0) return {};
     return V(m_impl->crowd->getAgent(a->crowd)->vel);
 }
 void NavMeshWorld::SetVelocity(NavAgentHandle h, Vector3 v) {
-    Impl::Agent* a = Lookup(m_impl->agents, h);
+    Impl::Agent* a = m_impl->agents.Get(h);
     if (!a || a->crowd < 0 || !Finite(v)) return;
     dtCrowdAgent* ag = m_impl->crowd->getEditableAgent(a->crowd);
     Put(ag->vel, v);
     Put(ag->nvel, v);
 }
 Vector3 NavMeshWorld::SteeringTarget(NavAgentHandle h) const {
-    Impl::Agent* a = Lookup(m_impl->agents, h);
+    Impl::Agent* a = m_impl->agents.Get(h);
     if (!a) return {};
     if (!a->hasPath || a->crowd < 0) return a->position;
     const dtCrowdAgent* ag = m_impl->crowd->getAgent(a->crowd);
@@ -679,18 +650,18 @@ Vector3 NavMeshWorld::SteeringTarget(NavAgentHandle h) const {
 
 NavObstacleHandle NavMeshWorld::AddObstacle(Vector3 position, float radius, float height) {
     Impl& m = *m_impl;
-    uint32_t i = Alloc(m.obstacles, m.freeObstacles);
-    Impl::Obstacle& o = *m.obstacles[i].entry;
+    uint32_t i = m.obstacles.Add();
+    Impl::Obstacle& o = *m.obstacles.At(i);
     o.position = Finite(position) ? position : Vector3{};
     o.radius = Positive(radius, 0.01f);
     o.height = Positive(height, 2.f);
     m.PlaceObstacle(o);
-    return {i, m.obstacles[i].stamp};
+    return {i, m.obstacles.Stamp(i)};
 }
 
 void NavMeshWorld::SetObstacle(NavObstacleHandle h, Vector3 position, float radius, float height) {
     Impl& m = *m_impl;
-    Impl::Obstacle* o = Lookup(m.obstacles, h);
+    Impl::Obstacle* o = m.obstacles.Get(h);
     if (!o || !Finite(position)) return;
     o->position = position;
     o->radius = Positive(radius, 0.01f);
@@ -700,40 +671,39 @@ void NavMeshWorld::SetObstacle(NavObstacleHandle h, Vector3 position, float radi
 
 void NavMeshWorld::RemoveObstacle(NavObstacleHandle h) {
     Impl& m = *m_impl;
-    Impl::Obstacle* o = Lookup(m.obstacles, h);
+    Impl::Obstacle* o = m.obstacles.Get(h);
     if (!o) return;
     if (o->crowd >= 0 && m.crowd) m.crowd->removeAgent(o->crowd);
-    m.obstacles[h.index].entry.reset();
-    m.freeObstacles.push_back(h.index);
+    m.obstacles.Remove(h.index);
 }
 
 bool NavMeshWorld::IsValid(NavObstacleHandle h) const {
-    return Lookup(m_impl->obstacles, h) != nullptr;
+    return m_impl->obstacles.Get(h) != nullptr;
 }
 
 void NavMeshWorld::Update(float dt) {
     Impl& m = *m_impl;
     if (!m.crowd || !(dt > 0) || !std::isfinite(dt)) return;
     m.crowd->update(dt, nullptr);
-    for (auto& s : m.obstacles)  // they never move, whatever the crowd did
-        if (s.entry && s.entry->crowd >= 0) m.PlaceObstacle(*s.entry);
-    for (auto& s : m.agents) {
-        if (!s.entry || s.entry->crowd < 0) continue;
-        Impl::Agent& a = *s.entry;
+    m.obstacles.ForEach([&](Impl::Obstacle& o) {  // they never move, whatever the crowd did
+        if (o.crowd >= 0) m.PlaceObstacle(o);
+    });
+    m.agents.ForEach([&](Impl::Agent& a) {
+        if (a.crowd < 0) return;
         a.position = V(m.crowd->getAgent(a.crowd)->npos);
-        if (!a.hasPath) continue;
+        if (!a.hasPath) return;
         bool arrived = m.Remaining(a) <= std::max(a.params.stoppingDistance, kArrive);
         if (arrived && a.truncated && !a.stopped) {
             // A path longer than the corridor holds: plan on from here, unless that gains nothing.
             if (m.Plan(a, a.destination)) {
-                if (m.Remaining(a) > std::max(a.params.stoppingDistance, kArrive)) continue;
+                if (m.Remaining(a) > std::max(a.params.stoppingDistance, kArrive)) return;
                 a.truncated = false;
             }
         }
         if (arrived && !a.arrived) m.Halt(a);
         a.arrived = arrived;
         m.ApplySpeed(a);
-    }
+    });
 }
 
 bool NavMeshWorld::Raycast(Vector3 from, Vector3 to, NavMeshHit& hit) const {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/core/Debug.h"
+#include "engine/core/SlotTable.h"
 
 // Bullet keeps the shapes, their bounds tree (ray and box traversal of the broad phase) and answers the
 // narrow phase of box and capsule overlaps and of box sweeps. Rays, and sphere tests and sweeps against
@@ -330,10 +331,6 @@ struct CollisionWorld::Impl {
         uint64_t serial = 0;
         bool inWorld = false;
     };
-    struct Slot {
-        std::unique_ptr<Entry> entry;
-        uint32_t stamp = 0;
-    };
 
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
@@ -341,8 +338,7 @@ struct CollisionWorld::Impl {
     btDbvtBroadphase broadphase{&pairCache};
     btCollisionWorld world{&dispatcher, &broadphase, &config};
 
-    std::vector<Slot> slots;
-    std::vector<uint32_t> freeSlots;
+    SlotTable<Entry> slots;
     uint64_t nextSerial = 1;
     int count = 0;
     uint32_t ignore[LayerMask::kLayerCount] = {};
@@ -356,19 +352,14 @@ struct CollisionWorld::Impl {
 
     Impl() { broadphase.m_deferedcollide = true; }
     ~Impl() {
-        for (auto& s : slots)
-            if (s.entry && s.entry->inWorld) world.removeCollisionObject(&s.entry->object);
+        slots.ForEach([&](Entry& e) {
+            if (e.inWorld) world.removeCollisionObject(&e.object);
+        });
     }
 
-    Entry* Get(ColliderHandle h) const {
-        if (h.IsNull() || h.index >= slots.size()) return nullptr;
-        const Slot& s = slots[h.index];
-        return s.stamp == h.stamp ? s.entry.get() : nullptr;
-    }
-    Entry* At(int index) const {
-        return index >= 0 && size_t(index) < slots.size() ? slots[index].entry.get() : nullptr;
-    }
-    ColliderHandle HandleOf(int index) const { return {uint32_t(index), slots[index].stamp}; }
+    Entry* Get(ColliderHandle h) const { return slots.Get(h); }
+    Entry* At(int index) const { return index >= 0 ? slots.At(size_t(index)) : nullptr; }
+    ColliderHandle HandleOf(int index) const { return {uint32_t(index), slots.Stamp(uint32_t(index))}; }
 
     void Place(Entry& e) {
         Geo g = MakeGeo(e.desc, e.pose);
@@ -467,18 +458,8 @@ CollisionWorld::~CollisionWorld() = default;
 
 ColliderHandle CollisionWorld::Create(const ColliderDesc& desc, const ColliderPose& pose) {
     Impl& m = *m_impl;
-    uint32_t index;
-    if (!m.freeSlots.empty()) {
-        index = m.freeSlots.back();
-        m.freeSlots.pop_back();
-    } else {
-        index = uint32_t(m.slots.size());
-        m.slots.emplace_back();
-    }
-    Impl::Slot& slot = m.slots[index];
-    slot.stamp = slot.stamp + 1 == 0 ? 1 : slot.stamp + 1;
-    slot.entry = std::make_unique<Impl::Entry>();
-    Impl::Entry& e = *slot.entry;
+    const uint32_t index = m.slots.Add();
+    Impl::Entry& e = *m.slots.At(index);
     e.desc = desc;
     e.desc.layer = std::clamp(desc.layer, 0, LayerMask::kLayerCount - 1);
     if (PoseIsFinite(pose))
@@ -490,7 +471,7 @@ ColliderHandle CollisionWorld::Create(const ColliderDesc& desc, const ColliderPo
     m.Place(e);
     m.SetInWorld(e, e.desc.enabled);
     ++m.count;
-    return {index, slot.stamp};
+    return {index, m.slots.Stamp(index)};
 }
 
 void CollisionWorld::Destroy(ColliderHandle h) {
@@ -498,8 +479,7 @@ void CollisionWorld::Destroy(ColliderHandle h) {
     Impl::Entry* e = m.Get(h);
     if (!e) return;
     m.SetInWorld(*e, false);
-    m.slots[h.index].entry.reset();
-    m.freeSlots.push_back(h.index);
+    m.slots.Remove(h.index);
     --m.count;
 }
 
@@ -775,8 +755,8 @@ void CollisionWorld::Step() {
     Impl& m = *m_impl;
     m.next.clear();
     m.nextSerials.clear();
-    for (size_t i = 0; i < m.slots.size(); ++i) {
-        Impl::Entry* t = m.slots[i].entry.get();
+    for (size_t i = 0; i < m.slots.SlotCount(); ++i) {
+        Impl::Entry* t = m.slots.At(i);
         if (!t || !t->inWorld || !t->desc.isTrigger) continue;
         Bounds b = GeoBounds(t->geo);
         b.extents += Vector3{kTouchTolerance, kTouchTolerance, kTouchTolerance};

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "engine/core/Debug.h"
+#include "engine/core/SlotTable.h"
 
 namespace engine {
 namespace {
@@ -52,16 +53,9 @@ struct PhysicsWorld2D::Impl : b2ContactListener, b2ContactFilter {
         std::vector<b2Fixture*> fixtures;
         uint64_t serial = 0;
     };
-    template <class E>
-    struct Slot {
-        std::unique_ptr<E> entry;
-        uint32_t stamp = 0;
-    };
-
     b2World world{b2Vec2(0, -9.81f)};
-    std::vector<Slot<BodyEntry>> bodies;
-    std::vector<Slot<ColliderEntry>> colliders;
-    std::vector<uint32_t> freeBodies, freeColliders;
+    SlotTable<BodyEntry> bodies;
+    SlotTable<ColliderEntry> colliders;
     uint64_t nextSerial = 1;
     int bodyCount = 0, colliderCount = 0;
     uint32_t ignore[LayerMask::kLayerCount] = {};
@@ -86,33 +80,13 @@ struct PhysicsWorld2D::Impl : b2ContactListener, b2ContactFilter {
         world.SetContactListener(nullptr);
     }
 
-    template <class E, class H>
-    static E* Get(const std::vector<Slot<E>>& v, H h) {
-        if (h.IsNull() || h.index >= v.size() || v[h.index].stamp != h.stamp) return nullptr;
-        return v[h.index].entry.get();
-    }
-    template <class E>
-    static uint32_t Alloc(std::vector<Slot<E>>& v, std::vector<uint32_t>& freeList) {
-        uint32_t i;
-        if (!freeList.empty()) {
-            i = freeList.back();
-            freeList.pop_back();
-        } else {
-            i = uint32_t(v.size());
-            v.emplace_back();
-        }
-        v[i].stamp = v[i].stamp + 1 == 0 ? 1 : v[i].stamp + 1;
-        v[i].entry = std::make_unique<E>();
-        return i;
-    }
-
     ColliderEntry* FromFixture(b2Fixture* f, uint32_t* index = nullptr) const {
         uintptr_t p = f->GetUserData().pointer;
-        if (p == 0 || p > colliders.size()) return nullptr;
+        if (p == 0 || p > colliders.SlotCount()) return nullptr;
         if (index) *index = uint32_t(p - 1);
-        return colliders[p - 1].entry.get();
+        return colliders.At(p - 1);
     }
-    Collider2DHandle HandleOf(uint32_t index) const { return {index, colliders[index].stamp}; }
+    Collider2DHandle HandleOf(uint32_t index) const { return {index, colliders.Stamp(index)}; }
 
     bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
         ColliderEntry* a = FromFixture(fa);
@@ -175,8 +149,8 @@ struct PhysicsWorld2D::Impl : b2ContactListener, b2ContactFilter {
     }
 
     void BuildFixtures(uint32_t index) {
-        ColliderEntry& c = *colliders[index].entry;
-        BodyEntry& be = *bodies[c.body].entry;
+        ColliderEntry& c = *colliders.At(index);
+        BodyEntry& be = *bodies.At(c.body);
         if (!c.desc.enabled) return;
         b2FixtureDef fd;
         fd.density = std::max(Fin(c.desc.density, 0), 0.f);
@@ -224,8 +198,8 @@ struct PhysicsWorld2D::Impl : b2ContactListener, b2ContactFilter {
         ApplyMass(be);
     }
     void DropFixtures(uint32_t index) {
-        ColliderEntry& c = *colliders[index].entry;
-        BodyEntry& be = *bodies[c.body].entry;
+        ColliderEntry& c = *colliders.At(index);
+        BodyEntry& be = *bodies.At(c.body);
         for (b2Fixture* f : c.fixtures)
             be.body->DestroyFixture(f);  // ends touching contacts (recorded)
         c.fixtures.clear();
@@ -274,42 +248,41 @@ Body2DHandle PhysicsWorld2D::CreateBody(const BodyDesc2D& desc) {
     bd.fixedRotation = desc.fixedRotation;
     bd.bullet = desc.bullet;
     bd.enabled = desc.enabled;
-    uint32_t i = Impl::Alloc(m.bodies, m.freeBodies);
-    auto& e = *m.bodies[i].entry;
+    uint32_t i = m.bodies.Add();
+    auto& e = *m.bodies.At(i);
     e.desc = desc;
     bd.userData.pointer = uintptr_t(i) + 1;
     e.body = m.world.CreateBody(&bd);
     m.ApplyMass(e);
     ++m.bodyCount;
-    return {i, m.bodies[i].stamp};
+    return {i, m.bodies.Stamp(i)};
 }
 
 void PhysicsWorld2D::DestroyBody(Body2DHandle h) {
     Impl& m = *m_impl;
-    auto* e = Impl::Get(m.bodies, h);
+    auto* e = m.bodies.Get(h);
     if (!e || m.Locked("DestroyBody")) return;
     for (uint32_t ci : std::vector<uint32_t>(e->colliders))
         DestroyCollider(m.HandleOf(ci));
     m.world.DestroyBody(e->body);
-    m.bodies[h.index].entry.reset();
-    m.freeBodies.push_back(h.index);
+    m.bodies.Remove(h.index);
     --m.bodyCount;
 }
 
 bool PhysicsWorld2D::IsValid(Body2DHandle h) const {
-    return Impl::Get(m_impl->bodies, h) != nullptr;
+    return m_impl->bodies.Get(h) != nullptr;
 }
 
 Vector2 PhysicsWorld2D::GetPosition(Body2DHandle h) const {
-    auto* e = Impl::Get(m_impl->bodies, h);
+    auto* e = m_impl->bodies.Get(h);
     return e ? V(e->body->GetPosition()) : Vector2{};
 }
 float PhysicsWorld2D::GetAngle(Body2DHandle h) const {
-    auto* e = Impl::Get(m_impl->bodies, h);
+    auto* e = m_impl->bodies.Get(h);
     return e ? e->body->GetAngle() / kDeg : 0.f;
 }
 void PhysicsWorld2D::SetTransform(Body2DHandle h, Vector2 position, float angleDegrees) {
-    auto* e = Impl::Get(m_impl->bodies, h);
+    auto* e = m_impl->bodies.Get(h);
     if (!e || m_impl->Locked("SetTransform")) return;
     if (!Finite(position) || !std::isfinite(angleDegrees)) {
         Debug::LogError("PhysicsWorld2D.SetTransform: the position is not finite; the body stays");
@@ -322,23 +295,23 @@ void PhysicsWorld2D::SetTransform(Body2DHandle h, Vector2 position, float angleD
     b->SetAwake(true);
 }
 Vector2 PhysicsWorld2D::GetVelocity(Body2DHandle h) const {
-    auto* e = Impl::Get(m_impl->bodies, h);
+    auto* e = m_impl->bodies.Get(h);
     return e ? V(e->body->GetLinearVelocity()) : Vector2{};
 }
 void PhysicsWorld2D::SetVelocity(Body2DHandle h, Vector2 v) {
-    auto* e = Impl::Get(m_impl->bodies, h);
+    auto* e = m_impl->bodies.Get(h);
     if (e && Finite(v)) e->body->SetLinearVelocity(B(v));
 }
 float PhysicsWorld2D::GetAngularVelocity(Body2DHandle h) const {
-    auto* e = Impl::Get(m_impl->bodies, h);
+    auto* e = m_impl->bodies.Get(h);
     return e ? e->body->GetAngularVelocity() / kDeg : 0.f;
 }
 void PhysicsWorld2D::SetAngularVelocity(Body2DHandle h, float degreesPerSecond) {
-    auto* e = Impl::Get(m_impl->bodies, h);
+    auto* e = m_impl->bodies.Get(h);
     if (e && std::isfinite(degreesPerSecond)) e->body->SetAngularVelocity(degreesPerSecond * kDeg);
 }
 void PhysicsWorld2D::AddForce(Body2DHandle h, Vector2 force, bool impulse) {
-    auto* e = Impl::Get(m_impl->bodies, h);
+    auto* e = m_impl->bodies.Get(h);
     if (!e || !Finite(force)) return;
     if (impulse)
         e->body->ApplyLinearImpulseToCenter(B(force), true);
@@ -346,26 +319,26 @@ void PhysicsWorld2D::AddForce(Body2DHandle h, Vector2 force, bool impulse) {
         e->body->ApplyForceToCenter(B(force), true);
 }
 void PhysicsWorld2D::SetBodyType(Body2DHandle h, BodyType2D type) {
-    auto* e = Impl::Get(m_impl->bodies, h);
+    auto* e = m_impl->bodies.Get(h);
     if (!e || m_impl->Locked("SetBodyType")) return;
     e->desc.type = type;
     e->body->SetType(ToB2(type));
     m_impl->ApplyMass(*e);
 }
 void PhysicsWorld2D::SetBullet(Body2DHandle h, bool bullet) {
-    if (auto* e = Impl::Get(m_impl->bodies, h)) {
+    if (auto* e = m_impl->bodies.Get(h)) {
         e->desc.bullet = bullet;
         e->body->SetBullet(bullet);
     }
 }
 void PhysicsWorld2D::SetGravityScale(Body2DHandle h, float scale) {
-    if (auto* e = Impl::Get(m_impl->bodies, h); e && std::isfinite(scale)) {
+    if (auto* e = m_impl->bodies.Get(h); e && std::isfinite(scale)) {
         e->desc.gravityScale = scale;
         e->body->SetGravityScale(scale);
     }
 }
 void PhysicsWorld2D::SetDamping(Body2DHandle h, float linear, float angular) {
-    if (auto* e = Impl::Get(m_impl->bodies, h)) {
+    if (auto* e = m_impl->bodies.Get(h)) {
         e->desc.linearDamping = std::max(Fin(linear, 0), 0.f);
         e->desc.angularDamping = std::max(Fin(angular, 0), 0.f);
         e->body->SetLinearDamping(e->desc.linearDamping);
@@ -373,39 +346,39 @@ void PhysicsWorld2D::SetDamping(Body2DHandle h, float linear, float angular) {
     }
 }
 void PhysicsWorld2D::SetFixedRotation(Body2DHandle h, bool fixed) {
-    if (auto* e = Impl::Get(m_impl->bodies, h); e && !m_impl->Locked("SetFixedRotation")) {
+    if (auto* e = m_impl->bodies.Get(h); e && !m_impl->Locked("SetFixedRotation")) {
         e->desc.fixedRotation = fixed;
         e->body->SetFixedRotation(fixed);
         m_impl->ApplyMass(*e);
     }
 }
 void PhysicsWorld2D::SetMass(Body2DHandle h, float mass) {
-    if (auto* e = Impl::Get(m_impl->bodies, h); e && !m_impl->Locked("SetMass")) {
+    if (auto* e = m_impl->bodies.Get(h); e && !m_impl->Locked("SetMass")) {
         e->desc.mass = Fin(mass, 1);
         m_impl->ApplyMass(*e);
     }
 }
 void PhysicsWorld2D::SetBodyEnabled(Body2DHandle h, bool enabled) {
-    auto* e = Impl::Get(m_impl->bodies, h);
+    auto* e = m_impl->bodies.Get(h);
     if (!e || m_impl->Locked("SetBodyEnabled")) return;
     e->desc.enabled = enabled;
     e->body->SetEnabled(enabled);  // disabling ends its contacts (recorded)
 }
 float PhysicsWorld2D::GetMass(Body2DHandle h) const {
-    auto* e = Impl::Get(m_impl->bodies, h);
+    auto* e = m_impl->bodies.Get(h);
     return e ? e->body->GetMass() : 0.f;
 }
 
 Collider2DHandle PhysicsWorld2D::CreateCollider(Body2DHandle body, const ColliderDesc2D& desc) {
     Impl& m = *m_impl;
-    auto* be = Impl::Get(m.bodies, body);
+    auto* be = m.bodies.Get(body);
     if (!be) {
         Debug::LogError("PhysicsWorld2D.CreateCollider: the body does not exist");
         return {};
     }
     if (m.Locked("CreateCollider")) return {};
-    uint32_t i = Impl::Alloc(m.colliders, m.freeColliders);
-    auto& c = *m.colliders[i].entry;
+    uint32_t i = m.colliders.Add();
+    auto& c = *m.colliders.At(i);
     c.desc = desc;
     c.desc.layer = std::clamp(desc.layer, 0, LayerMask::kLayerCount - 1);
     c.body = body.index;
@@ -413,38 +386,37 @@ Collider2DHandle PhysicsWorld2D::CreateCollider(Body2DHandle body, const Collide
     be->colliders.push_back(i);
     m.BuildFixtures(i);
     ++m.colliderCount;
-    return {i, m.colliders[i].stamp};
+    return {i, m.colliders.Stamp(i)};
 }
 
 void PhysicsWorld2D::DestroyCollider(Collider2DHandle h) {
     Impl& m = *m_impl;
-    auto* c = Impl::Get(m.colliders, h);
+    auto* c = m.colliders.Get(h);
     if (!c || m.Locked("DestroyCollider")) return;
     m.DropFixtures(h.index);
-    auto& list = m.bodies[c->body].entry->colliders;
+    auto& list = m.bodies.At(c->body)->colliders;
     list.erase(std::remove(list.begin(), list.end(), h.index), list.end());
-    m.colliders[h.index].entry.reset();
-    m.freeColliders.push_back(h.index);
+    m.colliders.Remove(h.index);
     --m.colliderCount;
 }
 
 bool PhysicsWorld2D::IsValid(Collider2DHandle h) const {
-    return Impl::Get(m_impl->colliders, h) != nullptr;
+    return m_impl->colliders.Get(h) != nullptr;
 }
 
 const ColliderDesc2D* PhysicsWorld2D::GetDesc(Collider2DHandle h) const {
-    auto* c = Impl::Get(m_impl->colliders, h);
+    auto* c = m_impl->colliders.Get(h);
     return c ? &c->desc : nullptr;
 }
 
 Body2DHandle PhysicsWorld2D::GetBody(Collider2DHandle h) const {
-    auto* c = Impl::Get(m_impl->colliders, h);
-    return c ? Body2DHandle{c->body, m_impl->bodies[c->body].stamp} : Body2DHandle{};
+    auto* c = m_impl->colliders.Get(h);
+    return c ? Body2DHandle{c->body, m_impl->bodies.Stamp(c->body)} : Body2DHandle{};
 }
 
 void PhysicsWorld2D::SetDesc(Collider2DHandle h, const ColliderDesc2D& desc) {
     Impl& m = *m_impl;
-    auto* c = Impl::Get(m.colliders, h);
+    auto* c = m.colliders.Get(h);
     if (!c || m.Locked("SetDesc")) return;
     m.DropFixtures(h.index);
     uint64_t owner = c->desc.owner;
@@ -455,7 +427,7 @@ void PhysicsWorld2D::SetDesc(Collider2DHandle h, const ColliderDesc2D& desc) {
 }
 
 void PhysicsWorld2D::SetColliderEnabled(Collider2DHandle h, bool enabled) {
-    auto* c = Impl::Get(m_impl->colliders, h);
+    auto* c = m_impl->colliders.Get(h);
     if (!c || c->desc.enabled == enabled) return;
     ColliderDesc2D d = c->desc;
     d.enabled = enabled;
@@ -463,7 +435,7 @@ void PhysicsWorld2D::SetColliderEnabled(Collider2DHandle h, bool enabled) {
 }
 
 void PhysicsWorld2D::SetLayer(Collider2DHandle h, int layer) {
-    auto* c = Impl::Get(m_impl->colliders, h);
+    auto* c = m_impl->colliders.Get(h);
     if (!c) return;
     if (layer < 0 || layer >= LayerMask::kLayerCount) {
         Debug::LogError("PhysicsWorld2D.SetLayer: layer " + std::to_string(layer) + " is outside 0..31");
@@ -475,7 +447,7 @@ void PhysicsWorld2D::SetLayer(Collider2DHandle h, int layer) {
 }
 
 void PhysicsWorld2D::SetTrigger(Collider2DHandle h, bool isTrigger) {
-    auto* c = Impl::Get(m_impl->colliders, h);
+    auto* c = m_impl->colliders.Get(h);
     if (!c || c->desc.isTrigger == isTrigger) return;
     // Rebuilt rather than flipped in place, so a touching pair ends as one kind and begins as the other.
     ColliderDesc2D d = c->desc;
@@ -484,7 +456,7 @@ void PhysicsWorld2D::SetTrigger(Collider2DHandle h, bool isTrigger) {
 }
 
 void PhysicsWorld2D::SetMaterial(Collider2DHandle h, float friction, float bounciness) {
-    auto* c = Impl::Get(m_impl->colliders, h);
+    auto* c = m_impl->colliders.Get(h);
     if (!c) return;
     c->desc.friction = std::max(Fin(friction, 0), 0.f);
     c->desc.bounciness = std::max(Fin(bounciness, 0), 0.f);
@@ -509,10 +481,11 @@ void PhysicsWorld2D::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
     set(layer1, layer2);
     set(layer2, layer1);
     // Re-test existing contacts of the affected layers at the next step.
-    for (auto& s : m.colliders)
-        if (s.entry && (s.entry->desc.layer == layer1 || s.entry->desc.layer == layer2))
-            for (b2Fixture* f : s.entry->fixtures)
+    m.colliders.ForEach([&](Impl::ColliderEntry& c) {
+        if (c.desc.layer == layer1 || c.desc.layer == layer2)
+            for (b2Fixture* f : c.fixtures)
                 f->Refilter();
+    });
 }
 
 bool PhysicsWorld2D::GetIgnoreLayerCollision(int layer1, int layer2) const {
@@ -589,16 +562,16 @@ int PhysicsWorld2D::Raycast(Vector2 origin, Vector2 direction, std::span<Raycast
     if (!std::isfinite(reach)) {
         // Box2D needs an end point: go just past the farthest collider.
         reach = 1;
-        for (auto& s : m.colliders)
-            if (s.entry)
-                for (b2Fixture* f : s.entry->fixtures)
-                    for (int k = 0; k < f->GetShape()->GetChildCount(); ++k) {
-                        const b2AABB& box = f->GetAABB(k);
-                        for (b2Vec2 corner :
-                             {box.lowerBound, box.upperBound, b2Vec2(box.lowerBound.x, box.upperBound.y),
-                              b2Vec2(box.upperBound.x, box.lowerBound.y)})
-                            reach = std::max(reach, (V(corner) - origin).Magnitude() + 1);
-                    }
+        m.colliders.ForEach([&](const Impl::ColliderEntry& c) {
+            for (b2Fixture* f : c.fixtures)
+                for (int k = 0; k < f->GetShape()->GetChildCount(); ++k) {
+                    const b2AABB& box = f->GetAABB(k);
+                    for (b2Vec2 corner :
+                         {box.lowerBound, box.upperBound, b2Vec2(box.lowerBound.x, box.upperBound.y),
+                          b2Vec2(box.upperBound.x, box.lowerBound.y)})
+                        reach = std::max(reach, (V(corner) - origin).Magnitude() + 1);
+                }
+        });
     }
     if (reach <= 0) return 0;
     m.rayFound.clear();
