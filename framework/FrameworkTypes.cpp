@@ -3,7 +3,12 @@
 #include "engine/audio/AudioTypes.h"
 #include "engine/script/EngineTypes.h"
 #include "engine/ui/UiTypes.h"
+#include "framework/analytics/AnalyticsTypes.h"
+#include "framework/assets/AssetTypes.h"
 #include "framework/audio/AudioTypes.h"
+#include "framework/locale/LocaleTypes.h"
+#include "framework/lua/LuaTypes.h"
+#include "framework/mvvm/MvvmTypes.h"
 #include "framework/network/NetworkTypes.h"
 #include "framework/package/PackageTypes.h"
 
@@ -17,9 +22,14 @@ void RegisterFrameworkTypes(engine::script::TypeRegistry& reg) {
     RegisterFrameworkCoreTypes(reg);
     RegisterIoTypes(reg);
     Crypto::RegisterCryptoTypes(reg);
-    Package::RegisterPackageTypes(reg);
+    Package::RegisterPackageTypes(reg);  // with the notices, extraction and update
+    RegisterAssetLoaderTypes(reg);
+    Locale::RegisterLocaleTypes(reg);
+    MVVM::RegisterMvvmTypes(reg);
+    RegisterLuaTypes(reg);
     Network::RegisterNetworkTypes(reg);
     Audio::RegisterAudioTypes(reg);
+    ::analytics::RegisterAnalyticsTypes(reg);
 }
 
 }  // namespace Vorlin

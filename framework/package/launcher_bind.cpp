@@ -1,24 +1,15 @@
 // The launcher for the scene loader, the start-up's type list and the call into the entry script.
 #include <string_view>
 
-#include "engine/audio/AudioTypes.h"
 #include "engine/core/GameObject.h"
 #include "engine/script/Bind.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Slider.h"
-#include "engine/ui/UiTypes.h"
 #include "framework/FrameworkTypes.h"
-#include "framework/analytics/AnalyticsTypes.h"
-#include "framework/assets/AssetTypes.h"
-#include "framework/audio/AudioTypes.h"
-#include "framework/locale/LocaleTypes.h"
 #include "framework/locale/LocalizedText.h"
 #include "framework/log/StaticFileLogger.h"
-#include "framework/lua/LuaTypes.h"
-#include "framework/mvvm/MvvmTypes.h"
-#include "framework/network/NetworkTypes.h"
 #include "framework/package/GameLauncher.h"
 #include "framework/package/LauncherTypes.h"
 #include "framework/package/PackageTypes.h"
@@ -47,27 +38,7 @@ void RegisterLauncherTypes(engine::script::TypeRegistry& reg) {
 
 void RegisterStartupTypes(engine::script::TypeRegistry& reg) {
     RegisterFrameworkTypes(reg);
-    // Modules the framework list may not name yet, each tested by one type it declares, bases first.
-    struct Module {
-        const char* probe;
-        void (*add)(engine::script::TypeRegistry&);
-    };
-    static constexpr Module kModules[] = {
-        {"RectTransform", &engine::RegisterUiTypes},
-        {"AudioSource", &engine::RegisterAudioTypes},
-        {"Vorlin.Package.PackageConfig", &RegisterPackageTypes},
-        {"Vorlin.Package.PackageNotify", &RegisterPackageUpdateTypes},
-        {"Vorlin.AssetLoader", &RegisterAssetLoaderTypes},
-        {"Vorlin.Locale.LocalizedText", &Locale::RegisterLocaleTypes},
-        {"Vorlin.MVVM.ViewWatcher", &MVVM::RegisterMvvmTypes},
-        {"Vorlin.LuaManager", &RegisterLuaTypes},
-        {"Vorlin.NetworkManager", &Network::RegisterNetworkTypes},
-        {"Vorlin.Audio.AudioManager", &Audio::RegisterAudioTypes},
-        {"AnalyticsInitializer", &analytics::RegisterAnalyticsTypes},
-        {GameLauncher::kTypeName, &RegisterLauncherTypes},
-    };
-    for (const Module& m : kModules)
-        if (!reg.Find(m.probe)) m.add(reg);
+    RegisterLauncherTypes(reg);
 }
 
 void CallEntryStart(const engine::script::LuaRef& start, const std::shared_ptr<StaticFileLogger>& fileLogger,
