@@ -181,7 +181,9 @@ TEST_F(HttpClientTest, LargeDownloadsReportProgressAndArriveWhole) {
                           [&](const HttpResponse& r) { out = r; });
     EXPECT_TRUE(client.IsPending(id));
     std::int64_t last = 0;
-    for (int i = 0; i < 20000 && !out; ++i) {
+    // Bounded by time, not by a count of polls: a loaded machine (CI, sanitizers) may need several seconds.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!out && std::chrono::steady_clock::now() < deadline) {
         client.Poll();
         auto p = client.Progress(id);
         EXPECT_GE(p.downloaded, last);
