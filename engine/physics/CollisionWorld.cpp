@@ -141,6 +141,22 @@ std::unique_ptr<btConvexShape> MakeShape(const Geo& g) {
     return nullptr;
 }
 
+// A box placed in the world as a Bullet query object, for the box cast and the box overlap.
+struct BoxQuery {
+    Geo geo;
+    std::unique_ptr<btConvexShape> shape;
+    btCollisionObject object;
+
+    BoxQuery(Vector3 center, Vector3 halfExtents, const Quaternion& orientation) {
+        ColliderDesc d;
+        d.size = Abs(halfExtents) * 2.f;
+        geo = MakeGeo(d, {center, orientation, {1, 1, 1}});
+        shape = MakeShape(geo);
+        object.setCollisionShape(shape.get());
+        object.setWorldTransform(BtTransform(geo.center, geo.rotation));
+    }
+};
+
 Vector3 ClosestOnSegment(Vector3 p, Vector3 a, Vector3 b) {
     Vector3 ab = b - a;
     float l2 = Vector3::Dot(ab, ab);
@@ -417,6 +433,13 @@ struct CollisionWorld::Impl {
         return cb.best;
     }
 
+    // The box (where BoxCastAll starts, or OverlapBox's) touches `e` within the tolerance.
+    bool TouchesBox(BoxQuery& box, Entry& e) const {
+        return e.geo.shape == ColliderShape::Sphere
+                   ? PointDistance(e.geo.center, box.geo) <= e.geo.radius + kTouchTolerance
+                   : ShapeDistance(box.object, e) <= kTouchTolerance;
+    }
+
     bool Touching(Entry& x, Entry& y) const {
         if (x.geo.shape == ColliderShape::Sphere)
             return PointDistance(x.geo.center, y.geo) <= x.geo.radius + kTouchTolerance;
@@ -672,13 +695,8 @@ int CollisionWorld::BoxCastAll(Vector3 center, Vector3 halfExtents, Vector3 dire
     if (results.empty() || !Finite(center) || !Finite(halfExtents) || !CastArgs(direction, maxDistance) ||
         m.count == 0)
         return 0;
-    ColliderDesc d;
-    d.size = Abs(halfExtents) * 2.f;
-    Geo g = MakeGeo(d, {center, orientation, {1, 1, 1}});
-    auto shape = MakeShape(g);
-    btCollisionObject query;
-    query.setCollisionShape(shape.get());
-    query.setWorldTransform(BtTransform(g.center, g.rotation));
+    BoxQuery query(center, halfExtents, orientation);
+    const Geo& g = query.geo;
 
     Bounds b = GeoBounds(g);
     float reach = m.ReachLimit(center, maxDistance) + b.extents.Magnitude();
@@ -689,16 +707,13 @@ int CollisionWorld::BoxCastAll(Vector3 center, Vector3 halfExtents, Vector3 dire
     for (int index : m.candidates) {
         Impl::Entry* e = m.At(index);
         if (!e || !m.Accepts(*e, layerMask, qti, queriesHitTriggers)) continue;
-        bool overlapping = e->geo.shape == ColliderShape::Sphere
-                               ? PointDistance(e->geo.center, g) <= e->geo.radius + kTouchTolerance
-                               : m.ShapeDistance(query, *e) <= kTouchTolerance;
-        if (overlapping) {
+        if (m.TouchesBox(query, *e)) {
             m.AddFound(index, *e, center, -direction, 0);
             continue;
         }
         SweepCallback cb;
-        btCollisionWorld::objectQuerySingle(static_cast<btConvexShape*>(shape.get()), from, end, &e->object,
-                                            e->shape.get(), e->object.getWorldTransform(), cb, 0);
+        btCollisionWorld::objectQuerySingle(query.shape.get(), from, end, &e->object, e->shape.get(),
+                                            e->object.getWorldTransform(), cb, 0);
         if (!cb.hit) continue;
         float t = cb.fraction * reach;
         if (t <= maxDistance) m.AddFound(index, *e, Ev(cb.point), Ev(cb.normal).Normalized(), t);
@@ -727,13 +742,8 @@ int CollisionWorld::OverlapBox(Vector3 center, Vector3 halfExtents, std::span<Co
                                QueryTriggerInteraction qti) const {
     const Impl& m = *m_impl;
     if (results.empty() || !Finite(center) || !Finite(halfExtents) || m.count == 0) return 0;
-    ColliderDesc d;
-    d.size = Abs(halfExtents) * 2.f;
-    Geo g = MakeGeo(d, {center, orientation, {1, 1, 1}});
-    auto shape = MakeShape(g);
-    btCollisionObject query;
-    query.setCollisionShape(shape.get());
-    query.setWorldTransform(BtTransform(g.center, g.rotation));
+    BoxQuery query(center, halfExtents, orientation);
+    const Geo& g = query.geo;
     Bounds b = GeoBounds(g);
     b.extents += Vector3{kTouchTolerance, kTouchTolerance, kTouchTolerance};
     m.AabbCandidatesOf(b);
@@ -741,10 +751,7 @@ int CollisionWorld::OverlapBox(Vector3 center, Vector3 halfExtents, std::span<Co
     for (int index : m.candidates) {
         Impl::Entry* e = m.At(index);
         if (!e || !m.Accepts(*e, layerMask, qti, queriesHitTriggers)) continue;
-        bool touching = e->geo.shape == ColliderShape::Sphere
-                            ? PointDistance(e->geo.center, g) <= e->geo.radius + kTouchTolerance
-                            : m.ShapeDistance(query, *e) <= kTouchTolerance;
-        if (touching) m.AddFound(index, *e, {}, {}, 0);
+        if (m.TouchesBox(query, *e)) m.AddFound(index, *e, {}, {}, 0);
     }
     return m.EmitHandles(results);
 }
