@@ -381,28 +381,37 @@ GameObject* BuildFromNode(const TemplateNode& node, Scene* scene, const std::str
     return go;
 }
 
-GameObject* Instantiate(const ObjectTemplate& original, Transform* parent) {
+namespace {
+
+// Where the caller puts a copy: set before references and copied fields are filled in, as the copy's own
+// pose from then on.
+struct Placement {
+    Vector3 position;
+    Quaternion rotation;
+};
+
+GameObject* FromTemplate(const ObjectTemplate& original, Transform* parent, const Placement* at) {
     const TypeRegistry* reg = RegistryOrLog();
     if (!reg) return nullptr;
     Builder b{*reg, original.key(), nullptr, {}};
     GameObject* go = b.Build(original.root(), parent, original.root().name + "(Clone)", true);
     if (!go) return nullptr;
+    if (at) go->transform()->SetPositionAndRotation(at->position, at->rotation);
     b.Finish();
     go->SetActive(original.root().active);
     return go;
 }
 
+}  // namespace
+
+GameObject* Instantiate(const ObjectTemplate& original, Transform* parent) {
+    return FromTemplate(original, parent, nullptr);
+}
+
 GameObject* Instantiate(const ObjectTemplate& original, Vector3 position, Quaternion rotation,
                         Transform* parent) {
-    const TypeRegistry* reg = RegistryOrLog();
-    if (!reg) return nullptr;
-    Builder b{*reg, original.key(), nullptr, {}};
-    GameObject* go = b.Build(original.root(), parent, original.root().name + "(Clone)", true);
-    if (!go) return nullptr;
-    go->transform()->SetPositionAndRotation(position, rotation);
-    b.Finish();
-    go->SetActive(original.root().active);
-    return go;
+    const Placement at{position, rotation};
+    return FromTemplate(original, parent, &at);
 }
 
 namespace {
@@ -479,9 +488,7 @@ struct Cloner {
     }
 };
 
-}  // namespace
-
-GameObject* Instantiate(GameObject* original, Transform* parent) {
+GameObject* FromObject(GameObject* original, Transform* parent, const Placement* at) {
     if (!original) {
         Debug::LogError("Instantiate: the object to copy is null");
         return nullptr;
@@ -491,25 +498,21 @@ GameObject* Instantiate(GameObject* original, Transform* parent) {
     Cloner c{*reg, {}, {}};
     GameObject* go = c.Copy(original, parent, original->GetName() + "(Clone)", true);
     if (!go) return nullptr;
+    if (at) go->transform()->SetPositionAndRotation(at->position, at->rotation);
     c.CopyFields();
     go->SetActive(original->activeSelf());
     return go;
 }
 
+}  // namespace
+
+GameObject* Instantiate(GameObject* original, Transform* parent) {
+    return FromObject(original, parent, nullptr);
+}
+
 GameObject* Instantiate(GameObject* original, Vector3 position, Quaternion rotation, Transform* parent) {
-    if (!original) {
-        Debug::LogError("Instantiate: the object to copy is null");
-        return nullptr;
-    }
-    const TypeRegistry* reg = RegistryOrLog();
-    if (!reg) return nullptr;
-    Cloner c{*reg, {}, {}};
-    GameObject* go = c.Copy(original, parent, original->GetName() + "(Clone)", true);
-    if (!go) return nullptr;
-    go->transform()->SetPositionAndRotation(position, rotation);
-    c.CopyFields();
-    go->SetActive(original->activeSelf());
-    return go;
+    const Placement at{position, rotation};
+    return FromObject(original, parent, &at);
 }
 
 }  // namespace engine
