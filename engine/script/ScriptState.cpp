@@ -104,13 +104,22 @@ bool LuaRef::IsTable() const {
     return Type() == LUA_TTABLE;
 }
 
-const void* LuaRef::Identity() const {
-    lua_State* L = state();
-    if (!L) return nullptr;
-    Push(L);
-    const void* p = lua_topointer(L, -1);
+namespace {
+// Pushes the referenced value, reads it with `read(L)` (the value is at -1) and pops it again; `fallback`
+// once the state is closed.
+template <class T, class Read>
+T ReadValue(const LuaRef& r, T fallback, Read read) {
+    lua_State* L = r.state();
+    if (!L) return fallback;
+    r.Push(L);
+    T v = read(L);
     lua_pop(L, 1);
-    return p;
+    return v;
+}
+}  // namespace
+
+const void* LuaRef::Identity() const {
+    return ReadValue<const void*>(*this, nullptr, [](lua_State* L) { return lua_topointer(L, -1); });
 }
 
 namespace {
@@ -166,46 +175,25 @@ void LuaRef::Set(std::string_view key, const CallArg& value) const {
 }
 
 std::string LuaRef::ToString() const {
-    lua_State* L = state();
-    if (!L) return {};
-    Push(L);
-    std::string s;
-    int t = lua_type(L, -1);
-    if (t == LUA_TSTRING || t == LUA_TNUMBER) {
-        size_t n = 0;
-        const char* p = lua_tolstring(L, -1, &n);
-        s.assign(p, n);
-    } else if (t == LUA_TBOOLEAN) {
-        s = lua_toboolean(L, -1) ? "true" : "false";
-    } else if (t == LUA_TNIL) {
-        s = "nil";
-    }
-    lua_pop(L, 1);
-    return s;
+    return ReadValue<std::string>(*this, {}, [](lua_State* L) -> std::string {
+        int t = lua_type(L, -1);
+        if (t == LUA_TSTRING || t == LUA_TNUMBER) {
+            size_t n = 0;
+            const char* p = lua_tolstring(L, -1, &n);
+            return std::string(p, n);
+        }
+        if (t == LUA_TBOOLEAN) return lua_toboolean(L, -1) ? "true" : "false";
+        return t == LUA_TNIL ? "nil" : "";
+    });
 }
 double LuaRef::ToNumber() const {
-    lua_State* L = state();
-    if (!L) return 0;
-    Push(L);
-    double d = lua_tonumber(L, -1);
-    lua_pop(L, 1);
-    return d;
+    return ReadValue<double>(*this, 0, [](lua_State* L) { return lua_tonumber(L, -1); });
 }
 int64_t LuaRef::ToInteger() const {
-    lua_State* L = state();
-    if (!L) return 0;
-    Push(L);
-    int64_t i = lua_tointeger(L, -1);
-    lua_pop(L, 1);
-    return i;
+    return ReadValue<int64_t>(*this, 0, [](lua_State* L) { return lua_tointeger(L, -1); });
 }
 bool LuaRef::ToBool() const {
-    lua_State* L = state();
-    if (!L) return false;
-    Push(L);
-    bool b = lua_toboolean(L, -1);
-    lua_pop(L, 1);
-    return b;
+    return ReadValue<bool>(*this, false, [](lua_State* L) { return lua_toboolean(L, -1) != 0; });
 }
 
 std::vector<LuaRef> LuaRef::Call(std::initializer_list<CallArg> args, int nresults) const {
