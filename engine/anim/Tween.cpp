@@ -161,30 +161,29 @@ protected:
         if (!t) return;
         const bool atEnd = e >= 1;
         auto vec = [&](Vector3 end) { return atEnd ? end : Vector3::LerpUnclamped(m_from, end, e); };
+        auto withY = [&](Vector3 p) {
+            p.y = atEnd ? m_end.y : m_from.y + (m_end.y - m_from.y) * e;
+            return p;
+        };
+        auto rot = [&] { return atEnd ? m_endRot : Quaternion::Slerp(m_fromRot, m_endRot, e); };
         switch (m_prop) {
             case TransformProp::Position:
                 t->SetPosition(vec(m_end));
                 break;
-            case TransformProp::PositionY: {
-                Vector3 p = t->position();
-                p.y = atEnd ? m_end.y : m_from.y + (m_end.y - m_from.y) * e;
-                t->SetPosition(p);
+            case TransformProp::PositionY:
+                t->SetPosition(withY(t->position()));
                 break;
-            }
             case TransformProp::LocalPosition:
                 t->SetLocalPosition(vec(m_end));
                 break;
-            case TransformProp::LocalPositionY: {
-                Vector3 p = t->localPosition();
-                p.y = atEnd ? m_end.y : m_from.y + (m_end.y - m_from.y) * e;
-                t->SetLocalPosition(p);
+            case TransformProp::LocalPositionY:
+                t->SetLocalPosition(withY(t->localPosition()));
                 break;
-            }
             case TransformProp::Rotation:
-                t->SetRotation(atEnd ? m_endRot : Quaternion::Slerp(m_fromRot, m_endRot, e));
+                t->SetRotation(rot());
                 break;
             case TransformProp::LocalRotation:
-                t->SetLocalRotation(atEnd ? m_endRot : Quaternion::Slerp(m_fromRot, m_endRot, e));
+                t->SetLocalRotation(rot());
                 break;
             case TransformProp::Scale:
                 t->SetLocalScale(vec(m_end));
