@@ -76,9 +76,11 @@ void Scan(const std::vector<engine::Ref<Unit>>& list, UnitTag unitTag, UnitTag e
     const float range2 = range * range;
     for (int i = 0; i < n; ++i) {
         Unit* u = list[static_cast<size_t>((start + i) % n)].Get();
-        if (!u || !u->unitId || u->unitId->IsDead()) continue;
+        // UnitId::IsDead for a live unit's own handle, without resolving the unit a second time.
+        const UnitId* id = u ? u->unitId.get() : nullptr;
+        if (!id || id->isDead || id->unit.Id() != u->Id()) continue;
         if (Util::HasTag(u->unitTag, skip) || !Util::HasTag(u->unitTag, unitTag)) continue;
-        if (Holds(exclude, u->unitId.get())) continue;
+        if (Holds(exclude, id)) continue;
         const engine::Vector3 p = u->transform()->position();
         const float dx = p.x - center.x;
         const float dz = p.z - center.z;
