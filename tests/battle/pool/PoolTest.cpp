@@ -21,6 +21,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "engine/script/ScriptState.h"
 #include "engine/ui/RectTransform.h"
 #include "support/TempDir.h"
 
@@ -458,4 +459,38 @@ TEST_F(PoolTest, ParticleEffectsReturnWholeTicksAfterEmissionStops) {
     for (int i = 0; i < 20; ++i)
         timer->InnerUpdate();
     EXPECT_TRUE(fx->activeSelf());
+}
+
+TEST_F(PoolTest, ScriptView) {
+    auto run = [this](const std::string& code) { return Lua().DoString(code, "test").ToString(); };
+    EXPECT_EQ(run("return Battle.EzPool.EffectMarkLimit"), "20");
+    EXPECT_EQ(run("Battle.EzPool.EffectMarkLimit = 25 return Battle.EzPool.EffectMarkLimit"), "25");
+    EXPECT_EQ(EzPool::EffectMarkLimit, 25);
+    EzPool::EffectMarkLimit = 20;
+    EXPECT_EQ(run("local go = Battle.EzPool.Spawn('plain', Vector3(1, 2, 3), true) "
+                  "local po = go:GetComponent(Battle.PoolObject) return po.poolName .. ' ' .. "
+                  "tostring(po.isPooled)"),
+              "plain false");
+    run("got = {} Battle.EzPool.TrySpawn('hit', function(go) got[#got + 1] = go end, false)");
+    Frames(3);
+    EXPECT_EQ(run("return #got .. ' ' .. got[1].name"), "1 hit(Clone)");
+    EXPECT_EQ(Count(PoolType::Effect), 1);
+    run("Battle.EzPool.Despawn(got[1]) Battle.EzPool.TryDespawn(got[1], nil)");
+    EXPECT_EQ(Count(PoolType::Effect), 0);
+    EXPECT_TRUE(log.Has("is already in pool"));
+    run("ok = nil Battle.EzPool.PreLoadPool({'nest', 'must'}, function(v) ok = v end, true)");
+    Frames(3);
+    EXPECT_EQ(run("return tostring(ok)"), "true");
+    EXPECT_EQ(run("local p = Battle.EzPool.Instance "
+                  "local info = Battle.PoolInfo('copy', nil, 0, true, false) "
+                  "info.poolSize = 0 Battle.EzPool.AddPool(info) "
+                  "Battle.EzPool.AddPool(Battle.PoolInfo()) Battle.EzPool.SetSpawnLimit({3, 4, 5}) "
+                  "p.enableHideNode = false p:AppendClearType('ne') p:ReleaseSpecRes() p:ClearCacheObj() "
+                  "return tostring(p.enableHideNode)"),
+              "false");
+    EXPECT_EQ(pool->spawnedCountLimts[PoolType::Sound], 5);
+    EXPECT_FALSE(pool->poolDictionary.contains("nest"));
+    ASSERT_TRUE(pool->poolDictionary.contains("copy"));
+    EXPECT_TRUE(pool->poolDictionary.at("copy")->fixedSize);
+    EXPECT_TRUE(log.Has("Pool does not have a name!"));
 }
