@@ -85,7 +85,7 @@ void Scan(const std::vector<engine::Ref<Unit>>& list, UnitTag unitTag, UnitTag e
         const float dx = p.x - center.x;
         const float dz = p.z - center.z;
         const float d = dx * dx + dz * dz;
-        if (d > range2) continue;
+        if (!(d <= range2)) continue;  // a NaN range or position finds nothing rather than everything
         if (visit(u, d)) return;
     }
 }

@@ -2,6 +2,7 @@
 // the sums.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -281,6 +282,9 @@ TEST_F(RegistryTest, FindUnitTestsRangeTagsHandlesAndExclusions) {
     rng.Script({Draw::Int(0, 5, 0)});
     EXPECT_EQ(Find(UnitTeam::Enemy, TargetRule::Nearest, 4.99f, {}, UnitTag::Land, UnitTag::None, &without),
               nullptr);
+    rng.Script({Draw::Int(0, 5, 0)});
+    EXPECT_EQ(Find(UnitTeam::Enemy, TargetRule::Nearest, std::nanf(""), {}, UnitTag::Land), nullptr)
+        << "a NaN range finds nothing";
     // Invisible units are never found, whatever the tags ask for.
     rng.Script({Draw::Int(0, 5, 1)});
     EXPECT_EQ(Find(UnitTeam::Enemy, TargetRule::None, 100, {}, UnitTag::Invisible), nullptr);
