@@ -309,11 +309,13 @@ protected:
 
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
-            const int before = VersionChecks();
             m_player->Step(1.f / 60);
             // Give the peers' threads a moment, so replies arrive within a few frames.
             std::this_thread::sleep_for(std::chrono::microseconds(300));
-            if (VersionChecks() != before) m_checkTimes.push_back(engine::Time::time());
+            // The server counts on its own thread, whenever the request lands: compare against what was
+            // seen last, not against the count at this frame's start, so no check goes unrecorded.
+            for (const int now = VersionChecks(); m_seenChecks < now; ++m_seenChecks)
+                m_checkTimes.push_back(engine::Time::time());
         }
     }
     /// Steps until `done` (at most `maxFrames`); false when it never held.
@@ -382,6 +384,7 @@ private:
     vtest::PeerResponse m_versionDefault;
     std::vector<std::string> m_versionBodies;
     std::vector<double> m_checkTimes;
+    int m_seenChecks = 0;  // version checks already given a time in m_checkTimes
     std::mutex m_consoleMutex;
     std::vector<std::pair<engine::LogType, std::string>> m_console;
     int m_listener = 0;
