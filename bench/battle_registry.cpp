@@ -3,6 +3,7 @@
 // - FindUnit: 200 nearest-target queries over 500 registered enemies (the rule that scans every candidate),
 //   against a bare loop over the same unit list that resolves each unit and computes the same horizontal
 //   distances. The figure that matters is the ratio, and `allocs` (heap allocations per query, expected 0).
+//   BM_TransformScan shows how much of either is the reading of world positions.
 // - Spawn cycle: one spawn and one return of an object with 20 children while 500 of its kind are live,
 //   against instantiating the template and destroying the copy.
 #include <benchmark/benchmark.h>
@@ -67,7 +68,8 @@ struct Battlefield {
     Battlefield() {
         engine::Random::InitState(7);
         for (int i = 0; i < kUnits; ++i) {
-            engine::GameObject* go = engine::GameObject::Create("enemy");
+            // Under the battle root, where the pool puts its instances.
+            engine::GameObject* go = engine::GameObject::Create("enemy", root->transform());
             go->transform()->SetPosition(
                 {engine::Random::Range(-50.f, 50.f), 0, engine::Random::Range(-50.f, 50.f)});
             auto* u = go->AddComponent<Unit>();
@@ -119,6 +121,32 @@ void BM_BareNearestLoop(benchmark::State& state) {
     benchmark::DoNotOptimize(found);
     state.counters["per_query"] = benchmark::Counter(
         double(state.iterations() * kQueries), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Where the time goes: the same scan over the units' transforms, reading world positions (0) or only local
+// ones (1); the difference is the cost of the world-position reads that every search makes.
+void BM_TransformScan(benchmark::State& state) {
+    Battlefield f;
+    std::vector<const engine::Transform*> ts;
+    for (const auto& ref : f.mgr->enemies)
+        ts.push_back(ref.Get()->transform());
+    size_t found = 0;
+    const float range2 = kRange * kRange;
+    const bool local = state.range(0) != 0;
+    for (auto _ : state) {
+        for (const engine::Vector3& c : f.centers) {
+            const engine::Transform* best = nullptr;
+            float bestD = std::numeric_limits<float>::max();
+            for (const engine::Transform* t : ts) {
+                const engine::Vector3 p = local ? t->localPosition() : t->position();
+                const float dx = p.x - c.x, dz = p.z - c.z;
+                const float d = dx * dx + dz * dz;
+                if (d <= range2 && d < bestD) best = t, bestD = d;
+            }
+            found += best != nullptr;
+        }
+    }
+    benchmark::DoNotOptimize(found);
 }
 
 // An effect of 20 children, a few of them decorative.
@@ -191,5 +219,6 @@ void BM_InstantiateDestroy(benchmark::State& state) {
 
 BENCHMARK(BM_FindUnitNearest)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareNearestLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TransformScan)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PoolSpawnDespawn)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_InstantiateDestroy)->Unit(benchmark::kMicrosecond);
