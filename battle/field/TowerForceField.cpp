@@ -7,6 +7,7 @@
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
 #include "config/format/Config.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
 namespace Battle {
