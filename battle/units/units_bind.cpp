@@ -17,14 +17,11 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/PhysicsScriptValues.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/script/Bind.h"
 #include "engine/ui/RectTransform.h"
-
-// Ray-hit records are value types to the scripts, as the physics module declares them.
-template <>
-struct engine::script::IsScriptValue<engine::RaycastHit> : std::true_type {};
 
 namespace Battle {
 

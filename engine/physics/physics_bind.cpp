@@ -9,14 +9,10 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsScriptValues.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/script/Bind.h"
 #include "engine/script/EngineTypes.h"
-
-template <>
-struct engine::script::IsScriptValue<engine::Bounds> : std::true_type {};
-template <>
-struct engine::script::IsScriptValue<engine::RaycastHit> : std::true_type {};
 
 namespace engine {
 
