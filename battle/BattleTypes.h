@@ -20,6 +20,11 @@ void RegisterTimerTypes(engine::script::TypeRegistry& reg);      ///< battle/tim
 void RegisterPoolTypes(engine::script::TypeRegistry& reg);       ///< battle/pool/pool_bind.cpp
 void RegisterBehaviourTypes(engine::script::TypeRegistry& reg);  ///< battle/behaviours/behaviours_bind.cpp
 void RegisterRegistryTypes(engine::script::TypeRegistry& reg);   ///< battle/units/UnitMgr_bind.cpp
+void RegisterDeathTypes(engine::script::TypeRegistry& reg);        ///< battle/visuals/dead_bind.cpp
+void RegisterMonsterInfoTypes(engine::script::TypeRegistry& reg);  ///< battle/visuals/info_bind.cpp
+void RegisterShipTypes(engine::script::TypeRegistry& reg);         ///< battle/field/ship_bind.cpp
+void RegisterHazardTypes(engine::script::TypeRegistry& reg);       ///< battle/field/hazards_bind.cpp
+void RegisterBarrackTypes(engine::script::TypeRegistry& reg);      ///< battle/field/barrack_bind.cpp
 
 /// Every battle type, in dependency order. The engine's types must be registered first.
 void RegisterBattleTypes(engine::script::TypeRegistry& reg);

@@ -15,6 +15,11 @@ void RegisterBattleTypes(engine::script::TypeRegistry& reg) {
     RegisterPoolTypes(reg);
     RegisterBehaviourTypes(reg);
     RegisterRegistryTypes(reg);
+    RegisterDeathTypes(reg);
+    RegisterMonsterInfoTypes(reg);
+    RegisterShipTypes(reg);
+    RegisterHazardTypes(reg);
+    RegisterBarrackTypes(reg);
 }
 
 }  // namespace Battle
