@@ -115,6 +115,11 @@ void UnitMgr::FindSiblings() {
     spawner = GetComponent<Spawner>();
 }
 
+void UnitMgr::Update() {
+    CheckGameWin();
+    CheckGameLose();
+}
+
 void UnitMgr::OnDestroy() {
     if (g_instance.Get() == this) g_instance.Reset();
 }
@@ -508,5 +513,27 @@ void UnitMgr::SetUnitMaterial(bool isNormal) {
             u->SetSpecialMeterial();
     }
 }
+
+// ---- win and loss ----
+
+void UnitMgr::StartCheckGameWin() {
+    checkGameWin = true;
+    checkDamage = true;
+}
+
+void UnitMgr::StartCheckGameLose() {
+    checkGameLose = true;
+    checkDamage = true;
+}
+
+void UnitMgr::StopCheck() {
+    checkGameWin = false;
+    checkGameLose = false;
+    checkDamage = false;
+}
+
+void UnitMgr::CheckGameWin() {}
+
+void UnitMgr::CheckGameLose() {}
 
 }  // namespace Battle

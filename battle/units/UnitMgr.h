@@ -118,9 +118,17 @@ public:
     void SetEnemySheild(Handle unitId) { sheildEnemy = std::move(unitId); }
     void SetFriendSheild(Handle unitId) { sheildFriend = std::move(unitId); }
 
+    /// Arms the win test from the next frame on, and damage to friends with it.
+    void StartCheckGameWin();
+    /// Arms the loss test from the next frame on, and damage to friends with it.
+    void StartCheckGameLose();
+    /// Disarms both tests and damage to friends.
+    void StopCheck();
+
 protected:
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
 private:
@@ -129,6 +137,9 @@ private:
     /// The first-frame step, also run when a sibling is needed before the first frame.
     void FindSiblings();
     float SumHp(UnitTeam team, UnitTag tag, int hpType) const;
+    /// The per-frame tests, in this order; each ends the battle through the agent's game-over notice.
+    void CheckGameWin();
+    void CheckGameLose();
 };
 
 }  // namespace Battle
