@@ -8,6 +8,7 @@
 #include "battle/behaviours/BaseBehaviour.h"
 #include "battle/buffs/BuffArgs.h"
 #include "battle/buffs/BuffMgr.h"
+#include "battle/field/ForceField.h"
 #include "battle/field/UnitShip.h"
 #include "battle/pool/EzPool.h"
 #include "battle/units/Health.h"
@@ -532,8 +533,81 @@ void UnitMgr::StopCheck() {
     checkDamage = false;
 }
 
-void UnitMgr::CheckGameWin() {}
+namespace {
 
-void UnitMgr::CheckGameLose() {}
+BattleMode CurrentMode() {
+    const Spawner* s = Spawner::Instance();
+    return s ? s->battleMode : BattleMode::Idle;
+}
+
+bool IsPvpMode(BattleMode mode) {
+    return mode == BattleMode::Pvp || mode == BattleMode::Championship;
+}
+
+bool HasForceField(const Unit* u) {
+    return u->GetComponent<ForceField>() != nullptr;
+}
+
+// In the player-versus-player modes a side lives while it has a hero or tower that counts for the result.
+bool SettlesBattle(const Unit* u) {
+    return !HasForceField(u) && Util::HasTag(u->unitTag, UnitTag::Hero | UnitTag::Tower) &&
+           !u->ignoreSettlement;
+}
+
+// A listed entry whose object was destroyed without a removal is no unit: it must not keep a side alive.
+template <class Pred>
+bool AnyUnit(const std::vector<engine::Ref<Unit>>& list, Pred&& pred) {
+    for (const auto& ref : list)
+        if (const Unit* u = ref.Get(); u && pred(u)) return true;
+    return false;
+}
+
+void GameOver(bool win) {
+    if (BattleAgent* agent = BattleAgent::Instance())
+        agent->DispathGameOver(win);
+    else
+        engine::Debug::LogWarning(win ? "UnitMgr: the battle is won but no battle agent is there to tell"
+                                      : "UnitMgr: the battle is lost but no battle agent is there to tell");
+}
+
+}  // namespace
+
+void UnitMgr::CheckGameWin() {
+    if (!checkGameWin) return;
+    const BattleMode mode = CurrentMode();
+    bool won;
+    if (IsPvpMode(mode))
+        won = !AnyUnit(enemies, SettlesBattle);
+    else if (mode == BattleMode::Boss)
+        won = !AnyUnit(enemies, [](const Unit* u) { return Util::HasTag(u->unitTag, UnitTag::Boss); });
+    else if (mode == BattleMode::HeroArena)
+        won = !AnyUnit(enemies, [](const Unit* u) { return !u->ignoreSettlement; });
+    else
+        won = !AnyUnit(enemies, [](const Unit*) { return true; });
+    if (!won) return;
+    GameOver(true);
+    checkGameWin = false;
+    // Endless waves go on after a cleared wave, so the defence can still fall.
+    if (CurrentMode() != BattleMode::EndLessBattle) checkGameLose = false;
+}
+
+void UnitMgr::CheckGameLose() {
+    if (!checkGameLose) return;
+    const BattleMode mode = CurrentMode();
+    bool lost;
+    if (IsPvpMode(mode))
+        lost = !AnyUnit(friends, SettlesBattle);
+    else if (mode == BattleMode::HeroArena)
+        lost = !AnyUnit(friends, [](const Unit* u) { return !u->ignoreSettlement; });
+    else
+        // A tower behind a force field does not hold the defence, whatever else it is.
+        lost = !AnyUnit(friends, [](const Unit* u) {
+            return Util::HasTag(u->unitTag, UnitTag::Tower) && !HasForceField(u);
+        });
+    if (!lost) return;
+    GameOver(false);
+    checkGameWin = false;
+    checkGameLose = false;
+}
 
 }  // namespace Battle

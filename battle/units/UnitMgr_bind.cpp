@@ -1,5 +1,5 @@
 // Script view of the unit registry: its lists and flags, registration and removal, clearing a side, the
-// target queries, the mass operations and the sums.
+// target queries, the mass operations, the sums and the arming of the win and loss tests.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -63,6 +63,9 @@ void RegisterRegistryTypes(engine::script::TypeRegistry& reg) {
         .Method<&M::GetHeroHp>("GetHeroHp")
         .Method<&M::SetUnitLine>("SetUnitLine")
         .Method<&M::SetUnitMaterial>("SetUnitMaterial")
+        .Method<&M::StartCheckGameWin>("StartCheckGameWin")
+        .Method<&M::StartCheckGameLose>("StartCheckGameLose")
+        .Method<&M::StopCheck>("StopCheck")
         .Method<[](M& m, std::shared_ptr<UnitId> id) { m.SetEnemySheild(std::move(id)); }>("SetEnemySheild")
         .Method<[](M& m, std::shared_ptr<UnitId> id) { m.SetFriendSheild(std::move(id)); }>(
             "SetFriendSheild");
