@@ -1,9 +1,50 @@
-// Script types of the floating monster info, turn clips and camera shake.
+// Script and template view of the floating monster info, the turn clips and the camera shake.
 #include "battle/BattleTypes.h"
-#include "engine/script/TypeRegistry.h"
+#include "battle/units/UnitId.h"
+#include "battle/visuals/RotateAnim.h"
+#include "battle/visuals/ShakeTrigger.h"
+#include "battle/visuals/UIMonsterInfo.h"
+#include "engine/anim/AnimScriptValues.h"
+#include "engine/anim/ClipPlayer.h"
+#include "engine/core/GameObject.h"
+#include "engine/script/Bind.h"
+#include "engine/ui/RectTransform.h"
+#include "framework/mvvm/watcher/ImageSpriteWatcher.h"
+#include "framework/mvvm/watcher/LocalizedTextWatcher.h"
+#include "framework/mvvm/watcher/SliderValueWatcher.h"
+#include "framework/mvvm/watcher/TextColorWatcher.h"
 
 namespace Battle {
 
-void RegisterMonsterInfoTypes(engine::script::TypeRegistry&) {}
+void RegisterMonsterInfoTypes(engine::script::TypeRegistry& reg) {
+    using namespace engine::script;
+    constexpr uint32_t kLive = kScript | kDebug;  // set while the panel follows, not by templates
+    using I = UIMonsterInfo;
+
+    // Set takes a configuration row, which has no script type: the spawner calls it from C++.
+    Class<I, engine::Behaviour>(reg, I::kTypeName)
+        .Field<&I::iconWatcher>("iconWatcher")
+        .Field<&I::nameWatcher>("nameWatcher")
+        .Field<&I::hpValue>("hpValue")
+        .Field<&I::colorWatcher>("colorWatcher")
+        .Field<&I::m_owner>("m_owner", kLive)
+        .Field<&I::parent>("parent", kLive)
+        .Field<&I::localZ>("localZ", kLive)
+        .Field<&I::extraHeight>("extraHeight", kLive)
+        .StaticProperty<[] { return std::vector<engine::Color>(I::colors.begin(), I::colors.end()); }>(
+            "colors");
+
+    using R = visuals::RotateAnim;
+    Class<R, engine::Behaviour>(reg, R::kTypeName)
+        .Field<&R::leftAnim>("leftAnim")
+        .Field<&R::rightAnim>("rightAnim")
+        .Field<&R::startRotateY>("startRotateY", kLive)
+        .Field<&R::m_target>("m_target")
+        .Field<&R::anim>("anim", kDebug);
+
+    Class<ShakeTrigger, engine::Behaviour>(reg, ShakeTrigger::kTypeName)
+        .Field<&ShakeTrigger::shakeParams>("shakeParams", kTemplate | kDebug)
+        .Method<&ShakeTrigger::Stomp>("Stomp");
+}
 
 }  // namespace Battle

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/AnimScriptValues.h"
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/CameraShake.h"
@@ -17,14 +18,6 @@
 #include "engine/render/Material.h"
 #include "engine/script/Bind.h"
 #include "engine/script/EngineTypes.h"
-
-// Clip descriptions are copied in and out, and read from templates as records.
-template <>
-struct engine::script::IsScriptValue<engine::ClipEvent> : std::true_type {};
-template <>
-struct engine::script::IsScriptValue<engine::AnimationClip> : std::true_type {};
-template <>
-struct engine::script::IsScriptValue<engine::BounceShakeParams> : std::true_type {};
 
 namespace engine {
 
