@@ -1,20 +1,37 @@
 #include "battle/agent/BattleAgent.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <limits>
 
+#include "battle/attributes/Attr.h"
+#include "battle/attributes/Invincible.h"
+#include "battle/buffs/BuffArgs.h"
+#include "battle/buffs/BuffMgr.h"
+#include "battle/field/ForceField.h"
+#include "battle/field/Shield.h"
+#include "battle/field/WallShield.h"
 #include "battle/pool/EzPool.h"
+#include "battle/pool/PoolObject.h"
 #include "battle/units/BattleTrace.h"
 #include "battle/units/Health.h"
 #include "battle/units/Spawner.h"
+#include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/units/Util.h"
+#include "battle/visuals/UnitView.h"
+#include "battle/weapons/Hero8ShieldWeapon.h"
+#include "config/format/Config.h"
+#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
+#include "framework/core/EngineExtension.h"
 
 namespace Battle {
 
@@ -48,6 +65,53 @@ std::string Trimmed(const std::string& s) {
 
 int64_t UidOf(const Unit* u) {
     return u && u->unitId ? u->unitId->uid : 0;
+}
+
+constexpr float kReductionCap = 0.7f;
+constexpr float kPvpReboundFactor = 0.2f;
+constexpr float kPoisonSeconds = 2;
+constexpr float kBurnSeconds = 5;
+constexpr float kBurnInterval = 1;
+constexpr float kReviveDelay = 3;
+
+// The unit's attribute component: the one its creation step cached, else whatever the object carries.
+Attr* AttrOf(const Unit* u) {
+    if (!u) return nullptr;
+    if (Attr* a = u->cachedAttr.Get()) return a;
+    return u->GetComponent<Attr>();
+}
+
+// The effects of a unit are shown on the object of its Attr, whose view is added when missing.
+UnitView* ViewOn(const Attr* a) {
+    engine::GameObject* go = a ? a->gameObject() : nullptr;
+    return go ? Vorlin::EngineExtension::RequireComponent<UnitView>(go) : nullptr;
+}
+
+// Hit points are doubles; the reports take them truncated toward zero, within the int range.
+int TruncToInt(double v) {
+    if (!(v == v)) return 0;
+    const double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(std::trunc(v), lo, hi));
+}
+
+// Common.Crit, the global part of every critical factor. The table is read directly (every critical hit
+// reads it); without tables or the row it counts as 0, logged once.
+float CritBonus() {
+    const table::Config* cfg = nullptr;
+    try {
+        cfg = table::Config::Instance();
+    } catch (const std::exception&) {
+        cfg = nullptr;
+    }
+    if (!cfg) {
+        TableLookup::LogOnce("battle: no configuration tables; critical hits get no Common.Crit");
+        return 0;
+    }
+    if (cfg->Common.empty()) {
+        TableLookup::LogMissingOnce("Common", 0);
+        return 0;
+    }
+    return cfg->Common.front().Crit;
 }
 }  // namespace
 
@@ -169,20 +233,114 @@ void BattleAgent::CountDamage(UnitTeam team, int id, float damage) {
     tally[id] += std::fabs(damage);
 }
 
-void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& target, float damage,
+void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& targetHandle, float damage,
                                bool isBurn) {
+    // Handlers run inside this call may write the unit's handle field the caller passed by reference.
+    const std::shared_ptr<UnitId> target = targetHandle;
     Unit* unit = target ? target->unit.Get() : nullptr;
     Health* health = unit ? unit->GetComponent<Health>() : nullptr;
     if (!health) return;
-    const float d = atkFix * damage;
-    const UnitMgr* mgr = UnitMgr::Instance();
-    if ((!(mgr && mgr->checkDamage) && unit->unitTeam == UnitTeam::Friend) || target->IsDead() ||
+    float d = atkFix * damage;
+    const UnitMgr* registry = UnitMgr::Instance();
+    if ((!(registry && registry->checkDamage) && unit->unitTeam == UnitTeam::Friend) || target->IsDead() ||
         Util::HasTag(unit->unitTag, UnitTag::Invincible))
         return;
+
     const engine::Ref<Unit> attackerRef(attacker);
+    if (Util::HasTag(unit->unitTag, UnitTag::Hero8Shield)) {
+        const std::shared_ptr<UnitId> attackerId = attacker ? attacker->GetUnitId() : nullptr;
+        const engine::Ref<Unit> shielded(unit);
+        // Index walk with the unit re-read each time: a shield's reflection runs the attacker's handlers.
+        for (size_t i = 0;; ++i) {
+            const Unit* u = shielded.Get();
+            if (!u || i >= u->weapons.size()) break;
+            if (auto* weapon = dynamic_cast<Hero8ShieldWeapon*>(u->weapons[i].Get()))
+                weapon->OnDamage(attackerId, d);
+        }
+        return;
+    }
+
     const engine::Vector3 position = unit->transform()->position();
+    const BuffMgr* targetBuffs = unit->GetComponent<BuffMgr>();
+    const Invincible* invincible = unit->GetComponent<Invincible>();
+    if ((targetBuffs && targetBuffs->HasBuff(BuffType::GuangMingBiHu)) ||
+        (invincible && invincible->isInvincible())) {
+        ShowNum(0, position, false, false, false);
+        return;
+    }
+
+    // What the later steps read of both sides, taken before any handler can run.
+    const engine::Ref<Unit> unitRef(unit);
+    const engine::Ref<Health> healthRef(health);
+    const UnitTeam team = unit->unitTeam;
+    const Attr* a = AttrOf(attacker);
+    Attr* t = AttrOf(unit);
+    const engine::Ref<Attr> targetAttrRef(t);
+    const int targetId = t ? t->id : 0;
+    const int targetPos = t ? t->pos : -1;
+    const float bounceDamageRate = t ? t->bounceDamageRate : 0;
+    // A hero killed by a hit without attacker numbers names killer 0 at no slot (-1).
+    const int killerId = a ? a->id : 0;
+    const int killerPos = a ? a->pos : -1;
+
+    bool isCrit = false;
+    if (a && a->critRate > 0) {
+        const int32_t r = engine::Random::Range(0, 100);
+        // In single precision on purpose: 0.01 × 100 rounds to 1 and crits on the draws 0 and 1.
+        const float threshold = a->critRate * 100.f;
+        if (threshold >= static_cast<float>(r)) {
+            isCrit = true;
+            d = d * (a->critDamage + CritBonus());
+        }
+    }
+
+    const UnitTag tags = unit->unitTag;
+    if (a) {
+        if (a->airDamage > 0 && Util::HasTag(tags, UnitTag::Air)) d = d * (1 + a->airDamage);
+        if (a->machineDamage > 0 && Util::HasTag(tags, UnitTag::Machine)) d = d * (1 + a->machineDamage);
+        if (a->corpsDamage > 0 && Util::HasTag(tags, UnitTag::Corps)) d = d * (1 + a->corpsDamage);
+    }
+    if (t) {
+        d = d * (1 + t->vulnerable);
+        if (t->damageReduce > 0) {
+            d = d * (1 - std::min(t->damageReduce, kReductionCap));
+            if (UnitView* view = ViewOn(t)) view->ShowDefense();
+        }
+    }
+    if (std::isnan(d)) {
+        // A NaN factor (from content or a script) would empty the shields and poison the tallies.
+        engine::Debug::LogError("BattleAgent.DamageTarget: the damage to " + unit->GetName() +
+                                " is not a number; the hit is ignored");
+        return;
+    }
+
+    const engine::Ref<Shield> shield(unit->GetComponent<Shield>());
+    const engine::Ref<WallShield> wall(unit->GetComponent<WallShield>());
+    const bool hasForceField = unit->GetComponent<ForceField>() != nullptr;
+    {
+        Shield* s = shield.Get();
+        WallShield* w = wall.Get();
+        if ((s && s->value > 0) || hasForceField || (w && w->value > 0)) {
+            // The attacker's bonus multiplies only what the shields absorb: what passes is divided back.
+            const float m = a && a->shieldDamage > 0 ? 1 + a->shieldDamage : 1.f;
+            d = d * m;
+            if (w && w->value > 0) {
+                const float v = w->value;
+                w->SetShield(v - d);
+                d = std::max(d - v, 0.f);
+            }
+            if (Shield* s2 = shield.Get()) {
+                const float v = s2->value;
+                s2->SetShield(v - d);
+                d = std::max(d - v, 0.f);
+            }
+            d = d / m;
+        }
+    }
+
     float real = 0;
-    const bool lethal = health->ChangeHealth(-d, real);
+    bool lethal = false;
+    if (Health* h = healthRef.Get()) lethal = h->ChangeHealth(-d, real);
     if (!BattleTrace::Damage().Empty()) {
         DamageRecord r;
         r.attackerUid = UidOf(attackerRef.Get());
@@ -190,18 +348,166 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
         r.amount = damage;
         r.dealt = -real;
         r.isBurn = isBurn;
+        r.isCrit = isCrit;
         r.lethal = lethal;
         BattleTrace::Damage().Raise(r);
     }
-    if (lethal) {
-        if (UnitMgr* registry = UnitMgr::Instance()) {
-            if (unit->unitTeam == UnitTeam::Enemy)
-                registry->RemoveEnemy(unit->gameObject(), true);
-            else
-                registry->RemoveFriend(unit->gameObject(), true);
-        }
+
+    if (lethal && !HandleUnitRecovery(target)) {
+        if (UnitMgr* mgr = UnitMgr::Instance())
+            if (Unit* u = unitRef.Get()) {
+                if (team == UnitTeam::Enemy)
+                    mgr->RemoveEnemy(u->gameObject(), true);
+                else
+                    mgr->RemoveFriend(u->gameObject(), true);
+            }
+        if (Util::HasTag(tags, UnitTag::Hero))
+            DispatchHeroDead(team, targetId, targetPos, killerId, killerPos);
     }
-    ShowNum(d, position, false, false, isBurn);
+
+    ApplyAttackerEffects(attackerRef, target, targetAttrRef, real, bounceDamageRate);
+
+    if (const Health* h = healthRef.Get()) {
+        const int hp = TruncToInt(h->health), maxHp = TruncToInt(h->maxHealth);
+        const bool hero = Util::HasTag(tags, UnitTag::Hero);
+        if (targetPos >= 0 && !hero) DispatchTowerHpChangeEvent(team, targetPos, hp, maxHp);
+        if (hero) DispatchHeroHpChangeEvent(team, targetId, hp, maxHp, targetPos);
+    }
+
+    const Spawner* spawner = Spawner::Instance();
+    if (team == UnitTeam::Enemy && spawner && spawner->battleMode == BattleMode::Boss && spawner->wave == 2)
+        if (const UnitMgr* mgr = UnitMgr::Instance()) {
+            const std::shared_ptr<UnitId> boss = mgr->bossUnit;
+            Unit* bossUnit = boss && !boss->IsDead() ? boss->unit.Get() : nullptr;
+            if (bossUnit && bossUnit != unitRef.Get())
+                if (Health* bossHealth = bossUnit->GetComponent<Health>()) {
+                    // A boss brought to 0 here leaves on its own next hit.
+                    float ignored = 0;
+                    bossHealth->ChangeHealth(real, ignored);
+                }
+        }
+
+    ShowNum(d, position, false, isCrit, isBurn);
+    if (hasForceField) DispatchShieldChange(team, -d);
+
+    const Unit* atk = attackerRef.Get();
+    const Attr* tallied = AttrOf(atk);
+    spawner = Spawner::Instance();
+    if (tallied && spawner && spawner->battleMode != BattleMode::Idle) {
+        const int64_t key =
+            tallied->unitType == UnitType::TowerMain ? int64_t(tallied->id) * 100 : tallied->id;
+        if (key < std::numeric_limits<int>::min() || key > std::numeric_limits<int>::max()) {
+            TableLookup::LogOnce("battle: the tally key of attacker id " + std::to_string(tallied->id) +
+                                 " is out of range; its damage is not tallied");
+            return;
+        }
+        std::map<int, float>& tally = atk->unitTeam == UnitTeam::Friend ? friendDamages : enemyDamages;
+        tally.try_emplace(static_cast<int>(key), 0.f).first->second += d;
+    }
+}
+
+void BattleAgent::ApplyAttackerEffects(const engine::Ref<Unit>& attackerRef,
+                                       const std::shared_ptr<UnitId>& target,
+                                       const engine::Ref<Attr>& targetAttr, float real,
+                                       float bounceDamageRate) {
+    Unit* atk = attackerRef.Get();
+    const Attr* a = AttrOf(atk);
+    if (!a || !atk->GetComponent<Health>()) return;
+    const engine::Ref<Health> healthRef(atk->GetComponent<Health>());
+    const engine::Ref<Attr> attrRef(a);
+    const std::shared_ptr<UnitId> attackerId = atk->GetUnitId();
+
+    // Every step below may run handlers (hit-point reports, buff starts): each re-reads what it uses.
+    if (a->stealHpRate > 0 && real < 0 && !attackerId->IsDead()) {
+        const float heal = a->stealHpRate * -real;
+        float ignored = 0;
+        if (Health* h = healthRef.Get()) h->ChangeHealth(heal, ignored);
+        if (Unit* u = attackerRef.Get()) ShowNum(heal, u->transform()->position(), true, false, false);
+        if (UnitView* view = ViewOn(attrRef.Get())) view->ShowXiXue();
+    }
+    if (const Attr* a2 = attrRef.Get(); a2 && a2->poisonDamageRate > 0 && !target->IsDead())
+        RequestOnTarget(target, targetAttr, BuffType::Poison, kPoisonSeconds, 0,
+                        a2->damage * a2->poisonDamageRate, attackerRef.Get());
+    if (const Attr* a2 = attrRef.Get(); a2 && a2->burnDamageRate > 0 && !target->IsDead())
+        RequestOnTarget(target, targetAttr, BuffType::Burning, kBurnSeconds, kBurnInterval,
+                        a2->damage * a2->burnDamageRate, attackerRef.Get());
+    if (bounceDamageRate > 0 && real < 0 && !attackerId->IsDead()) {
+        float r = real * bounceDamageRate;
+        if (const Spawner* spawner = Spawner::Instance(); spawner && spawner->IsPvP())
+            r = r * kPvpReboundFactor;
+        // A lethal rebound is not followed up: the attacker leaves on its own next hit.
+        float ignored = 0;
+        if (Health* h = healthRef.Get()) h->ChangeHealth(r, ignored);
+        if (Unit* u = attackerRef.Get()) ShowNum(r, u->transform()->position(), false, false, false);
+        if (UnitView* view = ViewOn(targetAttr.Get())) view->ShowRebound();
+    }
+}
+
+void BattleAgent::RequestOnTarget(const std::shared_ptr<UnitId>& target, const engine::Ref<Attr>& targetAttr,
+                                  BuffType type, float duration, float interval, float value, Unit* caster) {
+    Unit* u = target->unit.Get();
+    if (!u) return;
+    BuffMgr* buffs = Vorlin::EngineExtension::RequireComponent<BuffMgr>(u->gameObject());
+    auto request = std::make_shared<BuffArgs>();
+    request->type = type;
+    request->duration = duration;
+    request->updateInterval = interval;
+    request->value = value;
+    buffs->AddBuff(std::move(request), caster, false);
+    if (UnitView* view = ViewOn(targetAttr.Get())) {
+        if (type == BuffType::Poison)
+            view->ShowPoison();
+        else
+            view->ShowBurning();
+    }
+}
+
+bool BattleAgent::HandleUnitRecovery(const std::shared_ptr<UnitId>& target) {
+    // A removed unit does not come back; only the damage resolution's lethal hit on a live one revives.
+    Unit* unit = target && !target->IsDead() ? target->unit.Get() : nullptr;
+    Attr* t = AttrOf(unit);
+    if (!t || !(t->recoverRate > 0) || !(t->recoverHpRate > 0)) return false;
+    Health* health = unit->GetComponent<Health>();
+    if (!health) return false;
+    const float r = engine::Random::Value();
+    if (r > t->recoverRate) return false;
+
+    // Held to the maximum like every other change of hit points.
+    const double restored =
+        std::min(health->maxHealth * static_cast<double>(t->recoverHpRate), health->maxHealth);
+    health->health = restored;
+    t->recoverHpRate = 0;
+    t->recoverRate = 0;
+    const std::string die = t->die;
+    const engine::Vector3 position = unit->transform()->position();
+    const engine::Ref<Unit> unitRef(unit);
+    // The unit lives on with these hit points: they are reported when it shows again, not as lost now.
+    health->HideUnreported();
+    // Tagged after hiding: the disable step ends the unit's buffs, and the end of an Invincible or Hide buff
+    // would clear these very tags.
+    if (Unit* u = unitRef.Get()) Util::SetTag(u->unitTag, UnitTag::Invincible | UnitTag::Invisible);
+    if (!die.empty()) EzPool::TrySpawn(die, position, nullptr, false);
+    Util::CallAfterDelay(this, kReviveDelay, [target, restored] {
+        Unit* u = target->IsDead() ? nullptr : target->unit.Get();
+        if (!u) return;
+        engine::GameObject* go = u->gameObject();
+        // Shown again or taken back by the pool meanwhile: the object belongs to another life now.
+        if (go->activeSelf()) return;
+        if (const PoolObject* pooled = go->GetComponent<PoolObject>(); pooled && pooled->isPooled) return;
+        const engine::Ref<Unit> back(u);
+        Util::UnsetTag(u->unitTag, UnitTag::Invincible | UnitTag::Invisible);
+        go->SetActive(true);
+        u = back.Get();
+        if (!u) return;
+        if (const Health* h = u->GetComponent<Health>(); h && h->team == UnitTeam::Enemy)
+            if (BattleAgent* agent = BattleAgent::Instance())
+                agent->EnemyHpChange(static_cast<float>(restored));
+        const char* effect = Util::HasTag(u->unitTag, UnitTag::Tower)  ? "reborn1"
+                             : Util::HasTag(u->unitTag, UnitTag::Hero) ? "reborn3"
+                                                                       : "reborn2";
+        EzPool::TrySpawn(effect, u->transform()->position(), nullptr, false);
+    });
+    return true;
 }
 
 }  // namespace Battle

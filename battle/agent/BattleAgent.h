@@ -8,6 +8,7 @@
 #include <string>
 
 #include "battle/agent/BattleInfo.h"
+#include "battle/buffs/BuffType.h"
 #include "battle/units/BattleEnums.h"
 #include "battle/units/UnitId.h"
 #include "engine/core/Behaviour.h"
@@ -22,6 +23,7 @@ class Transform;
 
 namespace Battle {
 
+class Attr;
 class Unit;
 class UnitMgr;
 
@@ -103,8 +105,16 @@ public:
     /// while isInBattleUI is off (the pool plays nothing while sounds are switched off).
     void TryPlaySound(const std::string& sound, engine::Vector3 position);
 
-    /// Settles a hit on `target` (attacker may be none).
+    /// Settles a hit of the raw amount `damage` on `target` (attacker may be none): the attack factor, the
+    /// hero shield, protection, the critical roll, class bonuses, vulnerability, reduction (at most 0.7),
+    /// shields, hit points with death or revive, lifesteal, poison, burning, rebound, the hit-point reports,
+    /// the boss mirror, the floating number (burning style when isBurn) and the tally.
     void DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& target, float damage, bool isBurn);
+    /// The one-time revive of a lethally hit unit: with its Attr's recoverRate and recoverHpRate above 0 and
+    /// a draw in [0, 1] not above recoverRate, the unit keeps maxHealth × recoverHpRate hit points, hides
+    /// (Invincible and Invisible, its object off) for 3 s of game time and comes back with "reborn1" (tower),
+    /// "reborn3" (hero) or "reborn2". Both rates become 0. False for a dead handle.
+    bool HandleUnitRecovery(const std::shared_ptr<UnitId>& target);
     /// Adds |damage| to friendDamages (team Friend) or enemyDamages (any other team) under id.
     void CountDamage(UnitTeam team, int id, float damage);
 
@@ -113,6 +123,14 @@ protected:
     void Start() override;
     void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
+
+private:
+    /// Lifesteal, poison, burning and rebound of a settled hit whose real change was `real`.
+    void ApplyAttackerEffects(const engine::Ref<Unit>& attacker, const std::shared_ptr<UnitId>& target,
+                              const engine::Ref<Attr>& targetAttr, float real, float bounceDamageRate);
+    /// A poison or burning request from the attacker on the target (its buff manager added when missing).
+    void RequestOnTarget(const std::shared_ptr<UnitId>& target, const engine::Ref<Attr>& targetAttr,
+                         BuffType type, float duration, float interval, float value, Unit* caster);
 };
 
 }  // namespace Battle

@@ -88,6 +88,8 @@ void RegisterAgentTypes(engine::script::TypeRegistry& reg) {
         .Method<[](A& a, Unit* attacker, std::shared_ptr<UnitId> target, float damage, bool isBurn) {
             a.DamageTarget(attacker, target, damage, isBurn);
         }>("DamageTarget")
+        .Method<[](A& a, std::shared_ptr<UnitId> target) { return a.HandleUnitRecovery(target); }>(
+            "HandleUnitRecovery")
         .Method<&A::CountDamage>("CountDamage");
 }
 

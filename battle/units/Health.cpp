@@ -53,9 +53,17 @@ void Health::OnEnable() {
     if (const Unit* unit = GetComponent<Unit>()) team = unit->unitTeam;
 }
 
+void Health::HideUnreported() {
+    engine::GameObject* go = gameObject();
+    if (!go) return;
+    m_hidingUnreported = true;
+    go->SetActive(false);
+    m_hidingUnreported = false;
+}
+
 void Health::OnDisable() {
     // A despawned enemy's remaining hit points count as lost.
-    if (health > 0) Report(-health);
+    if (health > 0 && !m_hidingUnreported) Report(-health);
 }
 
 }  // namespace Battle

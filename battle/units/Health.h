@@ -29,12 +29,18 @@ public:
     /// both the increase and the cut.
     void SetMaxHealth(double value);
 
+    /// Deactivates the unit's object without the disable step's loss report: the revive hides a unit that
+    /// lives on with the hit points it keeps, and reports them as a gain when it shows the unit again.
+    void HideUnreported();
+
     // The enable and disable steps are script-visible, so they are public here.
     void OnEnable() override;
     void OnDisable() override;
 
 private:
     void Report(double change) const;
+
+    bool m_hidingUnreported = false;
 };
 
 }  // namespace Battle
