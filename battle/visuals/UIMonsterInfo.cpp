@@ -43,6 +43,18 @@ float HealthShare(const Unit* unit) {
     return static_cast<float>(h->health / h->maxHealth);
 }
 
+// A watcher whose template left its widget unset would throw on every push: the panel leaves that part
+// alone instead (written once per panel template), and the rest of it still works.
+template <class W>
+W* Ready(const engine::Ref<W>& ref, const engine::GameObject* panel) {
+    W* w = ref.Get();
+    if (w && !w->Target) {
+        TableLookup::LogOnce("UIMonsterInfo on \"" + panel->GetName() + "\": a watcher has no Target");
+        return nullptr;
+    }
+    return w;
+}
+
 }  // namespace
 
 void UIMonsterInfo::Set(const table::EnemyDefine& define, Unit* owner) {
@@ -54,13 +66,13 @@ void UIMonsterInfo::Set(const table::EnemyDefine& define, Unit* owner) {
         engine::Debug::LogWarning("UIMonsterInfo.Set: the battle agent has no uiPool; the panel stays put");
     localZ = transform()->localPosition().z;
     m_owner = owner ? owner->unitId : nullptr;
-    if (auto* w = colorWatcher.Get()) w->OnValueChanged(QualityColor(define));
+    if (auto* w = Ready(colorWatcher, gameObject())) w->OnValueChanged(QualityColor(define));
     transform()->SetLocalScale({1, 1, 1});
     extraHeight = {0, static_cast<float>(define.ShowInfoHeight), 0};
     Follow(owner);
-    if (auto* w = iconWatcher.Get()) w->SetSpriteKey(define.Icon);
-    if (auto* w = nameWatcher.Get()) w->OnValueChanged(define.Name);
-    if (auto* w = hpValue.Get()) w->OnValueChanged(1.f);
+    if (auto* w = Ready(iconWatcher, gameObject())) w->SetSpriteKey(define.Icon);
+    if (auto* w = Ready(nameWatcher, gameObject())) w->OnValueChanged(define.Name);
+    if (auto* w = Ready(hpValue, gameObject())) w->OnValueChanged(1.f);
 }
 
 void UIMonsterInfo::LateUpdate() {
@@ -72,7 +84,7 @@ void UIMonsterInfo::LateUpdate() {
     }
     Unit* owner = m_owner->unit.Get();
     Follow(owner);
-    if (auto* w = hpValue.Get()) w->OnValueChanged(HealthShare(owner));
+    if (auto* w = Ready(hpValue, gameObject())) w->OnValueChanged(HealthShare(owner));
 }
 
 void UIMonsterInfo::Follow(const Unit* owner) {
