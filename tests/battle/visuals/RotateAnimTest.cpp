@@ -52,10 +52,11 @@ protected:
 }  // namespace
 
 TEST_F(RotateAnimTest, TurnsPastFiveDegreesPlayTheirClip) {
-    Heading(90);
+    // 91, 96 and 86 read back from the rotation without rounding error, so the band's edges are exact.
+    Heading(91);
     visuals::RotateAnim* rotate = Watch(engine::GameObject::Create("watcher"));
     clock.Step(0.1f);
-    EXPECT_FLOAT_EQ(rotate->startRotateY, 90);
+    EXPECT_EQ(rotate->startRotateY, 91);
     EXPECT_EQ(rotate->anim.Get(), player);
     EXPECT_EQ(Played(), "");
 
@@ -65,10 +66,10 @@ TEST_F(RotateAnimTest, TurnsPastFiveDegreesPlayTheirClip) {
         float startAfter;
     };
     const std::vector<Case> steps = {
-        {95, "", 90},                  // exactly 5 degrees: nothing
-        {85, "", 90},                  // exactly 5 degrees the other way
-        {95.5f, "turn_right", 95.5f},  // past the band: the clip, and the heading becomes the reference
-        {92, "", 95.5f},               // within 5 of the new reference
+        {96, "", 91},                  // exactly 5 degrees: nothing
+        {86, "", 91},                  // exactly 5 degrees the other way
+        {96.5f, "turn_right", 96.5f},  // past the band: the clip, and the heading becomes the reference
+        {92, "", 96.5f},               // within 5 of the new reference
         {90, "turn_left", 90},
         {350, "turn_right", 350},
         {2, "turn_left", 2},  // crossing 360 reads as a turn to the left: the headings do not wrap
@@ -76,6 +77,9 @@ TEST_F(RotateAnimTest, TurnsPastFiveDegreesPlayTheirClip) {
     for (const Case& c : steps) {
         SCOPED_TRACE(c.heading);
         Heading(c.heading);
+        if (c.heading == 96 || c.heading == 86) {
+            ASSERT_EQ(target->transform()->eulerAngles().y, c.heading);
+        }
         clock.Step(0.1f);
         EXPECT_EQ(Played(), c.clip);
         EXPECT_NEAR(rotate->startRotateY, c.startAfter, 1e-3);
