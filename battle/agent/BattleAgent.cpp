@@ -1,10 +1,13 @@
 #include "battle/agent/BattleAgent.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <limits>
+#include <typeinfo>
 
 #include "battle/attributes/Attr.h"
 #include "battle/attributes/Invincible.h"
@@ -41,6 +44,13 @@ engine::Ref<BattleAgent> g_instance;
 bool IsQuietMode(BattleMode m) {
     return m == BattleMode::Idle || m == BattleMode::EditTower || m == BattleMode::EditTowerMain ||
            m == BattleMode::EditHero;
+}
+
+// Floating numbers show outside the idle and editing modes while showDamage is on. Without a spawner no
+// battle runs, which counts as the idle mode.
+bool NumbersShow(bool showDamage) {
+    const Spawner* spawner = Spawner::Instance();
+    return showDamage && spawner && !IsQuietMode(spawner->battleMode);
 }
 
 std::string WholeNumberText(float num) {
@@ -81,10 +91,91 @@ Attr* AttrOf(const Unit* u) {
     return u->GetComponent<Attr>();
 }
 
-// The effects of a unit are shown on the object of its Attr, whose view is added when missing.
-UnitView* ViewOn(const Attr* a) {
+// The components a hit reads on a unit's object, found in one walk in component order (the first of each
+// kind, as GetComponent answers). Which kinds a component type belongs to is worked out once per type with
+// dynamic_cast and remembered: the engine's lookup casts every component it passes, and the dozen lookups of
+// a hit were most of its time.
+struct Parts {
+    Health* health = nullptr;
+    BuffMgr* buffs = nullptr;
+    Invincible* invincible = nullptr;
+    Shield* shield = nullptr;
+    WallShield* wall = nullptr;
+    ForceField* forceField = nullptr;
+    UnitView* view = nullptr;
+};
+
+enum Kind : uint8_t {
+    kHealth = 1,
+    kBuffs = 2,
+    kInvincible = 4,
+    kShield = 8,
+    kWall = 16,
+    kForceField = 32,
+    kView = 64,
+};
+
+uint8_t Classify(const engine::Component* c) {
+    return (dynamic_cast<const Health*>(c) ? kHealth : 0) | (dynamic_cast<const BuffMgr*>(c) ? kBuffs : 0) |
+           (dynamic_cast<const Invincible*>(c) ? kInvincible : 0) |
+           (dynamic_cast<const Shield*>(c) ? kShield : 0) | (dynamic_cast<const WallShield*>(c) ? kWall : 0) |
+           (dynamic_cast<const ForceField*>(c) ? kForceField : 0) |
+           (dynamic_cast<const UnitView*>(c) ? kView : 0);
+}
+
+uint8_t KindsOf(const engine::Component* c) {
+    // Open addressing on the type's address; a full table (more component types than any battle has) only
+    // means working the kinds out again.
+    struct Known {
+        const std::type_info* type = nullptr;
+        uint8_t kinds = 0;
+    };
+    static std::array<Known, 256> known;
+    const std::type_info& type = typeid(*c);
+    size_t slot = (reinterpret_cast<uintptr_t>(&type) >> 4) % known.size();
+    for (size_t probe = 0; probe < known.size(); ++probe, slot = (slot + 1) % known.size()) {
+        Known& k = known[slot];
+        if (k.type == &type) return k.kinds;
+        if (!k.type) {
+            k = {&type, Classify(c)};
+            return k.kinds;
+        }
+    }
+    return Classify(c);
+}
+
+template <class T>
+void Take(T*& slot, engine::Component* c, uint8_t kinds, Kind kind) {
+    if (!slot && (kinds & kind)) slot = static_cast<T*>(c);
+}
+
+Parts PartsOf(const engine::GameObject* go) {
+    Parts p;
+    if (!go) return p;
+    for (const auto& owned : go->components()) {
+        engine::Component* c = owned.get();
+        if (c->IsDestroying()) continue;
+        const uint8_t kinds = KindsOf(c);
+        if (!kinds) continue;
+        Take(p.health, c, kinds, kHealth);
+        Take(p.buffs, c, kinds, kBuffs);
+        Take(p.invincible, c, kinds, kInvincible);
+        Take(p.shield, c, kinds, kShield);
+        Take(p.wall, c, kinds, kWall);
+        Take(p.forceField, c, kinds, kForceField);
+        Take(p.view, c, kinds, kView);
+    }
+    return p;
+}
+
+// The effects of a unit are shown on the object of its Attr, whose view is added when missing. `known` is
+// the view already found on the unit's object, if any.
+UnitView* ViewOn(const Attr* a, const engine::Ref<UnitView>& known = {}) {
     engine::GameObject* go = a ? a->gameObject() : nullptr;
-    return go ? Vorlin::EngineExtension::RequireComponent<UnitView>(go) : nullptr;
+    if (!go) return nullptr;
+    if (UnitView* view = known.Get(); view && view->gameObject() == go) return view;
+    if (UnitView* view = PartsOf(go).view) return view;
+    return Vorlin::EngineExtension::RequireComponent<UnitView>(go);
 }
 
 // Hit points are doubles; the reports take them truncated toward zero, within the int range.
@@ -195,9 +286,7 @@ void BattleAgent::EnemyHpChange(float realDamage) {
 }
 
 void BattleAgent::ShowNum(float num, engine::Vector3 position, bool heal, bool isCrit, bool isBurn) {
-    const Spawner* spawner = Spawner::Instance();
-    // Without a spawner no battle runs, which counts as the idle mode.
-    if (!spawner || IsQuietMode(spawner->battleMode) || !showDamage) return;
+    if (!NumbersShow(showDamage)) return;
     const std::string name = isBurn ? "burnnum" : heal ? "healthnum" : "bloodnum";
     position.x += engine::Random::Range(-0.3f, 0.3f);
     const float scale = isCrit ? 2.f : 1.f;
@@ -238,7 +327,8 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
     // Handlers run inside this call may write the unit's handle field the caller passed by reference.
     const std::shared_ptr<UnitId> target = targetHandle;
     Unit* unit = target ? target->unit.Get() : nullptr;
-    Health* health = unit ? unit->GetComponent<Health>() : nullptr;
+    const Parts parts = PartsOf(unit ? unit->gameObject() : nullptr);
+    Health* health = parts.health;
     if (!health) return;
     float d = atkFix * damage;
     const UnitMgr* registry = UnitMgr::Instance();
@@ -260,12 +350,9 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
         return;
     }
 
-    const engine::Vector3 position = unit->transform()->position();
-    const BuffMgr* targetBuffs = unit->GetComponent<BuffMgr>();
-    const Invincible* invincible = unit->GetComponent<Invincible>();
-    if ((targetBuffs && targetBuffs->HasBuff(BuffType::GuangMingBiHu)) ||
-        (invincible && invincible->isInvincible())) {
-        ShowNum(0, position, false, false, false);
+    if ((parts.buffs && parts.buffs->HasBuff(BuffType::GuangMingBiHu)) ||
+        (parts.invincible && parts.invincible->isInvincible())) {
+        ShowNumOver(0, unit, false, false, false);
         return;
     }
 
@@ -304,7 +391,7 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
         d = d * (1 + t->vulnerable);
         if (t->damageReduce > 0) {
             d = d * (1 - std::min(t->damageReduce, kReductionCap));
-            if (UnitView* view = ViewOn(t)) view->ShowDefense();
+            if (UnitView* view = ViewOn(t, engine::Ref<UnitView>(parts.view))) view->ShowDefense();
         }
     }
     if (std::isnan(d)) {
@@ -314,12 +401,12 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
         return;
     }
 
-    const engine::Ref<Shield> shield(unit->GetComponent<Shield>());
-    const engine::Ref<WallShield> wall(unit->GetComponent<WallShield>());
-    const bool hasForceField = unit->GetComponent<ForceField>() != nullptr;
+    // Setting a shield runs the shield-broken handlers: the shield is re-read after the wall shield's set.
+    const engine::Ref<Shield> shield(parts.shield);
+    const bool hasForceField = parts.forceField != nullptr;
     {
         Shield* s = shield.Get();
-        WallShield* w = wall.Get();
+        WallShield* w = engine::Ref<WallShield>(parts.wall).Get();
         if ((s && s->value > 0) || hasForceField || (w && w->value > 0)) {
             // The attacker's bonus multiplies only what the shields absorb: what passes is divided back.
             const float m = a && a->shieldDamage > 0 ? 1 + a->shieldDamage : 1.f;
@@ -365,7 +452,8 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
             DispatchHeroDead(team, targetId, targetPos, killerId, killerPos);
     }
 
-    ApplyAttackerEffects(attackerRef, target, targetAttrRef, real, bounceDamageRate);
+    ApplyAttackerEffects(attackerRef, target, targetAttrRef, engine::Ref<UnitView>(parts.view), real,
+                         bounceDamageRate);
 
     if (const Health* h = healthRef.Get()) {
         const int hp = TruncToInt(h->health), maxHp = TruncToInt(h->maxHealth);
@@ -387,7 +475,7 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
                 }
         }
 
-    ShowNum(d, position, false, isCrit, isBurn);
+    ShowNumOver(d, unitRef.Get(), false, isCrit, isBurn);
     if (hasForceField) DispatchShieldChange(team, -d);
 
     const Unit* atk = attackerRef.Get();
@@ -406,14 +494,21 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
     }
 }
 
+void BattleAgent::ShowNumOver(float num, const Unit* unit, bool heal, bool isCrit, bool isBurn) {
+    if (unit && NumbersShow(showDamage)) ShowNum(num, unit->transform()->position(), heal, isCrit, isBurn);
+}
+
 void BattleAgent::ApplyAttackerEffects(const engine::Ref<Unit>& attackerRef,
                                        const std::shared_ptr<UnitId>& target,
-                                       const engine::Ref<Attr>& targetAttr, float real,
+                                       const engine::Ref<Attr>& targetAttr,
+                                       const engine::Ref<UnitView>& targetView, float real,
                                        float bounceDamageRate) {
     Unit* atk = attackerRef.Get();
     const Attr* a = AttrOf(atk);
-    if (!a || !atk->GetComponent<Health>()) return;
-    const engine::Ref<Health> healthRef(atk->GetComponent<Health>());
+    const Parts parts = PartsOf(atk ? atk->gameObject() : nullptr);
+    if (!a || !parts.health) return;
+    const engine::Ref<Health> healthRef(parts.health);
+    const engine::Ref<UnitView> viewRef(parts.view);
     const engine::Ref<Attr> attrRef(a);
     const std::shared_ptr<UnitId> attackerId = atk->GetUnitId();
 
@@ -422,14 +517,14 @@ void BattleAgent::ApplyAttackerEffects(const engine::Ref<Unit>& attackerRef,
         const float heal = a->stealHpRate * -real;
         float ignored = 0;
         if (Health* h = healthRef.Get()) h->ChangeHealth(heal, ignored);
-        if (Unit* u = attackerRef.Get()) ShowNum(heal, u->transform()->position(), true, false, false);
-        if (UnitView* view = ViewOn(attrRef.Get())) view->ShowXiXue();
+        ShowNumOver(heal, attackerRef.Get(), true, false, false);
+        if (UnitView* view = ViewOn(attrRef.Get(), viewRef)) view->ShowXiXue();
     }
     if (const Attr* a2 = attrRef.Get(); a2 && a2->poisonDamageRate > 0 && !target->IsDead())
-        RequestOnTarget(target, targetAttr, BuffType::Poison, kPoisonSeconds, 0,
+        RequestOnTarget(target, targetAttr, targetView, BuffType::Poison, kPoisonSeconds, 0,
                         a2->damage * a2->poisonDamageRate, attackerRef.Get());
     if (const Attr* a2 = attrRef.Get(); a2 && a2->burnDamageRate > 0 && !target->IsDead())
-        RequestOnTarget(target, targetAttr, BuffType::Burning, kBurnSeconds, kBurnInterval,
+        RequestOnTarget(target, targetAttr, targetView, BuffType::Burning, kBurnSeconds, kBurnInterval,
                         a2->damage * a2->burnDamageRate, attackerRef.Get());
     if (bounceDamageRate > 0 && real < 0 && !attackerId->IsDead()) {
         float r = real * bounceDamageRate;
@@ -438,13 +533,14 @@ void BattleAgent::ApplyAttackerEffects(const engine::Ref<Unit>& attackerRef,
         // A lethal rebound is not followed up: the attacker leaves on its own next hit.
         float ignored = 0;
         if (Health* h = healthRef.Get()) h->ChangeHealth(r, ignored);
-        if (Unit* u = attackerRef.Get()) ShowNum(r, u->transform()->position(), false, false, false);
-        if (UnitView* view = ViewOn(targetAttr.Get())) view->ShowRebound();
+        ShowNumOver(r, attackerRef.Get(), false, false, false);
+        if (UnitView* view = ViewOn(targetAttr.Get(), targetView)) view->ShowRebound();
     }
 }
 
 void BattleAgent::RequestOnTarget(const std::shared_ptr<UnitId>& target, const engine::Ref<Attr>& targetAttr,
-                                  BuffType type, float duration, float interval, float value, Unit* caster) {
+                                  const engine::Ref<UnitView>& targetView, BuffType type, float duration,
+                                  float interval, float value, Unit* caster) {
     Unit* u = target->unit.Get();
     if (!u) return;
     BuffMgr* buffs = Vorlin::EngineExtension::RequireComponent<BuffMgr>(u->gameObject());
@@ -454,7 +550,7 @@ void BattleAgent::RequestOnTarget(const std::shared_ptr<UnitId>& target, const e
     request->updateInterval = interval;
     request->value = value;
     buffs->AddBuff(std::move(request), caster, false);
-    if (UnitView* view = ViewOn(targetAttr.Get())) {
+    if (UnitView* view = ViewOn(targetAttr.Get(), targetView)) {
         if (type == BuffType::Poison)
             view->ShowPoison();
         else
