@@ -29,10 +29,11 @@ TEST_F(SpawnerTest, StateBeforeAnyStartAndThePvpModes) {
 }
 
 TEST_F(SpawnerTest, StartStateAndInstanceLifetime) {
+    Tables(R"({"EnemyGroup": [{"Id": 302, "EnemyAtk": 1, "EnemyHP": 1}]})");
     engine::GameObject::Create("grids");
     clock.Run(3, 0.25f);  // the clock reads 0.5 s: the third frame's time counts from the next frame
     spawner->isPause = true;
-    spawner->SetStartState(BattleMode::Challenge, 3, 2);
+    spawner->StartSpawn(BattleMode::Challenge, 3, 2);
     EXPECT_EQ(spawner->level, 302);
     EXPECT_EQ(spawner->wave, 2);
     EXPECT_EQ(spawner->battleMode, BattleMode::Challenge);
