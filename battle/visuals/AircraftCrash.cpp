@@ -1,7 +1,5 @@
 #include "battle/visuals/AircraftCrash.h"
 
-#include <algorithm>
-
 #include "battle/attributes/Attr.h"
 #include "battle/behaviours/BaseBehaviour.h"
 #include "battle/pool/EzPool.h"
@@ -48,6 +46,7 @@ void AircraftCrash::OnEnable() {
     rotateSpeed = engine::Random::Range(minRotateSpeed, maxRotateSpeed);
     if (auto* behaviour = GetComponent<BaseBehaviour>()) behaviour->DisableBehavior();
     time = 0;
+    m_moveStart = transform()->position();
     if (engine::GameObject* s = smoke.Get()) s->SetActive(true);
     selfRotate = selfRotateInit;
 }
@@ -56,10 +55,14 @@ void AircraftCrash::Update() {
     const float dt = engine::Time::deltaTime();
     time += dt;
     engine::Transform* t = transform();
-    // The probe reaches at least as far as this frame's move, so a long frame cannot carry the aircraft
-    // through the ground unseen.
-    const float probe = std::max(kGroundProbe, moveSpeed * dt);
-    const bool ground = engine::Physics::Raycast(engine::Ray(t->position(), t->forward()), probe, layerMask);
+    // The probe looks 0.2 ahead of the aircraft, and from where the last frame's move began: at a low frame
+    // rate one move is longer than the probe, and an aircraft that ended a move inside the ground would
+    // never see it again (rays do not hit from inside) and fly on below it until the cap.
+    const engine::Vector3 ahead = t->position() + t->forward() * kGroundProbe;
+    const engine::Vector3 span = ahead - m_moveStart;
+    const float length = span.Magnitude();
+    const bool ground =
+        length > 0 && engine::Physics::Raycast(engine::Ray(m_moveStart, span), length, layerMask);
     if (ground || time >= kMaxSeconds) {
         if (playDie2Effect) {
             const Attr* attr = GetComponent<Attr>();
@@ -76,7 +79,8 @@ void AircraftCrash::Update() {
     const engine::Vector3 dive = t->forward() + engine::Vector3{0, -1, 0} * (time * 0.25f * dt);
     t->SetRotation(engine::Quaternion::RotateTowards(t->rotation(), engine::Quaternion::LookRotation(dive),
                                                      rotateSpeed * dt));
-    t->SetPosition(t->position() + t->forward() * (moveSpeed * dt));
+    m_moveStart = t->position();
+    t->SetPosition(m_moveStart + t->forward() * (moveSpeed * dt));
 }
 
 void AircraftCrash::EndCrash() {

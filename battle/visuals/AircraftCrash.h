@@ -70,6 +70,9 @@ private:
     void EndCrash();
     /// The model's roll is undone and the smoke goes out.
     void ResetLook();
+
+    // Where the last move of the flight began.
+    engine::Vector3 m_moveStart;
 };
 
 }  // namespace Battle
