@@ -20,6 +20,7 @@
 #include "engine/nav/NavSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/script/ScriptState.h"
 
 using namespace wavetest;
 
@@ -521,4 +522,31 @@ TEST_F(WaveStartTest, StopSpawnKeepsTheCountsSoNoWinIsArmed) {
     EXPECT_EQ(SpawnEvents(), 1);
     EXPECT_EQ(spawner->groups.size(), 1u);
     EXPECT_FALSE(mgr->checkGameWin);
+}
+
+TEST_F(WaveStartTest, ScriptsStartTheWavesSpawnAndReadTheRegion) {
+    Points(1, 0);
+    const std::string out = Lua()
+                                .DoString(R"(
+        local s = Battle.Spawner.Instance
+        local before = tostring(s.RegionDefine)
+        s:SetEnemyReduceValue(0, 0, 0.5, 0)
+        s:StartSpawn(2, 3, 2)
+        local region = s.RegionDefine
+        local got
+        s:SpawnEnemy(101, Vector3(1, 0, 1), true, function(unit) got = unit end)
+        local member
+        s:SpawnFormationEnemy(101, Vector3(2, 0, 2), false, Vector3(1, 0, 0), function(unit) member = unit end)
+        local crew = s:SpawnShipEnemy(102, Vector3(3, 0, 3))
+        s:StopSpawn()
+        s:ClearData()
+        s.useEnemyId = 9
+        return table.concat({before, region.Id, region.L1Gold[2], #region.L2Gold, s.EnemyHp, s.BattleMode,
+                             s.level, #s.Portals, tostring(got.unitTeam == Battle.UnitTeam.Enemy),
+                             tostring(member ~= nil), crew.name, s.useEnemyId}, " ")
+    )",
+                                          "test")
+                                .ToString();
+    EXPECT_EQ(out, "nil 3 20.0 3 2.5 2 302 1 true true orc(Clone) 9");
+    EXPECT_EQ(EnemyCount(), 2) << "the crew member is not registered";
 }
