@@ -1,8 +1,9 @@
-// A landing ship: it sails its crew to the shore. What lives here now is what the ship behaviour and the
-// unit registry use: the sailing state and velocity, and losing the passengers with the ship. The set-up,
-// landing and the slot markers build on these members.
+// A landing ship: an enemy unit that sails its crew to the shore. The crew ride on deck unregistered, with
+// their movement and behaviour off; when the ship's landing point reaches the target they go ashore
+// together, join the enemies and walk to the main tower, and the ship is removed (unless it stays) and sinks.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -11,7 +12,8 @@
 
 namespace engine {
 class GameObject;
-}
+class Transform;
+}  // namespace engine
 
 namespace Battle {
 
@@ -33,9 +35,42 @@ public:
     engine::Vector3 m_speed;
     /// The passengers on deck, in boarding order.
     std::vector<engine::Ref<engine::GameObject>> m_ownUnits;
+    /// The ship's anchors, found by name at Init: "center", "start1", "start2" under "pos", "pos" itself and
+    /// "loginPoint" under it.
+    engine::Ref<engine::Transform> m_center;
+    engine::Ref<engine::Transform> m_start1;
+    engine::Ref<engine::Transform> m_start2;
+    engine::Ref<engine::Transform> m_memberParent;
+    engine::Ref<engine::Transform> m_loginPoint;
 
+    /// Sets the ship sailing toward targetPoint with memberCount passengers of enemy kind memberType. The
+    /// passengers' template is preloaded first; the ship turns, sails and boards them when the preload
+    /// reports back (also when it failed). A count above kMaxCrew is cut to it (logged); a crew whose enemy
+    /// row is missing is logged and the ship sails empty.
+    void Init(int memberType, int memberCount, engine::Vector3 targetPoint);
     /// Every passenger still on deck is destroyed through the pool (not returned to it); the list empties.
     void DespawnAllMember();
+
+    /// The most passengers one ship carries.
+    static constexpr int kMaxCrew = 30;
+    /// Passengers per column on deck.
+    static constexpr int kColumnLength = 5;
+    /// The ship lands once its landing point is this close to the target (all three axes).
+    static constexpr float kLandingDistance = 1.0f;
+
+protected:
+    void Update() override;
+    void OnDisable() override;
+
+private:
+    void SetSail(int memberType, int memberCount, engine::Vector3 targetPoint);
+    void FindAnchors();
+    void Board(int memberType, int memberCount);
+    void GoAshore();
+
+    // Bumped at every Init and when the object goes back to the pool, so a preload that reports back
+    // after the ship started another life boards nobody.
+    uint32_t m_life = 0;
 };
 
 }  // namespace Battle

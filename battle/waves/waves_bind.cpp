@@ -1,13 +1,15 @@
-// Script and template view of formations, the layout markers and the enemy records.
+// Script and template view of formations, the layout markers, the ship slots and the enemy records.
 #include "battle/BattleTypes.h"
 #include "battle/units/Unit.h"
 #include "battle/waves/DropItem.h"
 #include "battle/waves/EliteMonsterData.h"
 #include "battle/waves/Formation.h"
 #include "battle/waves/GridPoint.h"
+#include "battle/waves/ShipSpawnerPoint.h"
 #include "battle/waves/SpawnerPoint.h"
 #include "battle/waves/TurretDefaultRotate.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/script/Bind.h"
 
 namespace Battle {
@@ -22,6 +24,7 @@ void RegisterWaveTypes(engine::script::TypeRegistry& reg) {
         .Field<&Formation::m_targetDis>("m_targetDis")
         .Field<&Formation::m_FireDuration>("m_FireDuration")
         .Field<&Formation::m_MoveDuration>("m_MoveDuration")
+        .Method<&Formation::Init>("Init")
         .Method<&Formation::IsInFire>("IsInFire")
         .Method<&Formation::GetFormationState>("GetFormationState")
         .Method<&Formation::CaculatePos>("CaculatePos")
@@ -30,6 +33,17 @@ void RegisterWaveTypes(engine::script::TypeRegistry& reg) {
     Class<waves::SpawnerPoint, engine::Behaviour>(reg, waves::SpawnerPoint::kTypeName)
         .Field<&waves::SpawnerPoint::range>("range")
         .Field<&waves::SpawnerPoint::range_obj>("range_obj");
+
+    using S = ShipSpawnerPoint;
+    Class<S, engine::Behaviour>(reg, S::kTypeName)
+        .Field<&S::m_target>("m_target")
+        .Field<&S::m_haveCreateTroop>("m_haveCreateTroop", kScript | kDebug)
+        .Field<&S::m_createShip>("m_createShip", kScript | kDebug)
+        .Method<&S::IsFree>("IsFree")
+        .Method<&S::SetUnitShip>("SetUnitShip")
+        .Method<&S::GetStartPoint>("GetStartPoint")
+        .Method<&S::GetTargetPoint>("GetTargetPoint")
+        .Method<&S::Reset>("Reset");
 
     Class<waves::GridPoint, engine::Behaviour>(reg, waves::GridPoint::kTypeName)
         .Field<&waves::GridPoint::radius>("radius")
