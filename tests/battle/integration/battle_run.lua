@@ -1,0 +1,57 @@
+-- A whole battle of the battle core, as the battle scripts drive it: challenge level 1, wave 1 of the demo
+-- tables. The main tower shoots at the nearest enemy twice a second; every battle notice goes into `log`.
+-- The host calls tick(frame) once per frame and reads the log at the end.
+
+local agent = Battle.BattleAgent.Instance
+local mgr = Battle.UnitMgr.Instance
+local spawner = Battle.Spawner.Instance
+
+log = {}
+local function note(fmt, ...) log[#log + 1] = string.format(fmt, ...) end
+
+-- The field: two random spawn points under "Spawner", the main tower at the origin.
+local points = GameObject("Spawner")
+for i, x in ipairs({-6, 6}) do
+    local p = GameObject("point" .. i)
+    p.transform:SetParent(points.transform, false)
+    p.transform.position = Vector3(x, 0, 24)
+    p:AddComponent("SpawnerPoint").range = 2
+end
+local tower = Battle.EzPool.Spawn("MainTower", Vector3(0, 0, 0), false):GetComponent("Battle.Unit")
+mgr:AddFriend(tower)
+
+local seen = {}
+agent.SpawnEnemyEvent:Add(function(id) note("spawn %d", id) end)
+agent.EnemyHpChangeEvent:Add(function(d) note("enemy hp %.2f", d) end)
+agent.AddGoldEvent:Add(function(g) note("gold %.4f", g) end)
+agent.UnitDeadEvent:Add(function(uid) note("dead %d", uid) end)
+agent.GameOverEvent:Add(function(win) note("game over %s", tostring(win)) end)
+
+mgr:StartCheckGameLose()
+spawner:StartSpawn(2, 1, 1)  -- the challenge mode; modes reach the scripts as plain numbers
+note("level %d wave %d enemy hp x%.2f", spawner.level, spawner.wave, spawner.EnemyHp)
+
+local reload = 0
+function tick(frame, dt)
+    for _, u in ipairs(mgr.enemies) do
+        local id = u.UnitId.uid
+        if not seen[id] then
+            seen[id] = true
+            local p = u.transform.position
+            note("enemy %d at %.3f %.3f hp %.1f", id, p.x, p.z, u:GetComponent("Battle.Health").health)
+        end
+    end
+    reload = reload - dt
+    if reload > 0 then return end
+    local target = mgr:FindUnit(Battle.UnitTeam.Enemy, 5, Battle.TargetRule.Nearest, 100, tower.transform.position, nil)
+    if target then
+        reload = 0.5
+        agent:DamageTarget(tower, target, tower.cachedAttr.damage, false)
+        note("hit %d tally %.1f", target.uid, agent.friendDamages[300] or -1)
+    end
+end
+
+function summary()
+    note("tally %.1f", agent.friendDamages[300] or -1)
+    return table.concat(log, "\n")
+end
