@@ -31,6 +31,7 @@ class DamageTest;
 
 // One hit being set up: the units, the raw amount, and notes taken by a case's follow-up.
 struct Hit {
+    explicit Hit(DamageTest& t) : test(t) {}
     DamageTest& test;
     TestUnit target, attacker, boss;
     bool withAttacker = true;
@@ -44,8 +45,8 @@ struct Case {
     std::function<void(Hit&)> setup;  // numbers, tags, components and mode before the hit
     std::vector<Draw> draws;          // every draw of the hit, in order
     std::string expected;
-    std::function<void(Hit&)> then;        // what follows the hit (waits, more hits)
-    std::function<void(UnitSpec&)> shape;  // the target's make-up (weapons)
+    std::function<void(Hit&)> then = nullptr;        // what follows the hit (waits, more hits)
+    std::function<void(UnitSpec&)> shape = nullptr;  // the target's make-up (weapons)
     UnitTeam targetTeam = UnitTeam::Enemy;
     UnitTeam attackerTeam = UnitTeam::Friend;
 };
@@ -559,7 +560,7 @@ TEST_P(DamageTest, Resolves) {
     mgr = UnitRegistry();
     UnitSpec targetSpec = WithEffects(UnitSpec("orc").Team(c.targetTeam).Hp(1000));
     if (c.shape) c.shape(targetSpec);
-    Hit h{*this, {}, {}, {}};
+    Hit h(*this);
     h.attacker = Make(WithEffects(UnitSpec("tower").Team(c.attackerTeam).At({5, 0, 0}).Hp(100, 50)));
     h.attacker.attr->id = 7;
     h.target = Make(targetSpec);
