@@ -21,6 +21,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/script/ScriptState.h"
 
 using namespace battletest;
 using engine::Vector3;
@@ -426,4 +427,33 @@ TEST_F(DeathTest, EmptyEffectNamesSpawnNothing) {
     EXPECT_EQ(mgr->deadTowers.size(), 1u);
     EXPECT_FLOAT_EQ(tower->transform()->position().y, 0);
     EXPECT_FALSE(log.Has("already in pool")) << log.Dump();
+}
+
+// ---- script and template view ----
+
+TEST_F(DeathTest, ScriptsCallTheTowerDeathAndTemplatesSetTheCrash) {
+    engine::GameObject* tower = Spawned("tower", {3, 2, 4}, UnitTeam::Friend);
+    Lua().SetGlobal("dead", tower->transform()->Find("body")->GetComponent<TowerDead>());
+    spawns.Clear();
+    EXPECT_EQ(Lua()
+                  .DoString("dead.AppointEffect = 'crumble' "
+                            "local before = tostring(dead.UseSelfDeadEffect) .. ' ' .. dead.DelayTime "
+                            "dead:DoDead() "
+                            "return before",
+                            "test")
+                  .ToString(),
+              "false 3.0");
+    EXPECT_EQ(SpawnNames(), std::vector<std::string>{"crumble"});
+    ASSERT_EQ(mgr->deadTowers.size(), 1u);
+    EXPECT_EQ(mgr->deadTowers[0].Get(), tower);
+
+    TestUnit plane = FromTemplate(R"({"name": "p", "components": [{"type": "Battle.AircraftCrash",
+        "crashProbability": 100, "moveSpeed": 8, "rotateAxis": [1, 0, 0], "playDie2Effect": false},
+        {"type": "Battle.AnimDead", "animName": "fall"}]})");
+    auto* crash = plane.go->GetComponent<AircraftCrash>();
+    EXPECT_EQ(crash->crashProbability, 100);
+    EXPECT_FLOAT_EQ(crash->moveSpeed, 8);
+    EXPECT_EQ(crash->rotateAxis, (Vector3{1, 0, 0}));
+    EXPECT_FALSE(crash->playDie2Effect);
+    EXPECT_EQ(plane.go->GetComponent<AnimDead>()->animName, "fall");
 }
