@@ -1,5 +1,7 @@
 #include "battle/visuals/UnitView.h"
 
+#include "engine/render/Shader.h"
+
 #include <iterator>
 #include <vector>
 
@@ -11,6 +13,9 @@
 #include "engine/core/Transform.h"
 
 namespace Battle {
+
+const int UnitView::_Color = engine::Shader::PropertyToID("_Color");
+const int UnitView::_MainTex = engine::Shader::PropertyToID("_MainTex");
 
 namespace {
 constexpr float kMushroomScales[] = {1,    1.1f, 1,    1.1f, 1,    1.1f, 1,    1.1f, 1.3f, 1.1f, 1.3f,

@@ -24,6 +24,9 @@ public:
     /// heroGo is "hero", looked up by the first grow or shrink of a hero. Each may be none.
     engine::Ref<engine::GameObject> attackGo, shieldGo, healGo, xiXueGo, poisonGo, fireGo, reboundGo,
         defenseGo, attackBlessGo, hpBlessGo, assistBlessGo, heroGo;
+    /// The shader property ids of "_Color" and "_MainTex", made once for the class.
+    static const int _Color;
+    static const int _MainTex;
     /// The scaled game time at which each shown timed effect ends, by the effect object's packed id.
     std::map<uint64_t, float> showTimes;
     bool m_haveInitGO = false;
