@@ -1,0 +1,1 @@
+vorlin_bench(battle_spawn vorlin_battle)
