@@ -32,25 +32,6 @@ std::string Str(int v) {
     return std::to_string(v);
 }
 
-// TRANSITION: the formation and ship set-ups are being written beside this file; until they land these
-// forward the calls when the members exist.
-template <class F>
-bool InitFormation(F& f, int troopId, int buffId, int rows, int columns) {
-    if constexpr (requires { f.Init(troopId, buffId, rows, columns); }) {
-        return f.Init(troopId, buffId, rows, columns);
-    } else {
-        engine::Debug::LogError("Spawner: formations cannot be set up in this build");
-        return false;
-    }
-}
-template <class S>
-void InitShip(S& ship, int crewId, int crewCount, engine::Vector3 target) {
-    if constexpr (requires { ship.Init(crewId, crewCount, target); })
-        ship.Init(crewId, crewCount, target);
-    else
-        engine::Debug::LogError("Spawner: ships cannot be set up in this build");
-}
-
 }  // namespace
 
 void Spawner::LogRoutineStop(const std::string& routine, int entry, const std::string& why) {
@@ -186,7 +167,7 @@ engine::Routine Spawner::SpawnArmGroup(std::vector<float> armGroup, int index) {
             break;
         }
         go->transform()->SetPosition(position);
-        if (!InitFormation(*formation, troopId, buffId, rows, columns)) {
+        if (!formation->Init(troopId, buffId, rows, columns)) {
             LogRoutineStop("arm group", index, "the formation of troop " + Str(troopId) + " did not set up");
             break;
         }
@@ -299,7 +280,7 @@ engine::Routine Spawner::StartSpawnShip(std::vector<float> shipInfo, int index) 
         auto sail = [slotRef, start, target, crewId, crewCount](engine::GameObject* ship) {
             ship->transform()->SetPosition(start);
             if (UnitShip* unitShip = ship->GetComponent<UnitShip>())
-                InitShip(*unitShip, crewId, crewCount, target);
+                unitShip->Init(crewId, crewCount, target);
             else
                 TableLookup::LogOnce("Spawner: the ship \"" + ship->GetName() + "\" has no Battle.UnitShip");
             if (BaseBehaviour* behaviour = ship->GetComponent<BaseBehaviour>()) behaviour->EnableBehavior();
