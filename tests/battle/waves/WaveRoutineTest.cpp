@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/field/UnitShip.h"
+#include "battle/waves/DropItem.h"
 #include "battle/waves/Formation.h"
 #include "battle/waves/WaveTestKit.h"
 
@@ -171,6 +172,10 @@ TEST_F(WaveRoutineTest, ShipWaitsForAFreeSlotThenSailsWithItsCrew) {
     EXPECT_EQ(ship->transform()->position(), (engine::Vector3{-24, 0, 0}))
         << "2 behind slot 1 from its shore";
     EXPECT_EQ(slots[1]->m_createShip, ship->GetComponent<Unit>()->unitId) << "taken by the new ship";
+    const TestUnit shipUnit = Collect(ship);
+    EXPECT_EQ(shipUnit.attr->id, 501) << "set up under the ship's own row";
+    EXPECT_FLOAT_EQ(static_cast<float>(shipUnit.health->maxHealth), 300);
+    EXPECT_FLOAT_EQ(ship->GetComponent<DropItem>()->gold, 12.f / 10) << "it pays its gold when it sinks";
     Frames(1);
     auto* unitShip = ship->GetComponent<UnitShip>();
     EXPECT_EQ(unitShip->m_ownUnits.size(), 6u) << "six of enemy 102 on deck";
