@@ -15,9 +15,13 @@
 #include "config/format/Config.h"
 #include "config/format/FileWriter.h"
 #include "config/format/TableJson.h"
+#include "engine/audio/AudioTypes.h"
 #include "engine/core/Random.h"
 #include "engine/script/ScriptState.h"
+#include "framework/assets/AssetTypes.h"
 #include "framework/io/Hash.h"
+#include "framework/locale/LocaleTypes.h"
+#include "framework/mvvm/MvvmTypes.h"
 #include "support/TempDir.h"
 
 using namespace battletest;
@@ -40,10 +44,17 @@ public:
 
     std::string Play(int32_t seed, int maxFrames) {
         LoadDemoTables();
+        // What the client registers beside the battle for these templates: sounds, the floating panel's
+        // watchers and localised name.
+        engine::script::TypeRegistry& reg = Registry();
+        engine::RegisterAudioTypes(reg);
+        Vorlin::RegisterAssetLoaderTypes(reg);
+        Vorlin::Locale::RegisterLocaleTypes(reg);
+        Vorlin::MVVM::RegisterMvvmTypes(reg);
         std::map<std::string, std::string> files;
         for (const auto& entry :
              std::filesystem::directory_iterator(vtest::SourceDir() / "content/Assets/Battle"))
-            if (entry.path().extension() == ".prefab")
+            if (entry.path().extension() == ".prefab" || entry.path().extension() == ".png")
                 files[entry.path().filename().string()] = ReadText(entry.path());
         Assets(files, 1);
         Pool();
@@ -55,16 +66,20 @@ public:
         const engine::script::LuaRef tick = lua.Global("tick");
         const float dt = 1.f / 30;
         int frame = 0;
-        for (; frame < maxFrames && agentOver.empty(); ++frame) {
+        for (; frame < maxFrames && !finished; ++frame) {
             clock.Step(dt);
             tick.Call({frame, dt});
-            if (lua.DoString("return log[#log]").ToString().rfind("game over", 0) == 0) agentOver = "yes";
+            finished = lua.Global("finished").ToString() == "true";
         }
         frames = frame;
+        consoleDump = log.Dump();
+        consoleErrors = log.Errors();
         return lua.Global("summary").Call({}).at(0).ToString();
     }
 
-    std::string agentOver;
+    bool finished = false;
+    std::string consoleDump;
+    int consoleErrors = 0;
     int frames = 0;
 
 private:
@@ -83,18 +98,22 @@ private:
 
 }  // namespace
 
-TEST(BattleRunTest, AWholeWaveIsWonAndTheSameSeedTellsTheSameStory) {
-    std::string first, second;
+TEST(BattleRunTest, ThreeWavesAreWonAndTheSameSeedTellsTheSameStory) {
+    std::string first, second, consoleDump;
+    int consoleErrors = 0;
     {
         BattleRun run;
-        first = run.Play(7, 30 * 120);
-        EXPECT_EQ(run.agentOver, "yes") << "the battle did not end in " << run.frames << " frames:\n"
-                                        << first;
+        first = run.Play(7, 30 * 300);
+        EXPECT_TRUE(run.finished) << "the battle did not end in " << run.frames << " frames:\n"
+                                  << first << "\nconsole:\n"
+                                  << run.consoleDump;
+        consoleDump = run.consoleDump;
+        consoleErrors = run.consoleErrors;
         run.Finish();
     }
     {
         BattleRun run;
-        second = run.Play(7, 30 * 120);
+        second = run.Play(7, 30 * 300);
         run.Finish();
     }
     EXPECT_EQ(first, second);
@@ -106,14 +125,19 @@ TEST(BattleRunTest, AWholeWaveIsWonAndTheSameSeedTellsTheSameStory) {
             if (line.rfind(prefix, 0) == 0) ++n;
         return n;
     };
-    // Row 101 of the challenge waves: six raiders (enemy 1001), one after the other.
-    EXPECT_EQ(count("spawn 1001"), 6) << first;
-    EXPECT_EQ(count("dead "), 6) << first;
-    EXPECT_EQ(count("gold "), 6) << first;
-    EXPECT_EQ(count("game over true"), 1) << first;
-    EXPECT_EQ(count("game over false"), 0) << first;
+    // Level 1 of the challenge waves: row 101 six raiders (1001); row 102 eight raiders and four runners
+    // (1003) from the first fixed point; row 103 three brutes (1002), five fliers (1004) from the second
+    // fixed point, a formation of 3 x 3 raiders around an elite flag bearer (1005) and the elite itself.
+    const std::pair<const char*, int> expected[] = {
+        {"spawn 1001", 22},     {"spawn 1002", 3},       {"spawn 1003", 4}, {"spawn 1004", 5},
+        {"spawn 1005", 2},      {"dead ", 36},           {"gold ", 36},     {"game over true", 3},
+        {"game over false", 0}, {"level 103 wave 3", 1},
+    };
+    for (const auto& [prefix, n] : expected)
+        EXPECT_EQ(count(prefix), n) << prefix << "\n" << first;
+    EXPECT_EQ(consoleErrors, 0) << consoleDump;
 
     // The digest of the whole story. When a battle rule on this road changes on purpose, print the story,
     // check it by reading, and pin the new digest.
-    EXPECT_EQ(Vorlin::Hash::MD5Sum(first), "fa1637180fee3071b99340abe6af820c") << first;
+    EXPECT_EQ(Vorlin::Hash::MD5Sum(first), "9b82f2ca4921e39e60030d757b0673fd") << first;
 }
