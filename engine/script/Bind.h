@@ -1092,7 +1092,11 @@ void AddLuaHandler(engine::Event<A...>& ev, lua_State* L, int fnIdx) {
     if (lua_type(L, fnIdx) != LUA_TFUNCTION) ThrowArg(L, fnIdx, "function");
     LuaRef ref = LuaRef::FromStack(L, fnIdx);
     const void* key = lua_topointer(L, fnIdx);
-    ev.Add(key, [ref](A... a) { CallLua<void>(ref, a...); });
+    // A handler outlives its environment when the scripts are reset or closed while C++ still raises the
+    // event (objects torn down after the state, for one): it then has nobody to call and does nothing.
+    ev.Add(key, [ref](A... a) {
+        if (ref.state()) CallLua<void>(ref, a...);
+    });
 }
 template <class... A>
 void RemoveLuaHandler(engine::Event<A...>& ev, lua_State* L, int fnIdx) {

@@ -200,8 +200,11 @@ TEST_F(Binding, ReferencesOutlivingTheStateAreSafe) {
     LuaRef kept = Run("return {}");
     lua.reset();
     EXPECT_TRUE(kept.IsNil());
-    EXPECT_NO_THROW(unit->OnHit.Clear());
     EXPECT_THROW(kept.Call({}), ScriptError);
+    // A handler of a closed environment has nobody to call: raising the event (also from a destructor or a
+    // disable step during teardown) does nothing.
+    EXPECT_NO_THROW(unit->Hit(3));
+    EXPECT_NO_THROW(unit->OnHit.Clear());
 }
 
 TEST_F(Binding, TemplateFaceSetsFieldsByName) {
