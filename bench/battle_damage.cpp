@@ -35,24 +35,7 @@
 #include "engine/core/Player.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
-
-// Heap allocations counted while `g_counting` is set.
-namespace {
-bool g_counting = false;
-size_t g_allocs = 0;
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (g_counting) ++g_allocs;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/BenchSupport.h"
 
 namespace {
 
@@ -83,12 +66,7 @@ struct Battlefield {
     }
 
     Battlefield() {
-        table::Config cfg;
-        table::ReadTableDocument(cfg, R"({"Common": {"Crit": 1.5}})", "bench-tables");
-        cfg.BuildMaps();
-        const std::vector<std::uint8_t> bytes = table::WriteTables(cfg);
-        table::Config::SetByteSource([bytes](const std::string&) { return std::optional(bytes); });
-        table::Config::ResetInstanceForTesting();
+        bench::UseTables(R"({"Common": {"Crit": 1.5}})");
 
         root = engine::GameObject::Create("BattleRoot");
         agent = root->AddComponent<BattleAgent>();
@@ -136,12 +114,10 @@ void BM_DamageTarget(benchmark::State& state) {
         f.agent->DamageTarget(f.AttackerOf(i), f.TargetOf(i)->unitId, kRawDamage, false);
     size_t allocs = 0;
     for (auto _ : state) {
-        g_allocs = 0;
-        g_counting = true;
+        bench::AllocationCount count;
         for (int i = 0; i < kHits; ++i)
             f.agent->DamageTarget(f.AttackerOf(i), f.TargetOf(i)->unitId, kRawDamage, false);
-        g_counting = false;
-        allocs += g_allocs;
+        allocs += count.Stop();
     }
     benchmark::DoNotOptimize(f.agent->friendDamages);
     state.counters["allocs"] = double(allocs) / double(state.iterations() * kHits);

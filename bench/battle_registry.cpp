@@ -32,24 +32,7 @@
 #include "engine/script/EngineTypes.h"
 #include "engine/script/TypeRegistry.h"
 #include "engine/ui/UiTypes.h"
-
-// Heap allocations counted while `g_counting` is set.
-namespace {
-bool g_counting = false;
-size_t g_allocs = 0;
-}  // namespace
-
-void* operator new(std::size_t n) {
-    if (g_counting) ++g_allocs;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
+#include "support/BenchSupport.h"
 
 namespace {
 
@@ -85,13 +68,11 @@ void BM_FindUnitNearest(benchmark::State& state) {
     Battlefield f;
     size_t found = 0, allocs = 0;
     for (auto _ : state) {
-        g_allocs = 0;
-        g_counting = true;
+        bench::AllocationCount count;
         for (const engine::Vector3& c : f.centers)
             found += f.mgr->FindUnit(UnitTeam::Enemy, UnitTag::Land, UnitTag::None, TargetRule::Nearest,
                                      kRange, c, nullptr) != nullptr;
-        g_counting = false;
-        allocs += g_allocs;
+        allocs += count.Stop();
     }
     benchmark::DoNotOptimize(found);
     state.counters["allocs"] = double(allocs) / double(state.iterations() * kQueries);
@@ -169,18 +150,8 @@ struct PoolField {
 
     PoolField() {
         // The tables the pool reads at creation: the list of effects that are never throttled.
-        table::Config cfg;
-        table::ReadTableDocument(cfg,
-                                 R"({"Common": [{"EffectList": ["boom"], "EffectLimit": [10, 10, 10, 30]}]})",
-                                 "bench-tables");
-        cfg.BuildMaps();
-        const std::vector<std::uint8_t> bytes = table::WriteTables(cfg);
-        table::Config::SetByteSource([bytes](const std::string&) { return std::optional(bytes); });
-        table::Config::ResetInstanceForTesting();
-        engine::RegisterEngineTypes(reg);
-        engine::RegisterUiTypes(reg);
-        RegisterBattleTypes(reg);
-        reg.InstallComponentFactory();
+        bench::UseTables(R"({"Common": [{"EffectList": ["boom"], "EffectLimit": [10, 10, 10, 30]}]})");
+        bench::RegisterBattle(reg);
         std::string error;
         tpl = engine::ObjectTemplate::Parse("fx.prefab", EffectJson(), reg, error);
         pool = engine::GameObject::Create("BattleRoot")->AddComponent<EzPool>();

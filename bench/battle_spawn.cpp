@@ -36,6 +36,7 @@
 #include "engine/script/EngineTypes.h"
 #include "engine/script/TypeRegistry.h"
 #include "engine/ui/UiTypes.h"
+#include "support/BenchSupport.h"
 
 namespace {
 
@@ -64,20 +65,11 @@ struct Field {
     std::vector<engine::Vector3> points;
 
     Field() {
-        table::Config cfg;
-        table::ReadTableDocument(cfg, R"({"Common": [{"EffectList": [], "EffectLimit": [10, 10, 10, 30]}],
+        bench::UseTables(R"({"Common": [{"EffectList": [], "EffectLimit": [10, 10, 10, 30]}],
             "Enemy": [{"Id": 101, "Model": "orc", "Hp": 100, "Atk": 10, "MoveSpeed": 2, "Gold": 6,
                        "ModelSize": 1, "ShieldCount": 1, "ParamsFloat": [20, 2]}],
-            "Region": [{"Id": 3, "L1Gold": [10, 20, 30]}]})",
-                                 "bench-tables");
-        cfg.BuildMaps();
-        const std::vector<std::uint8_t> bytes = table::WriteTables(cfg);
-        table::Config::SetByteSource([bytes](const std::string&) { return std::optional(bytes); });
-        table::Config::ResetInstanceForTesting();
-        engine::RegisterEngineTypes(reg);
-        engine::RegisterUiTypes(reg);
-        RegisterBattleTypes(reg);
-        reg.InstallComponentFactory();
+            "Region": [{"Id": 3, "L1Gold": [10, 20, 30]}]})");
+        bench::RegisterBattle(reg);
         std::string error;
         tpl = engine::ObjectTemplate::Parse("orc.prefab", kOrc, reg, error);
 

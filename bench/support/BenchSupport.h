@@ -1,0 +1,35 @@
+// What the benchmarks share: counting heap allocations over a measured stretch, configuration tables from a
+// JSON document, and the script-type registry a battle needs.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace engine::script {
+class TypeRegistry;
+}
+
+namespace bench {
+
+/// Counts the heap allocations made between construction and `Stop` (or destruction).
+class AllocationCount {
+public:
+    AllocationCount();
+    ~AllocationCount() { Stop(); }
+    AllocationCount(const AllocationCount&) = delete;
+    AllocationCount& operator=(const AllocationCount&) = delete;
+    /// Ends the count and answers it.
+    std::size_t Stop();
+
+private:
+    std::size_t m_start = 0;
+    bool m_running = true;
+};
+
+/// Makes `json` (shaped like the tables' dump: {"Common": {...}, "Enemy": [...]}) the configuration file.
+void UseTables(std::string_view json);
+
+/// The engine's, the UI's and the battle's script types, with the by-name component factory.
+void RegisterBattle(engine::script::TypeRegistry& reg);
+
+}  // namespace bench
