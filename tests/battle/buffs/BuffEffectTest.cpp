@@ -36,14 +36,6 @@ protected:
         engine::GameObject* go = u.Child(child);
         return go && go->activeSelf();
     }
-    /// A walkable field, so agents stand on the mesh.
-    void Ground() {
-        engine::GameObject* ground = engine::GameObject::Create("ground");
-        ground->SetLayer(engine::LayerMask::NameToLayer("Ground"));
-        ground->transform()->SetPosition({0, -0.5f, 0});
-        ground->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
-        ASSERT_TRUE(engine::NavSystem::Get()->BuildFromLoadedScenes());
-    }
     /// A walking unit with a clip player on its model and a firing weapon.
     TestUnit Walker(const char* name = "enemy_walker") {
         TestUnit u =

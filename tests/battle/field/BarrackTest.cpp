@@ -70,20 +70,6 @@ protected:
         EXPECT_NEAR(got->y, want.y, 1e-3f) << what;
         EXPECT_NEAR(got->z, want.z, 1e-3f) << what;
     }
-    /// A walkable field, so agents stand on the mesh and take destinations.
-    void Ground() {
-        engine::GameObject* ground = engine::GameObject::Create("ground");
-        ground->SetLayer(engine::LayerMask::NameToLayer("Ground"));
-        ground->transform()->SetPosition({0, -0.5f, 0});
-        ground->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
-        ASSERT_TRUE(engine::NavSystem::Get()->BuildFromLoadedScenes());
-    }
-    std::vector<std::string> UnitDeaths() const {
-        std::vector<std::string> out;
-        for (const std::string& line : events.lines())
-            if (line.rfind("UnitDead(", 0) == 0) out.push_back(line);
-        return out;
-    }
     static size_t Count(const Barrack::HandleList& list, const TestUnit& u) {
         return std::count(list.begin(), list.end(), u.unit->unitId);
     }
@@ -301,7 +287,7 @@ TEST_F(BarrackTest, KillAllSoldiersRemovesTheSquadAndRelaysTheRing) {
     EXPECT_EQ(Barrack::allFriendSpearmen.size(), 2u);
     ExpectNear(Home(b[0]), {6, 0, 0}, "the other squad closes the ring");
     ExpectNear(Home(b[1]), {-6, 0, 0}, "b1");
-    EXPECT_EQ(UnitDeaths(),
+    EXPECT_EQ(events.Starting("UnitDead("),
               (std::vector<std::string>{"UnitDead(" + std::to_string(a[0].unit->unitId->uid) + ")",
                                         "UnitDead(" + std::to_string(a[2].unit->unitId->uid) + ")"}))
         << "the soldier that was already dead is not removed twice";
@@ -317,7 +303,7 @@ TEST_F(BarrackTest, EnemySquadsLeaveWithTheirDeathNotice) {
     camp->KillAllSoldiers();  // without a soldier row the ring is left as it is
     EXPECT_TRUE(registry->enemies.empty());
     EXPECT_TRUE(Barrack::allEnemyMeleeSoldiers.empty());
-    EXPECT_EQ(UnitDeaths(), (std::vector<std::string>{death}));
+    EXPECT_EQ(events.Starting("UnitDead("), (std::vector<std::string>{death}));
 }
 
 TEST_F(BarrackTest, PopDeadSoldierGivesTheOldestDeadWithItsLastPlace) {

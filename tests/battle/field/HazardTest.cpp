@@ -94,18 +94,6 @@ protected:
             mgr->AddFriend(u.go);
         return u;
     }
-    int HitsOn(const TestUnit& u) const {
-        int n = 0;
-        for (const DamageRecord& r : damage.records())
-            n += r.targetUid == u.unit->unitId->uid;
-        return n;
-    }
-    std::vector<std::string> Deaths() const {
-        std::vector<std::string> out;
-        for (const std::string& line : events.lines())
-            if (line.rfind("UnitDead", 0) == 0) out.push_back(line);
-        return out;
-    }
     /// The buff requests of one type, as "target uid <- caster uid".
     std::vector<std::string> Requests(BuffType type) const {
         std::vector<std::string> out;
@@ -152,7 +140,7 @@ TEST_F(HazardTest, PoisonCloudTicksOnItsFirstFrameThenEachIntervalAndLeavesWhenI
         EXPECT_EQ(removedAt, 12) << "removed in the frame its life reaches 0";
         EXPECT_FALSE(poison->enabled());
         EXPECT_FALSE(cloud.go->activeSelf()) << "back in its pool";
-        EXPECT_EQ(Deaths(), std::vector<std::string>{"UnitDead(" + Uid(cloud) + ")"});
+        EXPECT_EQ(events.Starting("UnitDead"), std::vector<std::string>{"UnitDead(" + Uid(cloud) + ")"});
         EXPECT_EQ(HitsOn(flyer), 0) << "a cloud never reaches air units";
         EXPECT_EQ(HitsOn(outside), 0);
         EXPECT_EQ(HitsOn(own), 0);
@@ -314,7 +302,8 @@ TEST_F(HazardTest, MineGoesOffWhenAnEnemyStepsWithinRangeAndHitsEveryUnitInItsBl
     EXPECT_TRUE(m->anim->IsPlaying("attack"));
     EXPECT_TRUE(mine.unit->unitId->IsDead());
     EXPECT_FALSE(mine.go->activeSelf()) << "returned to its pool";
-    EXPECT_EQ(Deaths(), std::vector<std::string>{"UnitDead(" + Uid(mine) + ")"}) << "the removal's notice";
+    EXPECT_EQ(events.Starting("UnitDead"), std::vector<std::string>{"UnitDead(" + Uid(mine) + ")"})
+        << "the removal's notice";
     ASSERT_EQ(spawns.size(), 2u);
     EXPECT_EQ(spawns.records()[1].name, "aerialbombhit1");
     ExpectNear(spawns.records()[1].position, {0, 0, 0});

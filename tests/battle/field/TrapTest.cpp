@@ -51,20 +51,6 @@ protected:
         return trap;
     }
 
-    int HitsOn(const TestUnit& u) const {
-        int n = 0;
-        for (const DamageRecord& r : damage.records())
-            n += r.targetUid == u.unit->unitId->uid;
-        return n;
-    }
-
-    std::vector<std::string> Deaths() const {
-        std::vector<std::string> out;
-        for (const std::string& line : events.lines())
-            if (line.rfind("UnitDead", 0) == 0) out.push_back(line);
-        return out;
-    }
-
     UnitMgr* mgr = nullptr;
 };
 
@@ -126,7 +112,8 @@ TEST_F(UnitTrapTest, TicksOncePerSecondOfItsLifetime) {
         EXPECT_TRUE(trap->m_haveSpawn);
         EXPECT_TRUE(patch->IsDead()) << "the patch left the registry";
         EXPECT_FALSE(trap->gameObject()->activeSelf()) << "and went back to its pool";
-        EXPECT_EQ(Deaths(), std::vector<std::string>{"UnitDead(" + std::to_string(patch->uid) + ")"})
+        EXPECT_EQ(events.Starting("UnitDead"),
+                  std::vector<std::string>{"UnitDead(" + std::to_string(patch->uid) + ")"})
             << "with its death notice";
         damage.Clear();
         mgr->KillAllEnemies();

@@ -88,14 +88,6 @@ protected:
             out.push_back(r.name);
         return out;
     }
-    /// A wide slab on the "Ground" layer whose top face is at height 0.
-    static void Ground() {
-        engine::GameObject* go = engine::GameObject::Create("ground");
-        go->SetLayer(engine::LayerMask::NameToLayer("Ground"));
-        go->transform()->SetPosition({0, -0.5f, 0});
-        go->AddComponent<engine::BoxCollider>()->SetSize({400, 1, 400});
-    }
-
     EzPool* pool = nullptr;
     UnitMgr* mgr = nullptr;
 };
@@ -139,7 +131,7 @@ TEST_F(DeathTest, AircraftCrashDrawDecidesBetweenFlightAndVanishing) {
 }
 
 TEST_F(DeathTest, AircraftCrashEndsAtTheGroundWithTheSecondExplosion) {
-    Ground();
+    Ground(400, false);
     // Low frame rates included: a move longer than the 0.2 look-ahead must not carry it through the ground.
     for (const float dt : {0.02f, 0.05f, 0.25f}) {
         SCOPED_TRACE(dt);

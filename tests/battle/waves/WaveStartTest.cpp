@@ -60,14 +60,6 @@ class WaveStartTest : public WaveFixture {
 protected:
     WaveStartTest() { Rows(kModeRows); }
 
-    /// A walkable 40 × 40 field around the origin.
-    void Ground() {
-        engine::GameObject* ground = engine::GameObject::Create("ground");
-        ground->SetLayer(engine::LayerMask::NameToLayer("Ground"));
-        ground->transform()->SetPosition({0, -0.5f, 0});
-        ground->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
-        ASSERT_TRUE(engine::NavSystem::Get()->BuildFromLoadedScenes());
-    }
     /// Spawns through the full set-up; answers the unit handed to the callback.
     TestUnit Spawn(int enemyId, engine::Vector3 at = {4, 0, 3}, bool drop = true) {
         Unit* got = nullptr;
