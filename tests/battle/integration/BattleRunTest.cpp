@@ -11,9 +11,7 @@
 #include <string>
 
 #include "battle/fixture/BattleFixture.h"
-#include "battle/units/TableLookup.h"
 #include "config/format/Config.h"
-#include "config/format/FileWriter.h"
 #include "config/format/TableJson.h"
 #include "engine/audio/AudioTypes.h"
 #include "engine/core/Random.h"
@@ -43,7 +41,7 @@ public:
     void Finish() { TearDown(); }
 
     std::string Play(int32_t seed, int maxFrames) {
-        LoadDemoTables();
+        Tables(*table::ReadTableSources(vtest::SourceDir() / "content/tables"));
         // What the client registers beside the battle for these templates: sounds, the floating panel's
         // watchers and localised name.
         engine::script::TypeRegistry& reg = Registry();
@@ -81,19 +79,6 @@ public:
     std::string consoleDump;
     int consoleErrors = 0;
     int frames = 0;
-
-private:
-    void LoadDemoTables() {
-        const auto cfg = table::ReadTableSources(vtest::SourceDir() / "content/tables");
-        std::vector<std::uint8_t> bytes = table::WriteTables(*cfg);
-        table::Config::SetByteSource(
-            [bytes](const std::string& path) -> std::optional<std::vector<std::uint8_t>> {
-                if (path == table::Config::filePath) return bytes;
-                return std::nullopt;
-            });
-        table::Config::ResetInstanceForTesting();
-        TableLookup::ResetForTesting();
-    }
 };
 
 }  // namespace
