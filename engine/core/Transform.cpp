@@ -18,24 +18,40 @@ Vector3 SafeDiv(Vector3 a, Vector3 b) {
 }
 }  // namespace
 
-Vector3 Transform::position() const {
-    return m_parent ? m_parent->TransformPoint(m_localPosition) : m_localPosition;
+void Transform::MarkSubtreeStale() {
+    m_worldStale = true;
+    for (Transform* c : m_children)
+        if (!c->m_worldStale) c->MarkSubtreeStale();
+}
+
+void Transform::RefreshWorld() const {
+    // The formulas the reads used when nothing was kept, one level at a time, so a cached value is bit for
+    // bit what walking the chain gives. The position cannot be built from the parent's cached pose that way
+    // (a point goes through each level's scale and rotation in turn), so it still walks, once per change.
+    if (m_parent) {
+        if (m_parent->m_worldStale) m_parent->RefreshWorld();
+        m_worldPosition = m_parent->TransformPoint(m_localPosition);
+        m_worldRotation = m_parent->m_worldRotation * m_localRotation;
+        m_worldScale = Vector3::Scale(m_parent->m_worldScale, m_localScale);
+    } else {
+        m_worldPosition = m_localPosition;
+        m_worldRotation = m_localRotation;
+        m_worldScale = m_localScale;
+    }
+    m_worldStale = false;
+    m_matrixFresh = false;
 }
 
 void Transform::SetPosition(Vector3 p) {
+    // Not cached as given: the next read works the world position out of the local one, which may round
+    // differently from `p`, exactly as it did before anything was cached.
     m_localPosition = m_parent ? m_parent->InverseTransformPoint(p) : p;
-}
-
-Quaternion Transform::rotation() const {
-    return m_parent ? m_parent->rotation() * m_localRotation : m_localRotation;
+    PoseChanged();
 }
 
 void Transform::SetRotation(const Quaternion& q) {
     m_localRotation = (m_parent ? m_parent->rotation().Inverse() * q : q).Normalized();
-}
-
-Vector3 Transform::lossyScale() const {
-    return m_parent ? Vector3::Scale(m_parent->lossyScale(), m_localScale) : m_localScale;
+    PoseChanged();
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, const Quaternion& q) {
@@ -57,7 +73,7 @@ void Transform::Rotate(Vector3 e, bool worldSpace) {
     if (worldSpace)
         SetRotation(q * rotation());
     else
-        m_localRotation = (m_localRotation * q).Normalized();
+        SetLocalRotation(m_localRotation * q);
 }
 
 void Transform::RotateAround(Vector3 point, Vector3 axis, float degrees) {
@@ -100,8 +116,13 @@ Vector3 Transform::InverseTransformVector(Vector3 v) const {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
-    Matrix4x4 local = Matrix4x4::TRS(m_localPosition, m_localRotation, m_localScale);
-    return m_parent ? m_parent->localToWorldMatrix() * local : local;
+    if (m_worldStale) RefreshWorld();
+    if (!m_matrixFresh) {
+        Matrix4x4 local = Matrix4x4::TRS(m_localPosition, m_localRotation, m_localScale);
+        m_localToWorld = m_parent ? m_parent->localToWorldMatrix() * local : local;
+        m_matrixFresh = true;
+    }
+    return m_localToWorld;
 }
 
 bool Transform::IsChildOf(const Transform* other) const {
@@ -142,6 +163,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetRotation(worldRot);
         m_localScale = parent ? SafeDiv(worldScale, parent->lossyScale()) : worldScale;
     }
+    PoseChanged();
     go->UpdateActiveInHierarchy(parent ? parent->gameObject()->activeInHierarchy() : true);
 }
 

@@ -11,26 +11,48 @@
 namespace engine {
 
 /// Position, rotation and scale of a game object, and its place in the hierarchy. Every game object has
-/// exactly one, created with it. World values are derived from the parent chain when read.
+/// exactly one, created with it. World values are derived from the parent chain: they are worked out on the
+/// first read after a change anywhere up the chain and kept until the next one.
 class Transform final : public Component {
 public:
     Vector3 localPosition() const { return m_localPosition; }
-    void SetLocalPosition(Vector3 p) { m_localPosition = p; }
+    void SetLocalPosition(Vector3 p) {
+        m_localPosition = p;
+        PoseChanged();
+    }
     Quaternion localRotation() const { return m_localRotation; }
-    void SetLocalRotation(const Quaternion& q) { m_localRotation = q.Normalized(); }
+    void SetLocalRotation(const Quaternion& q) {
+        m_localRotation = q.Normalized();
+        PoseChanged();
+    }
     Vector3 localScale() const { return m_localScale; }
-    void SetLocalScale(Vector3 s) { m_localScale = s; }
+    void SetLocalScale(Vector3 s) {
+        m_localScale = s;
+        PoseChanged();
+    }
     Vector3 localEulerAngles() const { return m_localRotation.EulerAngles(); }
-    void SetLocalEulerAngles(Vector3 e) { m_localRotation = Quaternion::Euler(e); }
+    void SetLocalEulerAngles(Vector3 e) {
+        m_localRotation = Quaternion::Euler(e);
+        PoseChanged();
+    }
 
-    Vector3 position() const;
+    Vector3 position() const {
+        if (m_worldStale) RefreshWorld();
+        return m_worldPosition;
+    }
     void SetPosition(Vector3 p);
-    Quaternion rotation() const;
+    Quaternion rotation() const {
+        if (m_worldStale) RefreshWorld();
+        return m_worldRotation;
+    }
     void SetRotation(const Quaternion& q);
     Vector3 eulerAngles() const { return rotation().EulerAngles(); }
     void SetEulerAngles(Vector3 e) { SetRotation(Quaternion::Euler(e)); }
     /// World scale, ignoring skew from rotated non-uniform parents.
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const {
+        if (m_worldStale) RefreshWorld();
+        return m_worldScale;
+    }
     void SetPositionAndRotation(Vector3 p, const Quaternion& q);
 
     Vector3 forward() const { return rotation() * Vector3::forward(); }
@@ -48,6 +70,8 @@ public:
         LookAt(target.position(), worldUp);
     }
 
+    // Points and vectors go through each level of the chain in turn (the world pose is not composed into one
+    // matrix for them), so they give the same floats as the pose reads above.
     Vector3 TransformPoint(Vector3 p) const;
     Vector3 InverseTransformPoint(Vector3 p) const;
     Vector3 TransformDirection(Vector3 d) const;
@@ -81,11 +105,29 @@ private:
     Transform() = default;
     void DestroyNow() override {}  // a transform goes with its game object
 
+    /// Every write of the local pose or the parent ends here: the cached world pose of this transform and
+    /// its subtree is dropped.
+    void PoseChanged() {
+        if (!m_worldStale) MarkSubtreeStale();
+    }
+    void MarkSubtreeStale();
+    void RefreshWorld() const;
+
     Vector3 m_localPosition;
     Quaternion m_localRotation;
     Vector3 m_localScale{1, 1, 1};
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
+
+    // The world pose as of the last read. A stale transform has a stale subtree (which is what lets the
+    // marking stop at a stale child), and a fresh one has fresh parents. The matrix is only worked out when
+    // asked for; it counts only while the pose is fresh.
+    mutable Vector3 m_worldPosition;
+    mutable Quaternion m_worldRotation;
+    mutable Vector3 m_worldScale{1, 1, 1};
+    mutable Matrix4x4 m_localToWorld;
+    mutable bool m_worldStale = true;
+    mutable bool m_matrixFresh = false;
 };
 
 }  // namespace engine
