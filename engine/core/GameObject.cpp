@@ -1,6 +1,7 @@
 #include "engine/core/GameObject.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Debug.h"
@@ -22,6 +23,77 @@ std::vector<ObjectId> IdsOf(const std::vector<T>& items) {
     return ids;
 }
 }  // namespace
+
+namespace detail {
+namespace {
+// Open addressing over (dynamic type, queried type), keyed on the addresses of their type_info. Two
+// type_info objects for one type (as separate shared libraries may have) only make two entries with the
+// same answer. Lookups happen all through a frame, so this stays a flat table of pointers: no hashing of
+// type names, no locks (each thread keeps its own).
+class IsAMemo {
+public:
+    // Null while unknown.
+    const bool* Find(const std::type_info* type, const std::type_info* query) const {
+        if (m_slots.empty()) return nullptr;
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = Hash(type, query) & mask;; i = (i + 1) & mask) {
+            const Slot& s = m_slots[i];
+            if (s.type == type && s.query == query) return &s.yes;
+            if (!s.type) return nullptr;
+        }
+    }
+
+    void Add(const std::type_info* type, const std::type_info* query, bool yes) {
+        if ((m_used + 1) * 2 > m_slots.size()) Grow();
+        Place({type, query, yes});
+        ++m_used;
+    }
+
+private:
+    struct Slot {
+        const std::type_info* type = nullptr;
+        const std::type_info* query = nullptr;
+        bool yes = false;
+    };
+
+    static size_t Hash(const std::type_info* type, const std::type_info* query) {
+        uint64_t h =
+            reinterpret_cast<uintptr_t>(type) ^ (reinterpret_cast<uintptr_t>(query) * 0x9E3779B97F4A7C15ull);
+        h *= 0xBF58476D1CE4E5B9ull;
+        return static_cast<size_t>(h ^ (h >> 31));
+    }
+
+    void Place(const Slot& slot) {
+        const size_t mask = m_slots.size() - 1;
+        size_t i = Hash(slot.type, slot.query) & mask;
+        while (m_slots[i].type)
+            i = (i + 1) & mask;
+        m_slots[i] = slot;
+    }
+
+    void Grow() {
+        std::vector<Slot> old = std::move(m_slots);
+        m_slots.assign(old.empty() ? 256 : old.size() * 2, Slot{});
+        for (const Slot& s : old)
+            if (s.type) Place(s);
+    }
+
+    std::vector<Slot> m_slots;  // a power of two long, at most half full
+    size_t m_used = 0;
+};
+
+thread_local IsAMemo t_isA;
+}  // namespace
+
+bool IsA(const Component* c, const std::type_info& query, CastTest cast) {
+    const std::type_info* type = &typeid(*c);
+    if (type == &query) return true;
+    if (const bool* known = t_isA.Find(type, &query)) return *known;
+    const bool yes = cast(c);
+    t_isA.Add(type, &query, yes);
+    return yes;
+}
+}  // namespace detail
 
 GameObject::GameObject(std::string name) : Object(std::move(name)) {}
 

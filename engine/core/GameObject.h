@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -13,6 +14,35 @@ namespace engine {
 
 class Transform;
 class Scene;
+
+namespace detail {
+using CastTest = bool (*)(const Component* c);
+/// Whether `c` IS-A the type whose typeid is `query`; `cast` is that type's dynamic_cast test. The answer
+/// is remembered for the pair of c's dynamic type and the queried type (per thread), so each pair pays for
+/// the cast once.
+bool IsA(const Component* c, const std::type_info& query, CastTest cast);
+
+template <class T>
+bool CastsTo(const Component* c) {
+    return dynamic_cast<const T*>(c) != nullptr;
+}
+
+/// Types a Component pointer can be static_cast down to (a plain, unambiguous base); anything else, such
+/// as an interface beside Component, takes dynamic_cast on every call.
+template <class T>
+concept BelowComponent = std::is_base_of_v<Component, T> && requires(Component* c) {
+    static_cast<T*>(c);
+};
+
+/// dynamic_cast<T*>(c) for a non-null c, with the type test remembered.
+template <class T>
+T* As(Component* c) {
+    if constexpr (BelowComponent<T>)
+        return IsA(c, typeid(T), &CastsTo<T>) ? static_cast<T*>(c) : nullptr;
+    else
+        return dynamic_cast<T*>(c);
+}
+}  // namespace detail
 
 /// A node of the scene: a transform, components, a layer (0..31), a tag and an active switch. Created with
 /// GameObject::Create and owned by the player; the hierarchy is kept by the transforms.
@@ -47,16 +77,19 @@ public:
     /// Attaches a component built elsewhere (the type registry's factory); runs Awake/OnEnable as due.
     Component* Attach(std::unique_ptr<Component> component);
 
+    /// The first component in order that is a T (derived types included), skipping those being destroyed.
     template <class T>
     T* GetComponent() const {
         for (auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
+            if (!c->IsDestroying())
+                if (T* t = detail::As<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     void GetComponents(std::vector<T*>& out) const {
         for (auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+            if (!c->IsDestroying())
+                if (T* t = detail::As<T>(c.get())) out.push_back(t);
     }
     template <class T>
     T* GetOrAddComponent() {
@@ -68,7 +101,7 @@ public:
     T* GetComponentInChildren(bool includeInactive = false) const {
         T* found = nullptr;
         WalkComponents(includeInactive, [&](Component* c) {
-            found = dynamic_cast<T*>(c);
+            found = detail::As<T>(c);
             return found != nullptr;
         });
         return found;
@@ -76,7 +109,7 @@ public:
     template <class T>
     void GetComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const {
         WalkComponents(includeInactive, [&](Component* c) {
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (T* t = detail::As<T>(c)) out.push_back(t);
             return false;
         });
     }
@@ -98,7 +131,7 @@ public:
     static T* FindObjectOfType(bool includeInactive = false) {
         T* found = nullptr;
         WalkAllComponents(includeInactive, [&](Component* c) {
-            found = dynamic_cast<T*>(c);
+            found = detail::As<T>(c);
             return found != nullptr;
         });
         return found;
@@ -106,7 +139,7 @@ public:
     template <class T>
     static void FindObjectsOfType(std::vector<T*>& out, bool includeInactive = false) {
         WalkAllComponents(includeInactive, [&](Component* c) {
-            if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+            if (T* t = detail::As<T>(c)) out.push_back(t);
             return false;
         });
     }

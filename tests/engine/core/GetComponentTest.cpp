@@ -1,0 +1,132 @@
+// Component lookups remember which component types are which; the answers must stay those of a
+// dynamic_cast over the components in order, whatever was asked before.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Player.h"
+#include "engine/core/Transform.h"
+
+using namespace engine;
+
+namespace {
+
+class Base : public Component {};
+class Derived : public Base {};
+class MoreDerived final : public Derived {};
+class Unrelated : public Behaviour {};
+
+// An interface beside Component, reached by a cross-cast that moves the pointer.
+struct Hittable {
+    virtual ~Hittable() = default;
+    int hits = 0;
+};
+class Target : public Component, public Hittable {};
+
+struct GetComponentFixture : ::testing::Test {
+    Player player;
+};
+
+TEST_F(GetComponentFixture, FirstInOrderThatIsTheTypeDerivedOnesIncluded) {
+    // The same types in two orders on two objects: what one object answered must not leak to the other.
+    GameObject* a = GameObject::Create("A");
+    Unrelated* aUnrelated = a->AddComponent<Unrelated>();
+    Derived* aDerived = a->AddComponent<Derived>();
+    Base* aBase = a->AddComponent<Base>();
+    GameObject* b = GameObject::Create("B");
+    Base* bBase = b->AddComponent<Base>();
+    MoreDerived* bMore = b->AddComponent<MoreDerived>();
+
+    struct Case {
+        const char* what;
+        Component* got;
+        Component* want;
+    };
+    for (int round = 0; round < 2; ++round) {  // the second round answers from what the first learnt
+        const Case cases[] = {
+            {"A Base", a->GetComponent<Base>(), aDerived},
+            {"A Derived", a->GetComponent<Derived>(), aDerived},
+            {"A MoreDerived", a->GetComponent<MoreDerived>(), nullptr},
+            {"A Behaviour", a->GetComponent<Behaviour>(), aUnrelated},
+            {"A Component", a->GetComponent<Component>(), a->transform()},
+            {"A Transform", a->GetComponent<Transform>(), a->transform()},
+            {"A const Base", const_cast<Base*>(a->GetComponent<const Base>()), aDerived},
+            {"B Base", b->GetComponent<Base>(), bBase},
+            {"B Derived", b->GetComponent<Derived>(), bMore},
+            {"B MoreDerived", b->GetComponent<MoreDerived>(), bMore},
+            {"B Unrelated", b->GetComponent<Unrelated>(), nullptr},
+            {"B Object", dynamic_cast<Component*>(b->GetComponent<Object>()), b->transform()},
+            {"via a component", bBase->GetComponent<Derived>(), bMore},
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(c.got, c.want) << c.what << ", round " << round;
+    }
+    std::vector<Base*> all;
+    a->GetComponents(all);
+    EXPECT_EQ(all, (std::vector<Base*>{aDerived, aBase}));
+}
+
+TEST_F(GetComponentFixture, CrossCastsToAnInterfaceGiveTheAdjustedPointer) {
+    GameObject* go = GameObject::Create("T");
+    go->AddComponent<Base>();
+    Target* target = go->AddComponent<Target>();
+    for (int round = 0; round < 2; ++round) {
+        Hittable* h = go->GetComponent<Hittable>();
+        ASSERT_EQ(h, static_cast<Hittable*>(target));
+        ++h->hits;
+    }
+    EXPECT_EQ(target->hits, 2);
+    EXPECT_NE(go->GetComponent<Base>(), nullptr);
+}
+
+TEST_F(GetComponentFixture, ComponentsAddedAndDestroyedAfterAnAnswerWasRemembered) {
+    GameObject* go = GameObject::Create("G");
+    EXPECT_EQ(go->GetComponent<Base>(), nullptr);
+    Derived* first = go->AddComponent<Derived>();
+    EXPECT_EQ(go->GetComponent<Base>(), first);
+    Base* second = go->AddComponent<Base>();
+    EXPECT_EQ(go->GetComponent<Base>(), first);
+
+    // Pending destruction already hides a component, before the end of the frame removes it.
+    Object::Destroy(first);
+    EXPECT_EQ(go->GetComponent<Base>(), second);
+    EXPECT_EQ(go->GetComponent<Derived>(), nullptr);
+    std::vector<Base*> all;
+    go->GetComponents(all);
+    EXPECT_EQ(all, std::vector<Base*>{second});
+    player.Step(0.f);
+    EXPECT_EQ(go->GetComponent<Base>(), second);
+    Object::DestroyImmediate(second);
+    EXPECT_EQ(go->GetComponent<Base>(), nullptr);
+    // A type seen before on another object is found on this one too.
+    MoreDerived* more = go->AddComponent<MoreDerived>();
+    EXPECT_EQ(go->GetComponent<Base>(), more);
+}
+
+TEST_F(GetComponentFixture, ChildrenParentsAndTheSceneWideSearch) {
+    GameObject* root = GameObject::Create("Root");
+    GameObject* kid = GameObject::Create("Kid", root->transform());
+    GameObject* grandKid = GameObject::Create("GrandKid", kid->transform());
+    Derived* kidDerived = kid->AddComponent<Derived>();
+    MoreDerived* grandMore = grandKid->AddComponent<MoreDerived>();
+
+    EXPECT_EQ(root->GetComponentInChildren<Base>(), kidDerived);
+    EXPECT_EQ(root->GetComponentInChildren<MoreDerived>(), grandMore);
+    std::vector<Derived*> found;
+    root->GetComponentsInChildren(found);
+    EXPECT_EQ(found, (std::vector<Derived*>{kidDerived, grandMore}));
+    EXPECT_EQ(grandKid->GetComponentInParent<Derived>(), grandMore);
+    EXPECT_EQ(kid->GetComponentInParent<MoreDerived>(), nullptr);
+    EXPECT_EQ(GameObject::FindObjectOfType<Base>(), kidDerived);
+    kid->SetActive(false);
+    EXPECT_EQ(root->GetComponentInChildren<Base>(), nullptr);
+    EXPECT_EQ(root->GetComponentInChildren<Base>(true), kidDerived);
+    EXPECT_EQ(GameObject::FindObjectOfType<Base>(), nullptr);
+    std::vector<Base*> everywhere;
+    GameObject::FindObjectsOfType(everywhere, true);
+    EXPECT_EQ(everywhere, (std::vector<Base*>{kidDerived, grandMore}));
+}
+
+}  // namespace
