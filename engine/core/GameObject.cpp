@@ -26,72 +26,77 @@ std::vector<ObjectId> IdsOf(const std::vector<T>& items) {
 
 namespace detail {
 namespace {
-// Open addressing over (dynamic type, queried type), keyed on the addresses of their type_info. Two
-// type_info objects for one type (as separate shared libraries may have) only make two entries with the
-// same answer. Lookups happen all through a frame, so this stays a flat table of pointers: no hashing of
-// type names, no locks (each thread keeps its own).
-class IsAMemo {
-public:
-    // Null while unknown.
-    const bool* Find(const std::type_info* type, const std::type_info* query) const {
-        if (m_slots.empty()) return nullptr;
-        const size_t mask = m_slots.size() - 1;
-        for (size_t i = Hash(type, query) & mask;; i = (i + 1) & mask) {
-            const Slot& s = m_slots[i];
-            if (s.type == type && s.query == query) return &s.yes;
-            if (!s.type) return nullptr;
-        }
-    }
-
-    void Add(const std::type_info* type, const std::type_info* query, bool yes) {
-        if ((m_used + 1) * 2 > m_slots.size()) Grow();
-        Place({type, query, yes});
-        ++m_used;
-    }
-
-private:
-    struct Slot {
-        const std::type_info* type = nullptr;
-        const std::type_info* query = nullptr;
-        bool yes = false;
-    };
-
-    static size_t Hash(const std::type_info* type, const std::type_info* query) {
-        uint64_t h =
-            reinterpret_cast<uintptr_t>(type) ^ (reinterpret_cast<uintptr_t>(query) * 0x9E3779B97F4A7C15ull);
-        h *= 0xBF58476D1CE4E5B9ull;
-        return static_cast<size_t>(h ^ (h >> 31));
-    }
-
-    void Place(const Slot& slot) {
-        const size_t mask = m_slots.size() - 1;
-        size_t i = Hash(slot.type, slot.query) & mask;
-        while (m_slots[i].type)
-            i = (i + 1) & mask;
-        m_slots[i] = slot;
-    }
-
-    void Grow() {
-        std::vector<Slot> old = std::move(m_slots);
-        m_slots.assign(old.empty() ? 256 : old.size() * 2, Slot{});
-        for (const Slot& s : old)
-            if (s.type) Place(s);
-    }
-
-    std::vector<Slot> m_slots;  // a power of two long, at most half full
-    size_t m_used = 0;
+// Remembered answers, open addressing over (dynamic type, queried type) keyed on the addresses of their
+// type_info: no hashing of type names, and no locks, as each thread keeps its own. Two type_info objects
+// for one type (as separate shared libraries may have) only make two entries with the same answer.
+struct Slot {
+    const std::type_info* type;
+    uintptr_t queryAndAnswer;  // the queried type's address, the answer in the lowest bit
 };
+static_assert(alignof(std::type_info) > 1);
+constexpr Slot kNoSlots[1] = {{nullptr, 0}};
 
-thread_local IsAMemo t_isA;
+// A lookup reads only this plain pointer and mask (no construction guard on the way); the table behind them
+// is a power of two long and at most half full, and goes with its thread.
+thread_local const Slot* t_slots = kNoSlots;
+thread_local size_t t_mask = 0;
+thread_local bool t_tableGone = false;
+
+struct Table {
+    std::vector<Slot> slots;
+    size_t used = 0;
+    ~Table() {
+        t_slots = kNoSlots;
+        t_mask = 0;
+        t_tableGone = true;  // lookups from later thread-exit code still answer, uncached
+    }
+};
+thread_local Table t_table;
+
+size_t Hash(const std::type_info* type, uintptr_t query) {
+    const uint64_t h =
+        (reinterpret_cast<uintptr_t>(type) ^ (query * 0x9E3779B97F4A7C15ull)) * 0xBF58476D1CE4E5B9ull;
+    return static_cast<size_t>(h >> 32);
+}
+
+void Place(std::vector<Slot>& slots, const Slot& slot) {
+    const size_t mask = slots.size() - 1;
+    size_t i = Hash(slot.type, slot.queryAndAnswer & ~uintptr_t(1)) & mask;
+    while (slots[i].type)
+        i = (i + 1) & mask;
+    slots[i] = slot;
+}
+
+[[gnu::noinline]] bool Learn(const Component* c, const std::type_info* type, const std::type_info& query,
+                             CastTest cast) {
+    const bool yes = cast(c);
+    if (t_tableGone) return yes;
+    Table& t = t_table;
+    if ((t.used + 1) * 2 > t.slots.size()) {
+        std::vector<Slot> bigger(t.slots.empty() ? 256 : t.slots.size() * 2, Slot{nullptr, 0});
+        for (const Slot& s : t.slots)
+            if (s.type) Place(bigger, s);
+        t.slots.swap(bigger);
+    }
+    Place(t.slots, {type, reinterpret_cast<uintptr_t>(&query) | uintptr_t(yes)});
+    ++t.used;
+    t_slots = t.slots.data();
+    t_mask = t.slots.size() - 1;
+    return yes;
+}
 }  // namespace
 
 bool IsA(const Component* c, const std::type_info& query, CastTest cast) {
     const std::type_info* type = &typeid(*c);
     if (type == &query) return true;
-    if (const bool* known = t_isA.Find(type, &query)) return *known;
-    const bool yes = cast(c);
-    t_isA.Add(type, &query, yes);
-    return yes;
+    const uintptr_t q = reinterpret_cast<uintptr_t>(&query);
+    const Slot* slots = t_slots;
+    const size_t mask = t_mask;
+    for (size_t i = Hash(type, q) & mask;; i = (i + 1) & mask) {
+        const Slot& s = slots[i];
+        if (s.type == type && (s.queryAndAnswer & ~uintptr_t(1)) == q) return (s.queryAndAnswer & 1) != 0;
+        if (!s.type) return Learn(c, type, query, cast);
+    }
 }
 }  // namespace detail
 

@@ -2,6 +2,8 @@
 // dynamic_cast over the components in order, whatever was asked before.
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -24,6 +26,10 @@ struct Hittable {
     int hits = 0;
 };
 class Target : public Component, public Hittable {};
+
+// Enough distinct types that the remembered answers outgrow their first table several times.
+template <int N>
+class Numbered : public Derived {};
 
 struct GetComponentFixture : ::testing::Test {
     Player player;
@@ -127,6 +133,33 @@ TEST_F(GetComponentFixture, ChildrenParentsAndTheSceneWideSearch) {
     std::vector<Base*> everywhere;
     GameObject::FindObjectsOfType(everywhere, true);
     EXPECT_EQ(everywhere, (std::vector<Base*>{kidDerived, grandMore}));
+}
+
+template <int... N>
+void ExpectEachNumberedFound(GameObject* go, std::integer_sequence<int, N...>) {
+    const std::vector<Component*> got = {go->GetComponent<Numbered<N>>()...};
+    for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], go->components()[i + 1].get()) << "Numbered<" << i << ">";
+}
+
+TEST_F(GetComponentFixture, ManyTypesAndAnotherThreadGetTheSameAnswers) {
+    using Numbers = std::make_integer_sequence<int, 48>;
+    GameObject* go = GameObject::Create("Many");
+    [&]<int... N>(std::integer_sequence<int, N...>) {
+        (go->AddComponent<Numbered<N>>(), ...);
+    }
+    (Numbers{});
+    // Every type asked of every component before its own: over two thousand pairs.
+    ExpectEachNumberedFound(go, Numbers{});
+    ExpectEachNumberedFound(go, Numbers{});
+    EXPECT_EQ(go->GetComponent<Derived>(), go->components()[1].get());
+    EXPECT_EQ(go->GetComponent<MoreDerived>(), nullptr);
+    // A thread of its own starts with nothing remembered and must answer the same.
+    std::thread other([&] {
+        ExpectEachNumberedFound(go, Numbers{});
+        EXPECT_EQ(go->GetComponent<MoreDerived>(), nullptr);
+    });
+    other.join();
 }
 
 }  // namespace
