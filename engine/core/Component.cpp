@@ -14,10 +14,6 @@ const std::string kNoTag;
 Component::Component() = default;
 Component::~Component() = default;
 
-Transform* Component::transform() const {
-    return m_gameObject ? m_gameObject->transform() : nullptr;
-}
-
 const std::string& Component::tag() const {
     return m_gameObject ? m_gameObject->tag() : kNoTag;
 }

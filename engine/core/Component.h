@@ -17,7 +17,8 @@ public:
     ~Component() override;
 
     GameObject* gameObject() const { return m_gameObject; }
-    Transform* transform() const;
+    /// The transform of its game object (null while unattached).
+    Transform* transform() const { return m_transform; }
     const std::string& tag() const;
     bool CompareTag(std::string_view tag) const;
 
@@ -45,6 +46,9 @@ protected:
 
 private:
     GameObject* m_gameObject = nullptr;
+    // Its object's transform, which never changes: kept here so the read is inline (searches read the
+    // transforms of hundreds of units).
+    Transform* m_transform = nullptr;
 };
 
 }  // namespace engine

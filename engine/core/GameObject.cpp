@@ -117,6 +117,7 @@ GameObject* GameObject::Create(std::string name, Transform* parent) {
     auto t = std::unique_ptr<Transform>(new Transform());
     go->m_transform = t.get();
     t->m_gameObject = go;
+    t->m_transform = t.get();
     go->m_components.push_back(std::move(t));
     go->m_scene = p->activeScene;
     if (go->m_scene) go->m_scene->AddRoot(go);
@@ -199,6 +200,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     }
     Component* c = component.get();
     c->m_gameObject = this;
+    c->m_transform = m_transform;
     m_components.push_back(std::move(component));
     c->OnAttached();
     return c;
