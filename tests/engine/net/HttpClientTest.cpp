@@ -185,6 +185,8 @@ TEST_F(HttpClientTest, LargeDownloadsReportProgressAndArriveWhole) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!out && std::chrono::steady_clock::now() < deadline) {
         client.Poll();
+        // A transfer that ends inside this Poll has been reported and forgotten: its progress reads zeros.
+        if (out) break;
         auto p = client.Progress(id);
         EXPECT_GE(p.downloaded, last);
         last = p.downloaded;
