@@ -165,12 +165,14 @@ TEST_F(StartUpTest, FailedRepliesRetryASecondApartAndEveryFourthWaitsForTheButto
     ASSERT_TRUE(StepUntil([&] { return NetErrorShown(Launcher()); }));
     Step(240);
     ASSERT_EQ(VersionChecks(), 3);
+    EXPECT_EQ(Launcher()->WaitReason(), "the version check failed: the answer is not a JSON object");
     ASSERT_EQ(CheckTimes().size(), 3u);
     EXPECT_NEAR(CheckTimes()[1] - CheckTimes()[0], 1.0, 0.25);
     EXPECT_NEAR(CheckTimes()[2] - CheckTimes()[1], 1.0, 0.25);
     EXPECT_EQ(StepCount("ExtractPackage"), 0);
 
     Launcher()->RetryRequest->Click();  // the 4th, then 5 to 7 one second apart, then the panel
+    EXPECT_EQ(Launcher()->WaitReason(), "");
     ASSERT_TRUE(StepUntil([&] { return VersionChecks() == 7; }));
     ASSERT_TRUE(StepUntil([&] { return NetErrorShown(Launcher()); }));
     Step(240);
@@ -212,6 +214,7 @@ TEST_P(ForceUpdateTest, UpdateUrlShowsThePanelAndEndsTheStartUp) {
     Step(300);
     EXPECT_EQ(Steps(), (std::vector<std::string>{"StartLaunch", "SetupLocalization", "CheckAppVersion"}));
     EXPECT_FALSE(engine::Application::IsQuitRequested());
+    EXPECT_EQ(Launcher()->WaitReason().rfind("the server demands a store update (updateUrl ", 0), 0u);
 
     Launcher()->ForceUpdateButton->Click();
     EXPECT_TRUE(engine::Application::IsQuitRequested());
@@ -328,6 +331,8 @@ TEST_F(StartUpTest, BootstrapFailureShowsRepairWhichDeletesThePackagesAndRestart
     Vorlin::GameLauncher* launcher = Launcher();
     EXPECT_TRUE(Active(launcher->FixDataTips.Get()));
     EXPECT_TRUE(Active(Child(launcher, "FixData")));
+    EXPECT_NE(launcher->WaitReason().find("the entry script failed to start: "), std::string::npos);
+    EXPECT_NE(launcher->WaitReason().find("no such level"), std::string::npos);
     Step(100);
     EXPECT_EQ(Steps().back(), "BootstrapFail");  // nothing follows until the player acts
 
