@@ -42,6 +42,7 @@
 #include "framework/package/PackageExtractor.h"
 #include "framework/package/PackageLoader.h"
 #include "framework/package/PackageNotify.h"
+#include "framework/package/PackageStore.h"
 #include "framework/package/PackageUpdater.h"
 #include "framework/package/VersionAnswer.h"
 #include "framework/package/WebRequestWait.h"
@@ -481,16 +482,14 @@ void GameLauncher::OnGameAppRestart() {
 }
 
 void GameLauncher::OnFixDataClick() {
+    // Whatever kind each turns out to be: a folder named like the manifest, or a file named like the
+    // package folder, is exactly the damage a repair must clear.
     const fs::path root = PackageConfig::PersistentDataPath();
-    std::error_code ec;
-    for (const char* file : {PackageConfig::PackageLock, PackageConfig::PackageManifest}) {
-        if (fs::is_regular_file(root / file, ec) && !fs::remove(root / file, ec))
-            Log::Error("FixData: cannot delete " + (root / file).string() + ": " + ec.message());
-    }
-    for (const char* folder : {PackageConfig::PackagePath, "LocalData"}) {
-        if (fs::is_directory(root / folder, ec) &&
-            fs::remove_all(root / folder, ec) == static_cast<std::uintmax_t>(-1))
-            Log::Error("FixData: cannot delete " + (root / folder).string() + ": " + ec.message());
+    for (const char* name : {PackageConfig::PackageLock, PackageConfig::PackageManifest,
+                             PackageConfig::PackagePath, "LocalData"}) {
+        std::string error;
+        if (!Package::PackageStore::RemoveEntry((root / name).string(), error))
+            Log::Error("FixData: " + error);
     }
     TrackLaunch("FixData");
     waitReason_.clear();

@@ -356,6 +356,23 @@ TEST_F(StartUpTest, BootstrapFailureShowsRepairWhichDeletesThePackagesAndRestart
     EXPECT_FALSE(fs::exists(root / "Packages.lock"));
 }
 
+TEST_F(StartUpTest, RepairClearsTheStoreWhateverKindEachEntryHas) {
+    LaunchSetup setup;
+    setup.entryScript = EntryScript("error('no such level')");
+    Prepare(setup);
+    Launch();
+    ASSERT_TRUE(StepUntilStep("BootstrapFail"));
+    const fs::path root = persistent.Path();
+    fs::remove_all(root / "Packages.manifest");
+    fs::create_directories(root / "Packages.manifest" / "inner");
+    fs::create_directories(root / "Packages.lock");
+    std::ofstream(root / "LocalData") << "a file where the folder belongs";
+    Launcher()->FixData->Click();
+    for (const char* gone : {"Packages.lock", "Packages.manifest", "Packages", "LocalData"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(root / gone))) << gone;
+    EXPECT_EQ(log.CountContaining("FixData: cannot delete"), 0);
+}
+
 TEST_F(StartUpTest, ErrorInQuitDuringARestartIsLoggedAndTheServicesAreStillReset) {
     LaunchSetup setup;
     setup.entryScript = EntryScript(R"(
