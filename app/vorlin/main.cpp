@@ -140,7 +140,11 @@ public:
             if (!label.empty()) texts += (texts.empty() ? "" : " / ") + label;
         }
         if (!button) return std::nullopt;
-        const std::string reason = l->WaitReason().empty() ? "(no reason given)" : l->WaitReason();
+        // The first line only: a script error goes on with the loader's whole search, already in the log.
+        std::string reason = l->WaitReason().substr(0, l->WaitReason().find('\n'));
+        while (!reason.empty() && (reason.back() == ':' || reason.back() == ' '))
+            reason.pop_back();
+        if (reason.empty()) reason = "(no reason given)";
         return std::pair{"the launch screen shows \"" + texts + "\" and waits for its " + button +
                              " button, which nobody can press here",
                          "why: " + reason};
