@@ -111,8 +111,8 @@ int Dump(const fs::path& file) {
                                  table::HeaderResultName(header) + ")");
         std::cout << table::DumpJson(*config);
     } catch (const table::ConfigError& e) {
-        return kProgram.Fail(file.string() + ": the file is damaged: " + e.what() + " (at byte " +
-                             std::to_string(e.Offset()) + ")");
+        return kProgram.Fail(file.string() + ": not a configuration file, or a damaged one: " + e.what() +
+                             " (at byte " + std::to_string(e.Offset()) + ")");
     }
     return 0;
 }

@@ -222,4 +222,50 @@ TEST(ConfigTool, BuildAndDumpFromTheCommandLine) {
     EXPECT_NE(text.find("Enemy.json: row 1: field \"Id\""), std::string::npos) << text;
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "x.bin"));
     EXPECT_EQ(run("frobnicate"), 2);
+
+    // Only regular files are read, each failure one line; /dev/zero would otherwise be read forever.
+    std::string noise(4096, '\0');
+    std::mt19937 rng(5);
+    for (char& ch : noise)
+        ch = static_cast<char>(rng());
+    Write(dir.Path() / "noise.bin", noise);
+    const std::string folder = (dir.Path() / "Data").string(), out = (dir.Path() / "y.bin").string();
+    struct Case {
+        std::string args;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"dump " + folder, "vorlin-config: " + folder + ": a folder, not a file"},
+        {"dump /dev/zero", "vorlin-config: /dev/zero: not a regular file"},
+        {"build /dev/zero " + out, "vorlin-config: /dev/zero: not a regular file"},
+        {"dump " + (dir.Path() / "noise.bin").string(),
+         "vorlin-config: " + (dir.Path() / "noise.bin").string() +
+             ": not a configuration file, or a damaged one: Negative string length (at byte 4)"},
+        {"build " + (dir.Path() / "noise.bin").string() + " " + out,
+         "vorlin-config: noise.bin: not valid JSON: parse error at line 1, column 1: syntax error while "
+         "parsing "
+         "value - invalid literal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(run(c.args), 1);
+        std::ifstream e(dir.Path() / "err.txt");
+        const std::string line((std::istreambuf_iterator<char>(e)), {});
+        EXPECT_EQ(line, c.line + "\n");
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+
+    // The largest floats: the dump's shortest text of them builds back into the same file.
+    const auto sources = dir.Path() / "largest";
+    std::filesystem::create_directories(sources);
+    Write(sources / "Enemy.json",
+          R"([{"Id": 1, "Hp": 3.4028234663852886e38, "ParamsFloat": [-3.4028234663852886e38]}])");
+    const auto largest = dir.Path() / "largest.bin";
+    ASSERT_EQ(run("build " + sources.string() + " " + largest.string()), 0);
+    ASSERT_EQ(run("dump " + largest.string()), 0);
+    std::filesystem::rename(dir.Path() / "out.txt", dir.Path() / "largest.json");
+    ASSERT_EQ(run("build " + (dir.Path() / "largest.json").string() + " " + out), 0);
+    std::ifstream l(largest, std::ios::binary), y(out, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(l)), {}),
+              std::string((std::istreambuf_iterator<char>(y)), {}));
 }
