@@ -7,13 +7,9 @@
 #include <cstdlib>
 #include <utility>
 
-#include "engine/core/Debug.h"
-
 namespace vorlin::cli {
 
-namespace {
-
-const char* TypePrefix(engine::LogType type) {
+const char* LogTypeTag(engine::LogType type) {
     switch (type) {
         case engine::LogType::Warning:
             return "[Warning] ";
@@ -25,8 +21,6 @@ const char* TypePrefix(engine::LogType type) {
             return "";
     }
 }
-
-}  // namespace
 
 const char* Version() {
     return VORLIN_VERSION;
@@ -67,7 +61,7 @@ int Program::UsageError(std::string_view message) const {
 
 void Program::PrefixConsole() const {
     engine::Debug::SetHandler([name = m_name](engine::LogType type, std::string_view message) {
-        std::fprintf(stderr, "%s: %s%.*s\n", name.c_str(), TypePrefix(type), static_cast<int>(message.size()),
+        std::fprintf(stderr, "%s: %s%.*s\n", name.c_str(), LogTypeTag(type), static_cast<int>(message.size()),
                      message.data());
     });
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Debug.h"
+
 namespace vorlin::cli {
 
 constexpr int kSuccess = 0;
@@ -42,6 +44,9 @@ private:
     std::string m_name;
     std::string m_usage;
 };
+
+/// What a console line of this type starts with: "[Warning] ", "[Error] ", "[Exception] ", or nothing.
+const char* LogTypeTag(engine::LogType type);
 
 /// A whole decimal number, nothing before or after it; false when the text is not one or does not fit.
 bool ParseInteger(std::string_view text, long long& out);

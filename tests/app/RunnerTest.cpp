@@ -40,6 +40,18 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+// Accepts and reads every request, then answers nothing for longer than any client waits.
+class SilentServer : public vtest::HttpPeer {
+public:
+    SilentServer() {
+        Fallback([](const vtest::PeerRequest&) {
+            vtest::PeerResponse r;
+            r.delaySeconds = 60;  // Stop cuts it short
+            return r;
+        });
+    }
+};
+
 class RunnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -108,12 +120,8 @@ TEST_F(RunnerTest, AFixedStepRunWaitsForItsRepliesInsteadOfSpendingItsLimit) {
 TEST_F(RunnerTest, APanelThatWaitsForAPressEndsTheRunWithItsTextAndReason) {
     vtest::RawTcpPeer notHttp("SSH-2.0-OpenSSH_9.2\r\n");
     ASSERT_TRUE(notHttp.Start());
-    vtest::HttpPeer silent, notJson;
-    silent.Fallback([](const vtest::PeerRequest&) {
-        vtest::PeerResponse r;
-        r.delaySeconds = 60;  // past the version check's time-out; Stop cuts it short
-        return r;
-    });
+    SilentServer silent;
+    vtest::HttpPeer notJson;
     notJson.Fallback([](const vtest::PeerRequest&) {
         vtest::PeerResponse r;
         r.body = "<html>502 Bad Gateway</html>";
@@ -180,12 +188,7 @@ TEST_F(RunnerTest, AForcedUpdateEndsTheRunAtItsPanel) {
 }
 
 TEST_F(RunnerTest, LimitsEndARunThatWaitsOnASilentServer) {
-    vtest::HttpPeer silent;
-    silent.Fallback([](const vtest::PeerRequest&) {
-        vtest::PeerResponse r;
-        r.delaySeconds = 60;
-        return r;
-    });
+    SilentServer silent;
     ASSERT_TRUE(silent.Start());
     const fs::path settings = Settings({{"ApiUrl", silent.BaseUrl()}});
     for (const std::vector<std::string>& limit : {std::vector<std::string>{"--frames", "90"},
@@ -246,12 +249,7 @@ TEST_F(RunnerTest, UnusableFoldersAndSettingsAreRefusedInOneLine) {
 
 TEST_F(RunnerTest, ASecondClientOnTheSameFolderIsRefusedWhileTheFirstRuns) {
     // The first client waits on a silent version check, holding the folder.
-    vtest::HttpPeer silent;
-    silent.Fallback([](const vtest::PeerRequest&) {
-        vtest::PeerResponse r;
-        r.delaySeconds = 60;
-        return r;
-    });
+    SilentServer silent;
     ASSERT_TRUE(silent.Start());
     const fs::path settings = Settings({{"ApiUrl", silent.BaseUrl()}});
     vtest::SpawnedProgram first(

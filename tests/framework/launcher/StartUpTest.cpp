@@ -36,7 +36,17 @@ bool Active(const engine::GameObject* go) {
     return go && go->activeSelf();
 }
 
-class StartUpTest : public LauncherTest {};
+class StartUpTest : public LauncherTest {
+protected:
+    // Starts up to an entry script that raises in its Start, which leaves the repair button shown.
+    void LaunchToAFailedBootstrap() {
+        LaunchSetup setup;
+        setup.entryScript = EntryScript("error('no such level')");
+        Prepare(setup);
+        Launch();
+        ASSERT_TRUE(StepUntilStep("BootstrapFail"));
+    }
+};
 
 // The launcher exists from the frame the UI scene loads in.
 bool NetErrorShown(const Vorlin::GameLauncher* launcher) {
@@ -321,11 +331,7 @@ TEST_F(StartUpTest, MissingLocaleFallsBackToChineseOfTheSystemLanguage) {
 }
 
 TEST_F(StartUpTest, BootstrapFailureShowsRepairWhichDeletesThePackagesAndRestarts) {
-    LaunchSetup setup;
-    setup.entryScript = EntryScript("error('no such level')");
-    Prepare(setup);
-    Launch();
-    ASSERT_TRUE(StepUntilStep("BootstrapFail"));
+    ASSERT_NO_FATAL_FAILURE(LaunchToAFailedBootstrap());
     EXPECT_EQ(StepCount("BootstrapSucc"), 0);
     EXPECT_EQ(log.CountContaining("no such level"), 1);
     Vorlin::GameLauncher* launcher = Launcher();
@@ -357,11 +363,7 @@ TEST_F(StartUpTest, BootstrapFailureShowsRepairWhichDeletesThePackagesAndRestart
 }
 
 TEST_F(StartUpTest, RepairClearsTheStoreWhateverKindEachEntryHas) {
-    LaunchSetup setup;
-    setup.entryScript = EntryScript("error('no such level')");
-    Prepare(setup);
-    Launch();
-    ASSERT_TRUE(StepUntilStep("BootstrapFail"));
+    ASSERT_NO_FATAL_FAILURE(LaunchToAFailedBootstrap());
     const fs::path root = persistent.Path();
     fs::remove_all(root / "Packages.manifest");
     fs::create_directories(root / "Packages.manifest" / "inner");
