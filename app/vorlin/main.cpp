@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "ConsoleView.h"
+#include "brick/BrickTypes.h"
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/assets/ContentSource.h"
 #include "engine/core/GameObject.h"
@@ -204,6 +205,7 @@ int main(int argc, char** argv) {
 
     engine::script::TypeRegistry registry;
     Vorlin::Package::RegisterStartupTypes(registry);
+    BattleBrick::RegisterBrickTypes(registry);
     registry.InstallComponentFactory();
     engine::AssetCatalogue catalogue(
         std::make_shared<engine::FolderContentSource>(fs::absolute(options.data)));
