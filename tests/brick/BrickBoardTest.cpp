@@ -171,4 +171,17 @@ TEST_F(BrickBoardTest, ClearingTheBoardRaisesNothingAndScoresNothing) {
     EXPECT_EQ(Errors(), 0) << Dump();
 }
 
+TEST_F(BrickBoardTest, AMissingTemplateInAContactIsLoggedAndTheStepsOtherContactsStillArrive) {
+    cache->m_templateDic.erase("BrickBurst");
+    Brick* dying = mgr->CreateBrick(2, 5, 1, 1, false);
+    Brick* hit = mgr->CreateBrick(7, 5, 1, 4, false);
+    Ball({grid->GetPos(2, 5).x, 5, 0}, {0, 15, 0});
+    Ball({grid->GetPos(7, 5).x, 5, 0}, {0, 15, 0});
+    ASSERT_TRUE(FramesUntil([&] { return dying->m_dead; }, 30));
+    EXPECT_EQ(hit->m_num, 3);
+    EXPECT_EQ(LogCount("No this Prefab BrickBurst"), 1) << Dump();
+    EXPECT_EQ(items, (std::vector<int>{dying->m_index}));
+    EXPECT_EQ(mgr->GetScore(), 2);
+}
+
 }  // namespace
