@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
-#include <cstdint>
 #include <memory>
 
 #include "brick/BattleBrickAttr.h"
@@ -18,6 +17,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Player.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/LayerMask.h"
@@ -31,15 +31,6 @@
 using namespace BattleBrick;
 
 namespace {
-
-struct Lcg {
-    uint32_t s;
-    float Next() {
-        s = s * 1664525u + 1013904223u;
-        return float(s >> 8) / float(1u << 24);
-    }
-    float Range(float a, float b) { return a + (b - a) * Next(); }
-};
 
 // The demo board with a game started, three rows of bricks that never die, and its cameras off (the
 // recording renderer is not what is measured).
@@ -81,11 +72,11 @@ struct Board {
         auto* c = floor->AddComponent<engine::BoxCollider2D>();
         c->SetSize({9, 0.2f});
         c->SetSharedMaterial({0, 1});
-        Lcg r{7};
+        engine::Random::InitState(7);
         for (int i = 0; i < n; ++i) {
-            const float a = r.Range(0, 6.283f);
-            mgr->CreateBallByType({r.Range(-3.5f, 3.5f), r.Range(0, 5), 0}, {std::cos(a), std::sin(a), 0},
-                                  BallType::White);
+            const float a = engine::Random::Range(0.f, 6.283f);
+            mgr->CreateBallByType({engine::Random::Range(-3.5f, 3.5f), engine::Random::Range(0.f, 5.f), 0},
+                                  {std::cos(a), std::sin(a), 0}, BallType::White);
         }
         player.Step(0.02f);
     }

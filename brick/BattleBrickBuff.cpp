@@ -6,7 +6,6 @@
 #include "brick/BrickCommon.h"
 #include "brick/BrickConst.h"
 #include "brick/BrickGrid.h"
-#include "engine/anim/Tween.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -35,9 +34,7 @@ void BattleBrickBuff::SetData(int x, int y, int buffType) {
 void BattleBrickBuff::MoveDown(float moveTime) {
     ++m_y;
     m_index = brick::CellIndex(m_x, m_y);
-    BattleBrickMgr* mgr = BattleBrickMgr::Instance();
-    if (BrickGrid* grid = mgr ? mgr->m_brickGrid.Get() : nullptr)
-        engine::Tween::Move(transform(), grid->GetPos(m_x, m_y), moveTime);
+    brick::MoveToCell(transform(), m_x, m_y, moveTime);
 }
 
 void BattleBrickBuff::Dispose() {

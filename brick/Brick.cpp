@@ -13,7 +13,6 @@
 #include "brick/BrickCommon.h"
 #include "brick/BrickConst.h"
 #include "brick/BrickGrid.h"
-#include "engine/anim/Tween.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -108,9 +107,7 @@ void Brick::ShowNum() {
 void Brick::MoveDown(float moveTime) {
     ++m_YIndex;
     m_index = brick::CellIndex(m_XIndex, m_YIndex);
-    BattleBrickMgr* mgr = BattleBrickMgr::Instance();
-    if (BrickGrid* grid = mgr ? mgr->m_brickGrid.Get() : nullptr)
-        engine::Tween::Move(transform(), grid->GetPos(m_XIndex, m_YIndex), moveTime);
+    brick::MoveToCell(transform(), m_XIndex, m_YIndex, moveTime);
 }
 
 void Brick::OnCollisionEnter2D(const engine::Collision2D& collision) {

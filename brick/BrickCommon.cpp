@@ -7,6 +7,9 @@
 
 #include "brick/BattleBrickBall.h"
 #include "brick/BattleBrickCache.h"
+#include "brick/BattleBrickMgr.h"
+#include "brick/BrickGrid.h"
+#include "engine/anim/Tween.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -71,6 +74,12 @@ engine::Vector2 Unit(engine::Vector2 v) {
 engine::Vector3 Unit(engine::Vector3 v) {
     float m = v.Magnitude();
     return m < kEpsilon ? engine::Vector3() : v / m;
+}
+
+void MoveToCell(engine::Transform* t, int x, int y, float seconds) {
+    BattleBrickMgr* mgr = BattleBrickMgr::Instance();
+    if (const BrickGrid* grid = mgr ? mgr->m_brickGrid.Get() : nullptr)
+        engine::Tween::Move(t, grid->GetPos(x, y), seconds);
 }
 
 int CellIndex(int x, int y) {

@@ -35,6 +35,8 @@ engine::Material* OwnMaterial(engine::Renderer* renderer);
 /// v scaled to length 1, or zero when shorter than 0.00001.
 engine::Vector2 Unit(engine::Vector2 v);
 engine::Vector3 Unit(engine::Vector3 v);
+/// Tweens the transform to the centre of cell (x, y) of the manager's grid over `seconds` (a row move).
+void MoveToCell(engine::Transform* t, int x, int y, float seconds);
 /// x + 8 * y - 8, held to the int range (the cells come from scripts).
 int CellIndex(int x, int y);
 /// An Error line for an exception that stops a physics callback, so the step's other contacts still go out.

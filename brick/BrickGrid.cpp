@@ -51,15 +51,23 @@ engine::GameObject* BrickGrid::Place(const std::string& name, int x, int y, bool
     return go;
 }
 
+namespace {
+// The component of a placed object; a template without it goes back to the pool (logged).
+template <class T>
+T* PlacedAs(engine::GameObject* go, const std::string& name, const char* typeName) {
+    T* c = go->GetComponent<T>();
+    if (!c) {
+        engine::Debug::LogError("BrickGrid: template " + name + " has no " + typeName);
+        brick::GiveBack(go);
+    }
+    return c;
+}
+}  // namespace
+
 Brick* BrickGrid::CrateBrick(int x, int y, int num, int type, bool isBackTool) {
     const std::string name = "Brick" + std::to_string(type);
-    engine::GameObject* go = Place(name, x, y, isBackTool);
-    Brick* b = go->GetComponent<Brick>();
-    if (!b) {
-        engine::Debug::LogError("BrickGrid: template " + name + " has no BattleBrick.Brick");
-        brick::GiveBack(go);
-        return nullptr;
-    }
+    Brick* b = PlacedAs<Brick>(Place(name, x, y, isBackTool), name, Brick::kTypeName);
+    if (!b) return nullptr;
     b->Set(num, x, y, type);
     m_listBricks.emplace_back(b);
     return b;
@@ -67,14 +75,9 @@ Brick* BrickGrid::CrateBrick(int x, int y, int num, int type, bool isBackTool) {
 
 BattleBrickBuff* BrickGrid::CreateBuff(int x, int y, int buffType, bool isBackTool) {
     const std::string name = "BattleBrickBuff" + std::to_string(buffType);
-    engine::GameObject* go = Place(name, x, y, isBackTool);
-    BattleBrickBuff* b = go->GetComponent<BattleBrickBuff>();
-    if (!b) {
-        engine::Debug::LogError("BrickGrid: template " + name + " has no BattleBrick.BattleBrickBuff");
-        brick::GiveBack(go);
-        return nullptr;
-    }
-    b->SetData(x, y, buffType);
+    BattleBrickBuff* b =
+        PlacedAs<BattleBrickBuff>(Place(name, x, y, isBackTool), name, BattleBrickBuff::kTypeName);
+    if (b) b->SetData(x, y, buffType);
     return b;
 }
 

@@ -1,14 +1,12 @@
 // One whole round on the demo board, driven by the demo level script: bricks, buff cells and a volley of
 // five balls from the Red turret, played headless at the fixed step until every ball has left the board.
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "brick/fixture/BrickFixture.h"
+#include "engine/assets/ContentSource.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics2d/Collider2D.h"
@@ -19,13 +17,6 @@
 using namespace bricktest;
 
 namespace {
-
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Where the first ball met the bottom edge, seen beside the edge's own handler.
 struct BottomWatch : engine::Behaviour, engine::IContactHandler2D {
@@ -70,9 +61,11 @@ TEST_F(BrickRoundTest, AScriptedRoundPoolsEveryBallOnceAndEndsOnceWithTheTowerAt
     mgr->ShotWhiteBall.Add([&] { ++shots; });
 
     auto& lua = Lua();
-    lua.SetGlobal(
-        "BrickLevel",
-        lua.DoString(ReadText(vtest::SourceDir() / "content/scripts/brick/BrickLevel.lua"), "BrickLevel"));
+    std::string script, error;
+    ASSERT_TRUE(engine::FolderContentSource(vtest::SourceDir() / "content")
+                    .Read("scripts/brick/BrickLevel.lua", script, error))
+        << error;
+    lua.SetGlobal("BrickLevel", lua.DoString(script, "BrickLevel"));
     lua.DoString(
         "level = BrickLevel.New({balls = 5, tower = 3,\n"
         "  bricks = {{1, 1, 1, 4}, {2, 1, 2, 1}, {3, 1, 1, 2}, {4, 1, 2, 6}, {5, 1, 1, 1}, {6, 1, 2, 3},\n"
