@@ -25,7 +25,8 @@ protected:
         ProtectedPreferences::Reload();
         listener = engine::Debug::AddListener([this](engine::LogType type, std::string_view text) {
             lines.push_back({type, std::string(text)});
-            ProtectedPreferences::HasKey("probe");  // a console sink may use the store: no line under the lock
+            ProtectedPreferences::HasKey(
+                "probe");  // a console sink may use the store: no line under the lock
         });
     }
     void TearDown() override {
