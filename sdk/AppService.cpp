@@ -266,19 +266,21 @@ void PostJson(const std::string& path, const Json& body, ResultCallback action, 
     Send(ex, AppService::Config().requestTimeoutSeconds);
 }
 
-// The plain JSON text of an encrypted "data" member, or none after the failure was logged and answered.
-std::optional<std::string> DecryptData(Exchange& ex, const Judged& j, const std::string& key,
-                                       int failureCode) {
+// The plain JSON text of an encrypted "data" member, or none after the failure was logged and answered: a
+// reply without the data is code 0 (the three-line text), one that does not decrypt `decryptFailureCode`.
+std::optional<std::string> DecryptData(Exchange& ex, const Judged& j, const std::string& key, int missingCode,
+                                       int decryptFailureCode) {
+    const Json* data = Member(j.json, "data");
+    if (!data || !data->is_string()) {
+        ex.Fail(missingCode, FailureText(0, "the reply has no encrypted data", j.status));
+        return std::nullopt;
+    }
     std::string error;
     std::optional<std::string> plain;
-    const Json* data = Member(j.json, "data");
-    const auto iv = AccountCrypto::ParseIv(AppService::Config().iv);
-    if (!data || !data->is_string())
-        error = "the reply has no encrypted data";
-    else if (!iv)
-        error = "the IV setting is not 16 hexadecimal digits";
-    else
+    if (const auto iv = AccountCrypto::ParseIv(AppService::Config().iv))
         plain = AccountCrypto::DecryptDes(data->get<std::string>(), key, *iv, &error);
+    else
+        error = "the IV setting is not 16 hexadecimal digits";
     // A wrong key passes the padding check about once in 256: only JSON counts as decrypted.
     if (plain && !Json::accept(*plain)) {
         plain.reset();
@@ -287,7 +289,7 @@ std::optional<std::string> DecryptData(Exchange& ex, const Judged& j, const std:
     if (!plain) {
         const std::string message = "DES解密字符串错误 : " + error;
         engine::Debug::LogError(message);
-        ex.Answer(failureCode, message);
+        ex.Answer(decryptFailureCode, message);
     }
     return plain;
 }
@@ -513,7 +515,7 @@ void AppService::PhoneLogin(const std::string& markid, const std::string& vcode,
     PostJson(
         "/v2/login", body, std::move(action),
         [](Exchange& ex, const Judged& j) {
-            const auto plain = DecryptData(ex, j, AccountCrypto::DesKeyWithoutToken(Config().gamekey), 2);
+            const auto plain = DecryptData(ex, j, AccountCrypto::DesKeyWithoutToken(Config().gamekey), 2, 2);
             if (!plain) return;
             const Json user = Json::parse(*plain, nullptr, false);
             const std::string id = StringMember(user, "Userid");
@@ -558,7 +560,7 @@ void AppService::IdAuthValid(const std::string& player_id, ResultCallback action
     // above): the data is under the token's key.
     PostJson("/v2/api/idauth-valid", body, std::move(action), [](Exchange& ex, const Judged& j) {
         const auto plain =
-            DecryptData(ex, j, AccountCrypto::DesKeyWithToken(_tokenId(), Config().gamekey), -1);
+            DecryptData(ex, j, AccountCrypto::DesKeyWithToken(_tokenId(), Config().gamekey), 0, -1);
         if (!plain) return;
         TakeRealName(Json::parse(*plain, nullptr, false));
         ex.Answer(1, *plain);
