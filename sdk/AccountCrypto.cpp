@@ -41,21 +41,6 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i) {
     return cp;
 }
 
-std::u16string ToUtf16(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size();) {
-        const char32_t cp = NextCodePoint(text, i);
-        if (cp >= 0x10000) {
-            out.push_back(static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF)));
-        } else {
-            out.push_back(static_cast<char16_t>(cp));
-        }
-    }
-    return out;
-}
-
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
@@ -81,6 +66,26 @@ bool IsValidUtf8(std::string_view text) {
             return false;
     }
     return true;
+}
+
+// Where UTF-16 puts a code point: the surrogate pairs of U+10000 and above sort between U+D7FF and U+E000.
+char32_t Utf16Rank(char32_t cp) {
+    return cp < 0xE000 ? cp : cp < 0x10000 ? cp + 0x110000 : cp - 0x10000 + 0xD800;
+}
+
+// Ordinal UTF-16 comparison of valid UTF-8 without converting: byte order is code-point order, so only the
+// first code point that differs needs its UTF-16 rank.
+int CompareValid(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    while (i < n && a[i] == b[i])
+        ++i;
+    if (i == n) return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+    while (i > 0 && (static_cast<unsigned char>(a[i]) & 0xC0) == 0x80)  // back to the code point's start
+        --i;
+    std::size_t ia = i, ib = i;
+    const char32_t ra = Utf16Rank(NextCodePoint(a, ia)), rb = Utf16Rank(NextCodePoint(b, ib));
+    return ra < rb ? -1 : ra > rb ? 1 : 0;
 }
 
 // The first `count` code points.
@@ -124,28 +129,32 @@ std::string AccountCrypto::MD5Hash(std::string_view input) {
 }
 
 int AccountCrypto::OrdinalCompare(std::string_view a, std::string_view b) {
-    return ToUtf16(a).compare(ToUtf16(b));
+    if (IsValidUtf8(a) && IsValidUtf8(b)) return CompareValid(a, b);
+    return CompareValid(ToValidUtf8(a), ToValidUtf8(b));
 }
 
 std::string AccountCrypto::EncryptParam(const std::vector<std::string>* paramList) {
     if (!paramList) throw std::invalid_argument("Value cannot be null. (Parameter 'paramList')");
-    struct Entry {
-        std::u16string order;
-        std::string text;
-    };
-    std::vector<Entry> entries;
-    entries.reserve(paramList->size());
+    std::vector<std::string> repaired;  // owns the texts with invalid bytes replaced, rare
+    std::vector<std::string_view> sorted;
+    sorted.reserve(paramList->size());
+    std::size_t size = paramList->size();
     for (const std::string& value : *paramList) {
-        std::u16string order = ToUtf16(value);
-        std::string text = IsValidUtf8(value) ? value : ToValidUtf8(value);
-        entries.push_back({std::move(order), std::move(text)});
+        if (IsValidUtf8(value)) {
+            sorted.push_back(value);
+        } else {
+            repaired.reserve(paramList->size());  // never reallocates under the views
+            sorted.push_back(repaired.emplace_back(ToValidUtf8(value)));
+        }
+        size += sorted.back().size();
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& x, const Entry& y) { return x.order < y.order; });
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](std::string_view a, std::string_view b) { return CompareValid(a, b) < 0; });
     std::string joined;
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    joined.reserve(size);
+    for (std::size_t i = 0; i < sorted.size(); ++i) {
         if (i > 0) joined.push_back('&');
-        joined += entries[i].text;
+        joined += sorted[i];
     }
     return MD5Hash(joined);
 }
@@ -217,7 +226,10 @@ std::optional<AccountCrypto::Iv> AccountCrypto::ParseIv(std::string_view hex) {
 }
 
 std::size_t AccountCrypto::Utf16Length(std::string_view utf8) {
-    return ToUtf16(utf8).size();
+    std::size_t units = 0;
+    for (std::size_t i = 0; i < utf8.size();)
+        units += NextCodePoint(utf8, i) >= 0x10000 ? 2 : 1;
+    return units;
 }
 
 std::string AccountCrypto::ToValidUtf8(std::string_view text) {

@@ -333,6 +333,15 @@ bool MarkidFits(const std::string& markid) {
 }
 constexpr const char* kMarkidRefusal = "markid长度不在16-36之间";
 
+// The SMS calls' signed body: the common members, "markid", then their own member.
+Json MarkidBody(const std::string& markid, const char* member, const std::string& value) {
+    Json body = GetPostJson();
+    body["markid"] = Text(markid);
+    body[member] = Text(value);
+    AddSign(body);
+    return body;
+}
+
 // The real-name replies: their "data" object updates `_pi` and age; the reply then passes unchanged.
 void RealNameReply(Exchange& ex, const Judged& j) {
     const Json* data = Member(j.json, "data");
@@ -498,22 +507,14 @@ void AppService::Login(const std::string& uid, const std::string& uname, ResultC
 
 void AppService::PhoneAuth(const std::string& markid, const std::string& telNum, ResultCallback action) {
     if (!MarkidFits(markid)) return Refuse(action, kMarkidRefusal);
-    Json body = GetPostJson();
-    body["markid"] = Text(markid);
-    body["tel"] = Text(telNum);
-    AddSign(body);
-    PostJson("/v2/sendVcode", body, std::move(action),
+    PostJson("/v2/sendVcode", MarkidBody(markid, "tel", telNum), std::move(action),
              [](Exchange& ex, const Judged& j) { ex.Answer(1, j.text); });
 }
 
 void AppService::PhoneLogin(const std::string& markid, const std::string& vcode, ResultCallback action) {
     if (!MarkidFits(markid)) return Refuse(action, kMarkidRefusal);
-    Json body = GetPostJson();
-    body["markid"] = Text(markid);
-    body["vcode"] = Text(vcode);
-    AddSign(body);
     PostJson(
-        "/v2/login", body, std::move(action),
+        "/v2/login", MarkidBody(markid, "vcode", vcode), std::move(action),
         [](Exchange& ex, const Judged& j) {
             const auto plain = DecryptData(ex, j, AccountCrypto::DesKeyWithoutToken(Config().gamekey), 2, 2);
             if (!plain) return;

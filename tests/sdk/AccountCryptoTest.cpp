@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <stdexcept>
 
 #include "peers/AccountServicePeer.h"
@@ -71,6 +72,46 @@ TEST(AccountCryptoTest, OrdinalOrderIsByUtf16CodeUnit) {
               "b");
     EXPECT_EQ(AccountCrypto::Sign({"\xF0\x9F\x98\x80", "\xEF\xBC\xA1"}, "k"),
               AccountCrypto::MD5Hash("k&\xF0\x9F\x98\x80&\xEF\xBC\xA1"));
+}
+
+TEST(AccountCryptoTest, OrdinalOrderAgreesWithUtf16UnitsOnRandomTexts) {
+    // Texts built from code points around every boundary where UTF-8 and UTF-16 orders part.
+    const char32_t pool[] = {0x41,   0x7F,   0x80,   0x7FF,   0x800,   0xD7FF,
+                             0xE000, 0xFF21, 0xFFFF, 0x10000, 0x1F600, 0x10FFFF};
+    std::mt19937 gen(7);
+    const auto make = [&](std::string& utf8, std::u16string& units) {
+        const int len = static_cast<int>(gen() % 4);
+        for (int i = 0; i < len; ++i) {
+            const char32_t cp = pool[gen() % std::size(pool)];
+            if (cp < 0x80) {
+                utf8 += static_cast<char>(cp);
+            } else if (cp < 0x800) {
+                utf8 += {static_cast<char>(0xC0 | cp >> 6), static_cast<char>(0x80 | (cp & 0x3F))};
+            } else if (cp < 0x10000) {
+                utf8 += {static_cast<char>(0xE0 | cp >> 12), static_cast<char>(0x80 | (cp >> 6 & 0x3F)),
+                         static_cast<char>(0x80 | (cp & 0x3F))};
+            } else {
+                utf8 += {static_cast<char>(0xF0 | cp >> 18), static_cast<char>(0x80 | (cp >> 12 & 0x3F)),
+                         static_cast<char>(0x80 | (cp >> 6 & 0x3F)), static_cast<char>(0x80 | (cp & 0x3F))};
+            }
+            if (cp < 0x10000) {
+                units += static_cast<char16_t>(cp);
+            } else {
+                units += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+                units += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            }
+        }
+    };
+    for (int n = 0; n < 5000; ++n) {
+        std::string a, b;
+        std::u16string ua, ub;
+        make(a, ua);
+        make(b, ub);
+        const int expected = ua < ub ? -1 : ua > ub ? 1 : 0;
+        const int got = AccountCrypto::OrdinalCompare(a, b);
+        ASSERT_EQ(got < 0 ? -1 : got > 0 ? 1 : 0, expected) << a << " / " << b;
+        ASSERT_EQ(AccountCrypto::Utf16Length(a), ua.size());
+    }
 }
 
 TEST(AccountCryptoTest, ReplyDecryptionVectorsAndKeys) {
