@@ -1,7 +1,7 @@
 #include "battle/attributes/Invincible.h"
 
-#include "battle/units/Spawner.h"
 #include "battle/units/Util.h"
+#include "battle/waves/Spawner.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"

@@ -1,4 +1,4 @@
-#include "battle/field/LandMineBehaviour.h"
+#include "battle/hazards/LandMineBehaviour.h"
 
 #include <vector>
 

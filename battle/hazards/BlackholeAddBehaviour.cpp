@@ -1,4 +1,4 @@
-#include "battle/field/BlackholeAddBehaviour.h"
+#include "battle/hazards/BlackholeAddBehaviour.h"
 
 #include <memory>
 

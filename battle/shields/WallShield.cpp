@@ -1,4 +1,4 @@
-#include "battle/field/WallShield.h"
+#include "battle/shields/WallShield.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "battle/field/Shield.h"
+#include "battle/shields/Shield.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "battle/field/UnitShip.h"
+#include "battle/ships/UnitShip.h"
 
 #include <string>
 #include <utility>
@@ -6,10 +6,10 @@
 #include "battle/attributes/Attr.h"
 #include "battle/behaviours/BaseBehaviour.h"
 #include "battle/pool/EzPool.h"
-#include "battle/units/Spawner.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/units/Util.h"
+#include "battle/waves/Spawner.h"
 #include "config/format/Config.h"
 #include "config/tables/TableRows.h"
 #include "engine/anim/ClipPlayer.h"

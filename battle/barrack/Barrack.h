@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "battle/attributes/ResetBehaviour.h"
-#include "battle/field/BarrackType.h"
+#include "battle/barrack/BarrackType.h"
 #include "battle/units/BattleEnums.h"
 #include "battle/units/UnitId.h"
 #include "engine/math/Vector.h"

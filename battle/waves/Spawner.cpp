@@ -1,4 +1,4 @@
-#include "battle/units/Spawner.h"
+#include "battle/waves/Spawner.h"
 
 #include <cmath>
 #include <limits>
@@ -8,8 +8,8 @@
 #include "battle/attributes/Attr.h"
 #include "battle/attributes/WeaponAttr.h"
 #include "battle/behaviours/BaseBehaviour.h"
-#include "battle/field/Shield.h"
 #include "battle/pool/EzPool.h"
+#include "battle/shields/Shield.h"
 #include "battle/units/Health.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"

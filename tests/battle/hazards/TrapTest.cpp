@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/field/UnitTrap.h"
 #include "battle/fixture/BattleFixture.h"
+#include "battle/hazards/UnitTrap.h"
 #include "battle/pool/EzPool.h"
 #include "battle/units/UnitMgr.h"
 #include "engine/core/Time.h"

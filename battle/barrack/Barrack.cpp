@@ -1,4 +1,4 @@
-#include "battle/field/Barrack.h"
+#include "battle/barrack/Barrack.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,10 +7,10 @@
 #include <string>
 
 #include "battle/behaviours/BaseBehaviour.h"
-#include "battle/units/Spawner.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
+#include "battle/waves/Spawner.h"
 #include "config/format/Config.h"
 #include "config/tables/TableSchema.h"
 #include "engine/core/Debug.h"

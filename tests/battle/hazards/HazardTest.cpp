@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "battle/attributes/BlackholeAttr.h"
-#include "battle/field/BigMonsterMoveRectTrap.h"
-#include "battle/field/BlackholeAddBehaviour.h"
-#include "battle/field/LandMineBehaviour.h"
-#include "battle/field/Poison.h"
 #include "battle/fixture/BattleFixture.h"
+#include "battle/hazards/BigMonsterMoveRectTrap.h"
+#include "battle/hazards/BlackholeAddBehaviour.h"
+#include "battle/hazards/LandMineBehaviour.h"
+#include "battle/hazards/Poison.h"
 #include "battle/pool/AutoDespawn.h"
 #include "battle/pool/EzPool.h"
 #include "battle/units/UnitMgr.h"

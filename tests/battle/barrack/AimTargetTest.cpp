@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/field/AimTarget.h"
+#include "battle/barrack/AimTarget.h"
 #include "battle/fixture/BattleFixture.h"
 #include "battle/units/UnitMgr.h"
 #include "engine/core/Transform.h"

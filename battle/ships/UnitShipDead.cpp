@@ -1,4 +1,4 @@
-#include "battle/field/UnitShipDead.h"
+#include "battle/ships/UnitShipDead.h"
 
 #include "battle/pool/EzPool.h"
 #include "engine/anim/Tween.h"

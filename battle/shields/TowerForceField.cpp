@@ -1,11 +1,11 @@
-#include "battle/field/TowerForceField.h"
+#include "battle/shields/TowerForceField.h"
 
 #include <string>
 
 #include "battle/agent/BattleAgent.h"
-#include "battle/units/Spawner.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
+#include "battle/waves/Spawner.h"
 #include "config/format/Config.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"

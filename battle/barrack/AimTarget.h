@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "battle/field/AimState.h"
+#include "battle/barrack/AimState.h"
 #include "battle/units/UnitId.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"

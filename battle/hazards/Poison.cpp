@@ -1,4 +1,4 @@
-#include "battle/field/Poison.h"
+#include "battle/hazards/Poison.h"
 
 #include "battle/agent/BattleAgent.h"
 #include "battle/pool/AutoDespawn.h"

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "battle/barrack/Barrack.h"
 #include "battle/behaviours/BaseBehaviour.h"
-#include "battle/field/Barrack.h"
 #include "battle/fixture/BattleFixture.h"
 #include "battle/units/UnitMgr.h"
 #include "config/tables/TableRows.h"

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "battle/behaviours/BaseBehaviour.h"
-#include "battle/field/UnitShip.h"
-#include "battle/field/UnitShipDead.h"
 #include "battle/fixture/BattleFixture.h"
 #include "battle/pool/EzPool.h"
+#include "battle/ships/UnitShip.h"
+#include "battle/ships/UnitShipDead.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/waves/DropItem.h"
 #include "battle/waves/ShipSpawnerPoint.h"

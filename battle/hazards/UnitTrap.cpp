@@ -1,4 +1,4 @@
-#include "battle/field/UnitTrap.h"
+#include "battle/hazards/UnitTrap.h"
 
 #include "battle/agent/BattleAgent.h"
 #include "battle/units/Unit.h"

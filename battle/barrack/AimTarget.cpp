@@ -1,4 +1,4 @@
-#include "battle/field/AimTarget.h"
+#include "battle/barrack/AimTarget.h"
 
 #include <exception>
 #include <string>
@@ -6,11 +6,11 @@
 
 #include "battle/agent/BattleAgent.h"
 #include "battle/attributes/WeaponAttr.h"
-#include "battle/units/Spawner.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/units/Util.h"
+#include "battle/waves/Spawner.h"
 #include "battle/weapons/Weapon.h"
 #include "config/format/Config.h"
 #include "engine/core/Debug.h"

@@ -1,4 +1,4 @@
-#include "battle/field/BigMonsterMoveRectTrap.h"
+#include "battle/hazards/BigMonsterMoveRectTrap.h"
 
 #include <memory>
 #include <string>
@@ -8,11 +8,11 @@
 #include "battle/buffs/BuffMgr.h"
 #include "battle/pool/EzPool.h"
 #include "battle/units/Health.h"
-#include "battle/units/Spawner.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/units/Util.h"
+#include "battle/waves/Spawner.h"
 #include "config/format/Config.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"

@@ -1,8 +1,8 @@
 // Script and template view of the landing ships and their sinking. Runs after the death types: the sinking
 // names Battle.Dead as its base.
 #include "battle/BattleTypes.h"
-#include "battle/field/UnitShip.h"
-#include "battle/field/UnitShipDead.h"
+#include "battle/ships/UnitShip.h"
+#include "battle/ships/UnitShipDead.h"
 #include "battle/visuals/Dead.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"

@@ -4,11 +4,11 @@
 #include <cmath>
 #include <limits>
 
-#include "battle/field/ForceField.h"
-#include "battle/field/Shield.h"
-#include "battle/field/TowerForceField.h"
-#include "battle/field/WallShield.h"
 #include "battle/fixture/BattleFixture.h"
+#include "battle/shields/ForceField.h"
+#include "battle/shields/Shield.h"
+#include "battle/shields/TowerForceField.h"
+#include "battle/shields/WallShield.h"
 #include "engine/anim/Animation.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"

@@ -1,4 +1,4 @@
-#include "battle/field/ForceField.h"
+#include "battle/shields/ForceField.h"
 
 #include "battle/pool/EzPool.h"
 #include "battle/pool/PoolType.h"
