@@ -18,7 +18,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
-namespace field {
+namespace hazards {
 
 using namespace Battle;
 
@@ -148,4 +148,4 @@ void BigMonsterMoveRectTrap::CheckDamage() {
     if (agent) agent->CountDamage(m_team, kTallyKey, total);
 }
 
-}  // namespace field
+}  // namespace hazards

@@ -20,7 +20,7 @@ namespace Battle {
 class BattleAgent;
 }
 
-namespace field {
+namespace hazards {
 
 class BigMonsterMoveRectTrap : public engine::Behaviour {
 public:
@@ -78,4 +78,4 @@ private:
     engine::EventToken m_despawnToken = 0;
 };
 
-}  // namespace field
+}  // namespace hazards

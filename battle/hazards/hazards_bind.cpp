@@ -66,7 +66,7 @@ void RegisterHazardTypes(engine::script::TypeRegistry& reg) {
         .Field<&LM::triggerRange>("triggerRange", kSetUp)
         .Field<&LM::exploded>("exploded", kDebug);
 
-    using R = field::BigMonsterMoveRectTrap;
+    using R = hazards::BigMonsterMoveRectTrap;
     Class<R, engine::Behaviour>(reg, R::kTypeName)
         .Field<&R::m_height>("m_height")
         .Field<&R::m_moveSpeed>("m_moveSpeed")

@@ -22,7 +22,7 @@
 #include "engine/script/ScriptState.h"
 
 using namespace battletest;
-using field::BigMonsterMoveRectTrap;
+using hazards::BigMonsterMoveRectTrap;
 
 namespace {
 
