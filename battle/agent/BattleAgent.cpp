@@ -15,6 +15,7 @@
 #include "battle/buffs/BuffMgr.h"
 #include "battle/pool/EzPool.h"
 #include "battle/pool/PoolObject.h"
+#include "battle/rules/BattleModes.h"
 #include "battle/shields/ForceField.h"
 #include "battle/shields/Shield.h"
 #include "battle/shields/WallShield.h"
@@ -41,16 +42,10 @@ namespace Battle {
 namespace {
 engine::Ref<BattleAgent> g_instance;
 
-bool IsQuietMode(BattleMode m) {
-    return m == BattleMode::Idle || m == BattleMode::EditTower || m == BattleMode::EditTowerMain ||
-           m == BattleMode::EditHero;
-}
-
 // Floating numbers show outside the idle and editing modes while showDamage is on. Without a spawner no
 // battle runs, which counts as the idle mode.
 bool NumbersShow(bool showDamage) {
-    const Spawner* spawner = Spawner::Instance();
-    return showDamage && spawner && !IsQuietMode(spawner->battleMode);
+    return showDamage && !BattleModes::kIdleOrEditing.Has(BattleModes::Current());
 }
 
 std::string WholeNumberText(float num) {

@@ -6,6 +6,7 @@
 
 #include "battle/agent/BattleAgent.h"
 #include "battle/attributes/WeaponAttr.h"
+#include "battle/rules/BattleModes.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
@@ -37,11 +38,6 @@ bool Alive(const std::shared_ptr<UnitId>& handle) {
 float RangeOf(const Weapon& weapon) {
     const WeaponAttr* attr = weapon.weaponAttr.Get();
     return attr ? attr->range : 0.f;
-}
-
-// Taps in these modes only tell the scripts; the aim is theirs to handle.
-bool IsIdleAimMode(BattleMode mode) {
-    return mode == BattleMode::Idle || mode == BattleMode::Pvp || mode == BattleMode::Championship;
 }
 
 }  // namespace
@@ -132,10 +128,8 @@ void AimTarget::OnTap(const engine::FingerTap& tap) {
     }
     if (!chosen) return;
 
-    const Spawner* spawner = Spawner::Instance();
-    const BattleMode mode = spawner ? spawner->battleMode : BattleMode::Idle;
     BattleAgent* agent = BattleAgent::Instance();
-    if (IsIdleAimMode(mode)) {
+    if (BattleModes::kTapOnlyTells.Has(BattleModes::Current())) {
         if (agent) agent->DispatchIdleAimEvent();
         return;
     }

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "battle/agent/BattleAgent.h"
+#include "battle/rules/BattleModes.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
-#include "battle/waves/Spawner.h"
 #include "config/format/Config.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -30,19 +30,6 @@ float ShieldRate() {
     return rate;
 }
 
-bool RegenerationMode() {
-    const Spawner* spawner = Spawner::Instance();
-    if (!spawner) return false;
-    switch (spawner->battleMode) {
-        case BattleMode::Idle:
-        case BattleMode::EditTower:
-        case BattleMode::EditTowerMain:
-        case BattleMode::EditHero:
-            return false;
-        default:
-            return true;
-    }
-}
 }  // namespace
 
 void TowerForceField::Awake() {
@@ -56,7 +43,8 @@ void TowerForceField::Reset() {
 }
 
 void TowerForceField::Update() {
-    if (!RegenerationMode() || !(forceFieldRegenSpeed > 0)) return;
+    // Without a battle (no spawner) the idle rule holds.
+    if (BattleModes::kIdleOrEditing.Has(BattleModes::Current()) || !(forceFieldRegenSpeed > 0)) return;
     const float rate = ShieldRate();
     if (rate <= 0) return;
     t += engine::Time::deltaTime();

@@ -9,6 +9,7 @@
 #include "battle/attributes/WeaponAttr.h"
 #include "battle/behaviours/BaseBehaviour.h"
 #include "battle/pool/EzPool.h"
+#include "battle/rules/BattleModes.h"
 #include "battle/shields/Shield.h"
 #include "battle/units/Health.h"
 #include "battle/units/TableLookup.h"
@@ -37,35 +38,6 @@ namespace Battle {
 namespace {
 
 engine::Ref<Spawner> g_instance;
-
-// The modes in which the arm groups, ships and elite monsters of a row take part.
-bool UsesExtras(BattleMode m) {
-    switch (m) {
-        case BattleMode::Challenge:
-        case BattleMode::Rob:
-        case BattleMode::ClimbTower:
-        case BattleMode::BattleCollect:
-        case BattleMode::GuildBattlePVE:
-        case BattleMode::EndLessBattle:
-            return true;
-        default:
-            return false;
-    }
-}
-
-// The modes that show the floating monster panel.
-bool ShowsMonsterInfo(BattleMode m) {
-    switch (m) {
-        case BattleMode::Challenge:
-        case BattleMode::Rob:
-        case BattleMode::ClimbTower:
-        case BattleMode::BattleCollect:
-        case BattleMode::EndLessBattle:
-            return true;
-        default:
-            return false;
-    }
-}
 
 int GroupId(int pveId, int curWave) {
     // Wraps like the level number rather than overflowing.
@@ -128,16 +100,7 @@ UnitMgr* Spawner::Registry() {
 }
 
 bool Spawner::IsPvP() const {
-    switch (battleMode) {
-        case BattleMode::Pvp:
-        case BattleMode::GuildBattle:
-        case BattleMode::SupplyShip:
-        case BattleMode::Mine:
-        case BattleMode::Championship:
-            return true;
-        default:
-            return false;
-    }
+    return BattleModes::kPvP.Has(battleMode);
 }
 
 int Spawner::ToInt(float v) {
@@ -378,7 +341,7 @@ void Spawner::StartSpawn(BattleMode bm, int pveId, int curWave) {
     groups.clear();
     for (int g = 0; g < static_cast<int>(troops.size() / TroopParaCount); ++g)
         StartRoutine(SpawnGroup(troops, g));
-    if (!UsesExtras(bm)) return;
+    if (!BattleModes::kWaveExtras.Has(bm)) return;
     if (rows.armGroup)
         for (int i = 0; i < static_cast<int>(rows.armGroup->size() / ArmGroupParaCount); ++i)
             StartRoutine(SpawnArmGroup(*rows.armGroup, i));
@@ -506,7 +469,7 @@ void Spawner::FinishEnemySpawn(engine::GameObject* go, int enemyId, engine::Vect
     }
     PlayScaleAnim(go);
 
-    if (!formation && ShowsMonsterInfo(battleMode) && row->ShowInfo >= 1) {
+    if (!formation && BattleModes::kMonsterInfo.Has(battleMode) && row->ShowInfo >= 1) {
         EzPool::TrySpawn(
             "monsterInfo", engine::Vector3::zero(),
             [unitRef, enemyId](engine::GameObject* panel) {

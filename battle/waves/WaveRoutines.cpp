@@ -9,6 +9,7 @@
 #include "battle/agent/BattleAgent.h"
 #include "battle/behaviours/BaseBehaviour.h"
 #include "battle/pool/EzPool.h"
+#include "battle/rules/BattleModes.h"
 #include "battle/ships/UnitShip.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
@@ -356,9 +357,7 @@ void Spawner::InitPortals(const std::vector<float>& troops, const std::vector<fl
 
     for (const auto& ref : portals)
         if (engine::GameObject* portal = ref.Get()) portal->SetActive(false);
-    if (battleMode == BattleMode::Boss || battleMode == BattleMode::ClimbTower ||
-        battleMode == BattleMode::EndLessBattle)
-        return;
+    if (BattleModes::kHiddenPortals.Has(battleMode)) return;
     StartRoutine(ShowPortals());
 }
 
