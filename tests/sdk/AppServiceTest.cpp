@@ -119,7 +119,7 @@ TEST_F(AppServiceTest, EveryCallSendsItsMembersInOrderAndTheRealNameFlowSetsPiAn
     EXPECT_FALSE(pi.empty());
     EXPECT_GT(AppService::age(), 18);
 
-    AppService::SetUserId("");  // no effect on the cache of a set id; the next reads still answer it
+    AppService::SetUserId("");  // an empty id is not stored: the next read loads the stored one again
     const auto valid = Run([](auto cb) { AppService::IdAuthValid("player-1", cb); });
     EXPECT_EQ(valid.code, 1);
     EXPECT_EQ(Json::parse(valid.message)["pi"], pi);
