@@ -11,6 +11,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/physics2d/Rigidbody2D.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/script/ScriptState.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -283,6 +284,36 @@ TEST_F(BrickMgrTest, AimingOverTheUIBlocksTheShot) {
     EXPECT_TRUE(line->gameObject()->activeSelf());
     EXPECT_TRUE(mgr->ShotBall(Up()));
     EXPECT_FALSE(line->gameObject()->activeSelf());
+}
+
+TEST_F(BrickMgrTest, ABallSpeedBeyondOneFixedStepIsWarnedAtTheStart) {
+    attr->m_ballSpeed = 150;  // 3 units per 0.02 s step
+    StartGame();
+    int warnings = 0;
+    for (const Line& l : log)
+        warnings += l.type == engine::LogType::Warning && l.text.find("m_ballSpeed 150") != std::string::npos;
+    EXPECT_EQ(warnings, 1) << Dump();
+}
+
+TEST_F(BrickMgrTest, ScriptsReachEveryMemberByItsOwnSpelling) {
+    StartGame(2);
+    auto& lua = Lua();
+    const engine::script::LuaRef r = lua.DoString(R"(
+        local B = BattleBrick
+        local m = B.BattleBrickMgr.Instance
+        local brick = m:CreateBrick(2, 3, 1, 7, false)      -- x, y, kind, hit points
+        local cell = m:CreateBrickBuff(5, 6, B.BuffType.VertialLazer, false)
+        m:CheckSetFirstDopPos(Vector3(1.5, 9, 9))
+        local burst = B.BattleBrickCache.Instance:Get("BrickBurst")
+        local c = B.Brick.GetBrickColor(10)
+        return table.concat({B.BattleBrickMgr.Width, B.BattleBrickMgr.Heigt, B.GameStateConst.WaitBallDown,
+            B.BallType.Colorful, B.BuffType.MakeColorFul, brick.m_num, brick.m_type, cell.m_index,
+            tostring(cell.m_isplayLaszer), m.m_dropPos.x, m:GetScore(), m.BallNum, #m.m_moveBall,
+            burst:GetComponent(B.BattleBrickAutoDestroy).m_timeTmep, math.floor(c.b * 255 + 0.5),
+            type(m.DiposeBuff), type(m.DestoryItem.Add)}, " ")
+    )",
+                                                  "names");
+    EXPECT_EQ(r.ToString(), "8 10 6 5 9 7 1 45 false 1.5 0 2 0 0.0 200 function function");
 }
 
 }  // namespace
