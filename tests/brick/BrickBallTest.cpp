@@ -160,7 +160,9 @@ TEST_F(BrickBallTest, TypeBuffsActOnWhiteBallsOnlyAndDeflectionOnAny) {
         cell->OnTriggerEnter2D(ColliderOf(ball));
         EXPECT_EQ(ball->m_ballType, c.becomes);
         EXPECT_EQ(mgr->m_waitRemoveBuff.size(), c.queued ? 1u : 0u);
-        if (c.buff == BuffType::ChgForward) EXPECT_NEAR(ball->CurSpeed().x, 15, 1e-3);
+        if (c.buff == BuffType::ChgForward) {
+            EXPECT_NEAR(ball->CurSpeed().x, 15, 1e-3);
+        }
     }
     EXPECT_EQ(draws.pending(), 0u);
 }
