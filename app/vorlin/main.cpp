@@ -20,6 +20,7 @@
 
 #include "Cli.h"
 #include "ConsoleView.h"
+#include "brick/BrickTypes.h"
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/assets/ContentSource.h"
 #include "engine/core/GameObject.h"
@@ -39,6 +40,8 @@
 #include "framework/package/GameLauncher.h"
 #include "framework/package/LauncherTypes.h"
 #include "framework/package/PackageNotify.h"
+#include "sdk/MainThreadQueue.h"
+#include "sdk/SdkTypes.h"
 
 namespace {
 
@@ -283,6 +286,8 @@ int main(int argc, char** argv) {
     // types up.
     engine::script::TypeRegistry registry;
     Vorlin::Package::RegisterStartupTypes(registry);
+    BattleBrick::RegisterBrickTypes(registry);
+    Sdk::RegisterSdkTypes(registry);
     registry.InstallComponentFactory();
 
     engine::Player player;
@@ -294,6 +299,8 @@ int main(int argc, char** argv) {
     if (!player.FindSystem<engine::NetworkSystem>())
         player.AdoptSystem(std::make_unique<engine::NetworkSystem>());
     if (options.seed) engine::Random::InitState(static_cast<int>(*options.seed));
+    // Made here, on the main thread: SDK callbacks from other threads only ever find it.
+    Sdk::MainThreadQueue::Instance();
     engine::AssetCatalogue catalogue(
         std::make_shared<engine::FolderContentSource>(fs::absolute(options.data)));
 
