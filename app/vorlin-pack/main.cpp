@@ -29,7 +29,7 @@ using namespace Vorlin::Package;
 namespace {
 
 constexpr const char* kUsage =
-    "usage: vorlin-pack build SRC_DIR OUT_DIR --app-version A [--version V] [--settings FILE]\n"
+    "usage: vorlin-pack build SRC_DIR OUT_DIR --app-version A [--content-version V] [--settings FILE]\n"
     "       vorlin-pack list STORE_DIR [--app-version A] [--settings FILE]\n"
     "       vorlin-pack cat STORE_DIR LOGICAL_PATH [--app-version A] [--settings FILE]\n"
     "       vorlin-pack --help | --version\n"
@@ -72,7 +72,7 @@ Options ParseOptions(int argc, char** argv) {
         };
         if (arg == "--app-version")
             value(o.appVersion);
-        else if (arg == "--version")
+        else if (arg == "--content-version")
             value(o.version);
         else if (arg == "--settings")
             value(o.settings);
@@ -181,7 +181,7 @@ int Build(const Options& o) {
     const std::string out = o.positional[1];
     CheckVersion("app version", *o.appVersion);
     const std::string version = o.version ? *o.version : *o.appVersion + ".1";
-    CheckVersion("version", version);
+    CheckVersion("content version", version);
     RequireFolder("source", src);
     ApplySettings(SettingsFor(o, out), *o.appVersion);
 

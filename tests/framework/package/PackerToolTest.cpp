@@ -77,6 +77,13 @@ TEST_F(PackerToolTest, BuildListCatRoundTrip) {
     EXPECT_NE(manifest.find("\"AppVersion\": \"1.2.0\""), std::string::npos);
     EXPECT_NE(manifest.find("\"Version\": \"1.2.0.1\""), std::string::npos);
     EXPECT_EQ(Read(Store() / "Packages.manifest.hash"), Vorlin::Hash::MD5Sum(std::string_view(manifest)));
+    const auto other = m_dir.Path() / "other";
+    ASSERT_EQ(Run("build " + Src().string() + " " + other.string() +
+                  " --app-version 1.2.0 --content-version 1.2.0.7 " + "--settings " +
+                  (Store() / "BuildSettings.json").string())
+                  .status,
+              0);
+    EXPECT_NE(Read(other / "Packages.manifest").find("\"Version\": \"1.2.0.7\""), std::string::npos);
 
     r = Run("list " + Store().string());
     EXPECT_EQ(r.status, 0) << r.out << r.err;
