@@ -1,0 +1,168 @@
+#include "engine/ui/InputField.h"
+
+#include "engine/ui/EventData.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RichText.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextLayout.h"
+
+namespace engine {
+
+namespace {
+
+// Byte length of the first `count` characters of UTF-8 text.
+size_t PrefixBytes(const std::string& s, size_t count) {
+    size_t i = 0;
+    while (i < s.size() && count > 0) {
+        ++i;
+        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+            ++i;
+        --count;
+    }
+    return i;
+}
+
+size_t LastCharacterStart(const std::string& s) {
+    size_t i = s.size();
+    while (i > 0) {
+        --i;
+        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) break;
+    }
+    return i;
+}
+
+void AppendUtf8(std::string& out, uint32_t cp) {
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+void ShowOn(auto* label, Graphic* placeholder, const std::string& text) {
+    if (label) label->SetText(text);
+    if (placeholder) placeholder->SetEnabled(text.empty());
+}
+
+}  // namespace
+
+void InputFieldBase::Set(std::string value, bool notify) {
+    if (m_characterLimit > 0) value.resize(PrefixBytes(value, size_t(m_characterLimit)));
+    if (value == m_text) return;
+    m_text = std::move(value);
+    Show();
+    Notify(UIProperty::Text);
+    if (notify) onValueChanged.Raise(m_text);
+}
+
+void InputFieldBase::SetCharacterLimit(int limit) {
+    m_characterLimit = limit < 0 ? 0 : limit;
+    Set(m_text, true);
+}
+
+void InputFieldBase::ActivateInputField() {
+    if (!IsInteractable() || m_focused) return;
+    m_focused = true;
+    if (EventSystem* es = EventSystem::Find(); es && es->currentSelectedGameObject() != gameObject())
+        es->SetSelectedGameObject(gameObject());
+}
+
+void InputFieldBase::DeactivateInputField() {
+    if (!m_focused) return;
+    m_focused = false;
+    onEndEdit.Raise(m_text);
+}
+
+bool InputFieldBase::CanEdit() {
+    if (m_readOnly || !IsInteractable()) return false;
+    ActivateInputField();
+    return m_focused;
+}
+
+bool InputFieldBase::TypeText(std::string_view typed) {
+    if (!CanEdit()) return false;
+    Ref<InputFieldBase> self(this);  // a listener may destroy the field
+    for (uint32_t cp : DecodeUtf8(typed)) {
+        if (cp == '\n' || cp == '\r') {
+            DeactivateInputField();
+            return true;
+        }
+        std::string next = m_text;
+        AppendUtf8(next, cp);
+        Set(std::move(next), true);
+        if (self.IsNull() || !m_focused) break;
+    }
+    return true;
+}
+
+bool InputFieldBase::DeleteBackward(int count) {
+    if (!CanEdit()) return false;
+    Ref<InputFieldBase> self(this);
+    for (int i = 0; i < count && !m_text.empty(); ++i) {
+        Set(m_text.substr(0, LastCharacterStart(m_text)), true);
+        if (self.IsNull()) break;
+    }
+    return true;
+}
+
+void InputFieldBase::OnPointerClick(PointerEventData& e) {
+    if (e.button == PointerButton::Left) ActivateInputField();
+}
+
+void InputFieldBase::OnDeselect(BaseEventData& e) {
+    Selectable::OnDeselect(e);
+    DeactivateInputField();
+}
+
+void InputFieldBase::OnDisable() {
+    DeactivateInputField();
+    Selectable::OnDisable();
+}
+
+Text* InputField::textComponent() const {
+    return m_label.Get();
+}
+void InputField::SetTextComponent(Text* label) {
+    m_label = label;
+    Show();
+}
+Graphic* InputField::placeholder() const {
+    return m_placeholder.Get();
+}
+void InputField::SetPlaceholder(Graphic* g) {
+    m_placeholder = g;
+    Show();
+}
+void InputField::Show() {
+    ShowOn(m_label.Get(), m_placeholder.Get(), text());
+}
+
+RichText* RichInputField::textComponent() const {
+    return m_label.Get();
+}
+void RichInputField::SetTextComponent(RichText* label) {
+    m_label = label;
+    Show();
+}
+Graphic* RichInputField::placeholder() const {
+    return m_placeholder.Get();
+}
+void RichInputField::SetPlaceholder(Graphic* g) {
+    m_placeholder = g;
+    Show();
+}
+void RichInputField::Show() {
+    ShowOn(m_label.Get(), m_placeholder.Get(), text());
+}
+
+}  // namespace engine
