@@ -79,7 +79,7 @@ float ScrollRect::NormalizedPosition(int axis) const {
     const float hidden = Axis(cb.size(), axis) - (axis == 0 ? vr.width : vr.height);
     if (hidden <= 0) return 0;
     const float viewMin = axis == 0 ? vr.xMin() : vr.yMin();
-    return std::clamp((viewMin - Axis(cb.min(), axis)) / hidden, 0.f, 1.f);
+    return std::clamp((viewMin - Axis(cb.min(), axis)) / hidden, 0.f, 1.f) + 0.f;  // never -0
 }
 
 void ScrollRect::SetNormalizedPosition(Vector2 v) {
@@ -149,9 +149,10 @@ void ScrollRect::OnBeginDrag(PointerEventData& e) {
     const RectTransform* view = viewRect();
     RectTransform* content = m_content.Get();
     if (e.button != PointerButton::Left || !isActiveAndEnabled() || !view || !content) return;
+    // From the press, so the content stays under the finger that passed the drag threshold.
     Vector2 local;
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*view, e.position, e.pressEventCamera(),
-                                                                  local))
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(*view, e.pressPosition,
+                                                                  e.pressEventCamera(), local))
         return;
     m_pointerStart = local;
     m_contentStart = content->anchoredPosition();
