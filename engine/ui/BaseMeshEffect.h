@@ -16,12 +16,12 @@ public:
     /// The graphic on the same object, or null.
     Graphic* graphic() const;
     virtual void ModifyMesh(VertexHelper& vh) = 0;
+    /// Marks the graphic for a rebuild, so a changed setting shows.
+    void RefreshGraphic() const;
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
-    /// Marks the graphic for a rebuild, so a changed setting shows.
-    void RefreshGraphic() const;
 };
 
 }  // namespace engine

@@ -100,7 +100,8 @@ void CanvasUpdateRegistry::PerformUpdate() {
     m_drawing = true;
     for (const Ref<Graphic>& g : graphics) {
         Graphic* graphic = g.Get();
-        if (!graphic || !graphic->isActiveAndEnabled()) continue;
+        // One rebuilt since it was queued (a label forced to update now) keeps what was done to it since.
+        if (!graphic || !graphic->isActiveAndEnabled() || !graphic->verticesDirty()) continue;
         try {
             graphic->Rebuild();
         } catch (const std::exception& e) {

@@ -95,23 +95,6 @@ bool PackagesHold(const std::string& file) {
     }
 }
 
-// The store button opens only a real web address: anything else from the server (a scheme of its choice,
-// a bare word, a value that is no text) would make the platform open whatever it names.
-bool IsWebAddress(const std::string& url) {
-    auto starts = [&url](std::string_view scheme) {
-        if (url.size() <= scheme.size()) return false;
-        for (std::size_t i = 0; i < scheme.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-        return true;
-    };
-    const std::size_t hostStart = starts("https://") ? 8 : starts("http://") ? 7 : 0;
-    if (hostStart == 0) return false;
-    for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7f) return false;
-    const char first = url[hostStart];
-    return first != '/' && first != '?' && first != '#';
-}
-
 bool IsUploadHash(const std::string& hash) {
     if (hash.empty() || hash.size() > kMaxUploadHashChars) return false;
     for (char c : hash)
@@ -402,7 +385,9 @@ void GameLauncher::ShowForceUpdate(std::string updateUrl) {
     engine::Button* button = Live(ForceUpdateButton);
     if (!button) return;
     button->onClick.Add([updateUrl] {
-        if (IsWebAddress(updateUrl))
+        // Only a real web address: anything else from the server (a scheme of its choice, a bare word)
+        // would make the platform open whatever it names.
+        if (engine::Application::IsWebAddress(updateUrl))
             engine::Application::OpenURL(updateUrl);
         else
             Log::Warn("CheckAppVersion: updateUrl is not an http or https address, not opened:", updateUrl);
