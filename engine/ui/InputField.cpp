@@ -1,5 +1,8 @@
 #include "engine/ui/InputField.h"
 
+#include <exception>
+
+#include "engine/core/Debug.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RichText.h"
@@ -56,6 +59,17 @@ void ShowOn(auto* label, Graphic* placeholder, const std::string& text) {
 
 }  // namespace
 
+template <class F>
+void InputFieldBase::Notified(F&& change) {
+    // The keyboard is the platform calling in: a listener's error (a script delegate) is logged, and the
+    // keys typed after it still arrive.
+    try {
+        change();
+    } catch (const std::exception& e) {
+        Debug::LogException("Exception in a listener of the input field " + GetName() + ": " + e.what());
+    }
+}
+
 void InputFieldBase::Set(std::string value, bool notify) {
     if (m_characterLimit > 0) value.resize(PrefixBytes(value, size_t(m_characterLimit)));
     if (value == m_text) return;
@@ -94,12 +108,12 @@ bool InputFieldBase::TypeText(std::string_view typed) {
     Ref<InputFieldBase> self(this);  // a listener may destroy the field
     for (uint32_t cp : DecodeUtf8(typed)) {
         if (cp == '\n' || cp == '\r') {
-            DeactivateInputField();
+            Notified([&] { DeactivateInputField(); });
             return true;
         }
         std::string next = m_text;
         AppendUtf8(next, cp);
-        Set(std::move(next), true);
+        Notified([&] { Set(std::move(next), true); });
         if (self.IsNull() || !m_focused) break;
     }
     return true;
@@ -109,7 +123,7 @@ bool InputFieldBase::DeleteBackward(int count) {
     if (!CanEdit()) return false;
     Ref<InputFieldBase> self(this);
     for (int i = 0; i < count && !m_text.empty(); ++i) {
-        Set(m_text.substr(0, LastCharacterStart(m_text)), true);
+        Notified([&] { Set(m_text.substr(0, LastCharacterStart(m_text)), true); });
         if (self.IsNull()) break;
     }
     return true;

@@ -18,7 +18,8 @@ class Text;
 /// (each typed or deleted character, and SetText), except through SetTextWithoutNotify; `onEndEdit` once
 /// when editing ends (EndEdit, a typed line break, losing the selection) while the field had the focus.
 /// The headless engine has no keyboard: the on-screen keyboard's input is injected with TypeText and
-/// DeleteBackward (a runner, a tool or a test), which focus the field first. A click focuses it too.
+/// DeleteBackward (a runner, a tool or a test), which focus the field first; a listener that throws then is
+/// logged and the following keys still arrive. A click focuses the field too.
 class InputFieldBase : public Selectable, public IPointerClickHandler {
 public:
     Event<std::string> onValueChanged;
@@ -60,6 +61,8 @@ protected:
 private:
     void Set(std::string value, bool notify);
     bool CanEdit();
+    template <class F>
+    void Notified(F&& change);
 
     std::string m_text;
     int m_characterLimit = 0;

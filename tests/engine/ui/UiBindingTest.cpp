@@ -141,6 +141,13 @@ TEST_F(UiBinding, ScriptsDriveTogglesDropdownsFieldsAndPointerHelpers) {
         toggle.isOn = true
         toggle.isOn = true
         toggle:SetIsOnWithoutNotify(false)
+        local fail = function() error("handler failed") end
+        toggle.onValueChanged:Add(fail)
+        local ok, why = pcall(function() toggle.isOn = true end)  -- the script's own call hears the error
+        toggle.onValueChanged:Remove(fail)
+        toggle:SetIsOnWithoutNotify(false)
+        seen[#seen] = nil
+        if ok or not tostring(why):find("handler failed") then return "error lost" end
         local choice = panel.transform:Find("Choice").gameObject:GetComponent(Dropdown)
         choice:AddOptions({"Nightmare"})
         choice.onValueChanged:Add(function(v) seen[#seen + 1] = v end)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -165,8 +166,18 @@ TEST_F(Widgets, TypingReportsEveryCharacterAndTheEndOfEditingOnce) {
     EXPECT_FALSE(field->DeleteBackward());
     EXPECT_TRUE(heard.empty());
 
-    // A tap focuses the field; a tap elsewhere takes the selection and ends the edit.
+    // A listener's error does not stop the keyboard.
     field->SetInteractable(true);
+    const EventToken failing = field->onValueChanged.Add([](std::string) { throw std::runtime_error("bad listener"); });
+    EXPECT_TRUE(field->TypeText("xy"));
+    EXPECT_EQ(field->text(), "adxy");
+    EXPECT_TRUE(Logged("bad listener"));
+    field->onValueChanged.Remove(failing);
+    field->SetText("ad");
+    field->EndEdit();
+    heard.clear();
+
+    // A tap focuses the field; a tap elsewhere takes the selection and ends the edit.
     Tap({550, 20});
     EXPECT_TRUE(field->isFocused());
     Tap({1600, 900});
