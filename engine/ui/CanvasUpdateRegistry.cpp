@@ -29,15 +29,11 @@ int Depth(const Transform* t) {
 }  // namespace
 
 CanvasUpdateRegistry* CanvasUpdateRegistry::Get() {
-    Player* p = Player::Current();
-    if (!p) return nullptr;
-    if (auto* s = p->FindSystem<CanvasUpdateRegistry>()) return s;
-    return static_cast<CanvasUpdateRegistry*>(p->AdoptSystem(std::make_unique<CanvasUpdateRegistry>()));
+    return Player::CurrentSystem<CanvasUpdateRegistry>(true);
 }
 
 CanvasUpdateRegistry* CanvasUpdateRegistry::Find() {
-    Player* p = Player::Current();
-    return p ? p->FindSystem<CanvasUpdateRegistry>() : nullptr;
+    return Player::CurrentSystem<CanvasUpdateRegistry>(false);
 }
 
 bool CanvasUpdateRegistry::IsRebuildingLayout() {

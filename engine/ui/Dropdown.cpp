@@ -55,30 +55,23 @@ void DropdownBase::RefreshShownValue() {
     ShowCaption(valid ? m_options[size_t(m_value)].text : std::string());
 }
 
-Text* Dropdown::captionText() const {
+template <class L>
+L* CaptionedDropdown<L>::captionText() const {
     return m_caption.Get();
 }
 
-void Dropdown::SetCaptionText(Text* label) {
+template <class L>
+void CaptionedDropdown<L>::SetCaptionText(L* label) {
     m_caption = label;
     RefreshShownValue();
 }
 
-void Dropdown::ShowCaption(const std::string& text) {
-    if (Text* t = m_caption.Get()) t->SetText(text);
+template <class L>
+void CaptionedDropdown<L>::ShowCaption(const std::string& text) {
+    if (L* t = m_caption.Get()) t->SetText(text);
 }
 
-RichText* RichDropdown::captionText() const {
-    return m_caption.Get();
-}
-
-void RichDropdown::SetCaptionText(RichText* label) {
-    m_caption = label;
-    RefreshShownValue();
-}
-
-void RichDropdown::ShowCaption(const std::string& text) {
-    if (RichText* t = m_caption.Get()) t->SetText(text);
-}
+template class CaptionedDropdown<Text>;
+template class CaptionedDropdown<RichText>;
 
 }  // namespace engine

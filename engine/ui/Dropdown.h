@@ -55,30 +55,25 @@ private:
     int m_value = 0;
 };
 
+/// A dropdown whose caption is a label of type L (Text or RichText).
+template <class L>
+class CaptionedDropdown : public DropdownBase {
+public:
+    L* captionText() const;
+    void SetCaptionText(L* label);
+
+protected:
+    void ShowCaption(const std::string& text) override;
+
+private:
+    Ref<L> m_caption;
+};
+extern template class CaptionedDropdown<Text>;
+extern template class CaptionedDropdown<RichText>;
+
 /// A dropdown with a plain caption label.
-class Dropdown final : public DropdownBase {
-public:
-    Text* captionText() const;
-    void SetCaptionText(Text* label);
-
-protected:
-    void ShowCaption(const std::string& text) override;
-
-private:
-    Ref<Text> m_caption;
-};
-
+class Dropdown final : public CaptionedDropdown<Text> {};
 /// A dropdown with a rich-text caption label.
-class RichDropdown final : public DropdownBase {
-public:
-    RichText* captionText() const;
-    void SetCaptionText(RichText* label);
-
-protected:
-    void ShowCaption(const std::string& text) override;
-
-private:
-    Ref<RichText> m_caption;
-};
+class RichDropdown final : public CaptionedDropdown<RichText> {};
 
 }  // namespace engine

@@ -67,33 +67,16 @@ EventSystem::EventSystem() = default;
 EventSystem::~EventSystem() = default;
 
 EventSystem* EventSystem::Get() {
-    Player* p = Player::Current();
-    if (!p) return nullptr;
-    if (auto* s = p->FindSystem<EventSystem>()) return s;
-    return static_cast<EventSystem*>(p->AdoptSystem(std::make_unique<EventSystem>()));
+    return Player::CurrentSystem<EventSystem>(true);
 }
 
 EventSystem* EventSystem::Find() {
-    Player* p = Player::Current();
-    return p ? p->FindSystem<EventSystem>() : nullptr;
+    return Player::CurrentSystem<EventSystem>(false);
 }
 
 void EventSystem::RaycastAll(const PointerEventData& e, std::vector<RaycastResult>& results) const {
     results.clear();
-    std::vector<uidetail::UIHit> hits;
-    uidetail::CollectHits(e.position, uidetail::HitScope::Raycasters, nullptr, hits);
-    for (const uidetail::UIHit& h : hits) {
-        RaycastResult r;
-        r.gameObject = h.graphic->gameObject();
-        r.module = h.module;
-        r.distance = h.distance;
-        r.index = static_cast<int>(results.size());
-        r.depth = h.drawIndex;
-        r.sortingOrder = h.sortingOrder;
-        r.worldPosition = h.worldPosition;
-        r.screenPosition = e.position;
-        results.push_back(r);
-    }
+    uidetail::AppendResults(e, nullptr, results);
 }
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {

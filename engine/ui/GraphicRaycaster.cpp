@@ -27,20 +27,7 @@ Camera* GraphicRaycaster::eventCamera() const {
 }
 
 void GraphicRaycaster::Raycast(const PointerEventData& eventData, std::vector<RaycastResult>& results) {
-    std::vector<uidetail::UIHit> hits;
-    uidetail::CollectHits(eventData.position, uidetail::HitScope::Raycasters, this, hits);
-    for (const uidetail::UIHit& h : hits) {
-        RaycastResult r;
-        r.gameObject = h.graphic->gameObject();
-        r.module = this;
-        r.distance = h.distance;
-        r.index = static_cast<int>(results.size());
-        r.depth = h.drawIndex;
-        r.sortingOrder = h.sortingOrder;
-        r.worldPosition = h.worldPosition;
-        r.screenPosition = eventData.position;
-        results.push_back(r);
-    }
+    uidetail::AppendResults(eventData, this, results);
 }
 
 namespace uidetail {
@@ -125,6 +112,24 @@ void CollectHits(Vector2 screen, HitScope scope, const GraphicRaycaster* only, s
         if (a.canvasRank != b.canvasRank) return a.canvasRank > b.canvasRank;
         return a.drawIndex > b.drawIndex;
     });
+}
+
+void AppendResults(const PointerEventData& e, const GraphicRaycaster* only,
+                   std::vector<RaycastResult>& results) {
+    std::vector<UIHit> hits;
+    CollectHits(e.position, HitScope::Raycasters, only, hits);
+    for (const UIHit& h : hits) {
+        RaycastResult r;
+        r.gameObject = h.graphic->gameObject();
+        r.module = h.module;
+        r.distance = h.distance;
+        r.index = static_cast<int>(results.size());
+        r.depth = h.drawIndex;
+        r.sortingOrder = h.sortingOrder;
+        r.worldPosition = h.worldPosition;
+        r.screenPosition = e.position;
+        results.push_back(r);
+    }
 }
 
 }  // namespace uidetail

@@ -54,6 +54,9 @@ enum class HitScope {
 
 /// Every graphic hit at the screen point, topmost first. With `only`, just that raycaster's.
 void CollectHits(Vector2 screenPoint, HitScope scope, const GraphicRaycaster* only, std::vector<UIHit>& out);
+/// The hits at a pointer's position as raycast results, appended to `results` (indices continue from there).
+void AppendResults(const PointerEventData& eventData, const GraphicRaycaster* only,
+                   std::vector<RaycastResult>& results);
 
 }  // namespace uidetail
 

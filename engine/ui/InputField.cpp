@@ -52,11 +52,6 @@ void AppendUtf8(std::string& out, uint32_t cp) {
     }
 }
 
-void ShowOn(auto* label, Graphic* placeholder, const std::string& text) {
-    if (label) label->SetText(text);
-    if (placeholder) placeholder->SetEnabled(text.empty());
-}
-
 }  // namespace
 
 template <class F>
@@ -143,40 +138,35 @@ void InputFieldBase::OnDisable() {
     Selectable::OnDisable();
 }
 
-Text* InputField::textComponent() const {
+template <class L>
+L* LabelledInputField<L>::textComponent() const {
     return m_label.Get();
-}
-void InputField::SetTextComponent(Text* label) {
-    m_label = label;
-    Show();
-}
-Graphic* InputField::placeholder() const {
-    return m_placeholder.Get();
-}
-void InputField::SetPlaceholder(Graphic* g) {
-    m_placeholder = g;
-    Show();
-}
-void InputField::Show() {
-    ShowOn(m_label.Get(), m_placeholder.Get(), text());
 }
 
-RichText* RichInputField::textComponent() const {
-    return m_label.Get();
-}
-void RichInputField::SetTextComponent(RichText* label) {
+template <class L>
+void LabelledInputField<L>::SetTextComponent(L* label) {
     m_label = label;
     Show();
 }
-Graphic* RichInputField::placeholder() const {
+
+template <class L>
+Graphic* LabelledInputField<L>::placeholder() const {
     return m_placeholder.Get();
 }
-void RichInputField::SetPlaceholder(Graphic* g) {
+
+template <class L>
+void LabelledInputField<L>::SetPlaceholder(Graphic* g) {
     m_placeholder = g;
     Show();
 }
-void RichInputField::Show() {
-    ShowOn(m_label.Get(), m_placeholder.Get(), text());
+
+template <class L>
+void LabelledInputField<L>::Show() {
+    if (L* label = m_label.Get()) label->SetText(text());
+    if (Graphic* p = m_placeholder.Get()) p->SetEnabled(text().empty());
 }
+
+template class LabelledInputField<Text>;
+template class LabelledInputField<RichText>;
 
 }  // namespace engine

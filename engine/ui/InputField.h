@@ -70,11 +70,12 @@ private:
     bool m_focused = false;
 };
 
-/// An input field that shows its text in a plain label.
-class InputField final : public InputFieldBase {
+/// An input field that shows its text in a label of type L (Text or RichText).
+template <class L>
+class LabelledInputField : public InputFieldBase {
 public:
-    Text* textComponent() const;
-    void SetTextComponent(Text* label);
+    L* textComponent() const;
+    void SetTextComponent(L* label);
     /// Shown while the text is empty.
     Graphic* placeholder() const;
     void SetPlaceholder(Graphic* g);
@@ -83,24 +84,15 @@ protected:
     void Show() override;
 
 private:
-    Ref<Text> m_label;
+    Ref<L> m_label;
     Ref<Graphic> m_placeholder;
 };
+extern template class LabelledInputField<Text>;
+extern template class LabelledInputField<RichText>;
 
+/// An input field that shows its text in a plain label.
+class InputField final : public LabelledInputField<Text> {};
 /// An input field that shows its text in a rich-text label.
-class RichInputField final : public InputFieldBase {
-public:
-    RichText* textComponent() const;
-    void SetTextComponent(RichText* label);
-    Graphic* placeholder() const;
-    void SetPlaceholder(Graphic* g);
-
-protected:
-    void Show() override;
-
-private:
-    Ref<RichText> m_label;
-    Ref<Graphic> m_placeholder;
-};
+class RichInputField final : public LabelledInputField<RichText> {};
 
 }  // namespace engine

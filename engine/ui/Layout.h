@@ -25,6 +25,17 @@ public:
     virtual int layoutPriority() const = 0;
 };
 
+/// An element sized by its content (a text): no minimum, no flexibility, priority 0; the content gives the
+/// preferred sizes.
+class ContentLayoutElement : public ILayoutElement {
+public:
+    float minWidth() const override { return 0; }
+    float flexibleWidth() const override { return -1; }
+    float minHeight() const override { return 0; }
+    float flexibleHeight() const override { return -1; }
+    int layoutPriority() const override { return 0; }
+};
+
 /// Sets rectangles in the layout pass: all horizontal settings of the pass first, then all vertical ones.
 class ILayoutController {
 public:

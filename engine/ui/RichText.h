@@ -64,7 +64,7 @@ struct RichTextInfo {
 /// (engine/ui/TextLayout.h) and fills `textInfo()`: one quad per visible character, in one mesh per
 /// material, coloured by <color>, <#rrggbb> and <alpha> tags over the label's colour and sized by <size>.
 /// The label's geometry holds the meshes one after another in material order.
-class RichText : public Graphic, public ILayoutElement {
+class RichText : public Graphic, public ContentLayoutElement {
 public:
     ~RichText() override;
 
@@ -102,13 +102,8 @@ public:
     /// or -1.
     int FindIntersectingLink(Vector2 screenPoint, Camera* camera);
 
-    float minWidth() const override { return 0; }
     float preferredWidth() const override;
-    float flexibleWidth() const override { return -1; }
-    float minHeight() const override { return 0; }
     float preferredHeight() const override;
-    float flexibleHeight() const override { return -1; }
-    int layoutPriority() const override { return 0; }
 
 protected:
     void OnPopulateMesh(VertexHelper& vh) override;

@@ -15,7 +15,7 @@ struct TextLayoutResult;
 /// vertices, six in the triangle stream) laid out in its rectangle with the stand-in font
 /// (engine/ui/TextLayout.h). As a layout element it prefers the width of its longest line and the height of
 /// its lines wrapped at its current width.
-class Text : public Graphic, public ILayoutElement {
+class Text : public Graphic, public ContentLayoutElement {
 public:
     const std::string& text() const { return m_text; }
     void SetText(std::string value);
@@ -32,13 +32,8 @@ public:
     bool wrap() const { return m_wrap; }
     void SetWrap(bool v);
 
-    float minWidth() const override { return 0; }
     float preferredWidth() const override;
-    float flexibleWidth() const override { return -1; }
-    float minHeight() const override { return 0; }
     float preferredHeight() const override;
-    float flexibleHeight() const override { return -1; }
-    int layoutPriority() const override { return 0; }
 
 protected:
     void OnPopulateMesh(VertexHelper& vh) override;

@@ -11,10 +11,10 @@ namespace {
 
 // Which of the six stream vertices of a glyph take the top colour, per direction.
 constexpr bool kTop[4][6] = {
-    {true, true, false, false, false, true},    // Horizontal
-    {true, false, false, false, true, true},    // Vertical
-    {true, false, true, true, false, true},     // LeftUpToRightDown
-    {false, true, false, false, true, false},   // LeftDownToRightUp
+    {true, true, false, false, false, true},   // Horizontal
+    {true, false, false, false, true, true},   // Vertical
+    {true, false, true, true, false, true},    // LeftUpToRightDown
+    {false, true, false, false, true, false},  // LeftDownToRightUp
 };
 
 }  // namespace
@@ -58,7 +58,7 @@ void TextGradient::ModifyMesh(engine::VertexHelper& vh) {
 
 void TextGradient::OnDestroy() {
     if (engine::Mesh* m = m_mesh.Get()) engine::Object::Destroy(m);
-    engine::BaseMeshEffect::OnDestroy();
+    TwoColourEffect::OnDestroy();
 }
 
 }  // namespace widgets

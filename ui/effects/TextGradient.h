@@ -7,8 +7,8 @@
 #include "engine/core/Object.h"
 #include "engine/math/Color.h"
 #include "engine/math/Vector.h"
-#include "engine/ui/BaseMeshEffect.h"
 #include "engine/ui/VertexHelper.h"
+#include "ui/effects/VertexGradient.h"
 
 namespace engine {
 class Mesh;
@@ -20,7 +20,7 @@ namespace widgets {
 /// and bottom colours in the pattern of `gradientDirection`; with `useEffect`, each vertex also gets a copy
 /// drawn first, moved by `effectDistance` in `effectColor` (the shadow). Every rebuild writes the stream's
 /// vertex count to the console and copies the geometry as it was before this effect into `mesh`.
-class TextGradient : public engine::BaseMeshEffect {
+class TextGradient : public TwoColourEffect {
 public:
     enum class GradientDirection : int32_t {
         Horizontal = 0,
@@ -32,8 +32,6 @@ public:
 
     ~TextGradient() override;
 
-    engine::Color32 topColor{255, 255, 255, 255};
-    engine::Color32 bottomColor{0, 0, 0, 255};
     GradientDirection gradientDirection = GradientDirection::Horizontal;
     bool useEffect = false;
     engine::Color effectColor{0, 0, 0, 0.5f};

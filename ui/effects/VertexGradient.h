@@ -1,8 +1,11 @@
-// What the vertical gradient effects share: the height range of a set of vertices and a vertex's place in it.
+// What the gradient effects share: their two colours, the height range of a set of vertices and a vertex's
+// place in it.
 #pragma once
 
 #include <vector>
 
+#include "engine/math/Color.h"
+#include "engine/ui/BaseMeshEffect.h"
 #include "engine/ui/VertexHelper.h"
 
 namespace widgets {
@@ -15,5 +18,12 @@ struct HeightRange {
 };
 
 HeightRange HeightOf(const std::vector<engine::UIVertex>& vertices);
+
+/// A mesh effect that paints between a top and a bottom colour: white over black unless set.
+class TwoColourEffect : public engine::BaseMeshEffect {
+public:
+    engine::Color32 topColor{255, 255, 255, 255};
+    engine::Color32 bottomColor{0, 0, 0, 255};
+};
 
 }  // namespace widgets
