@@ -111,6 +111,13 @@ GameObject* ExecuteEvents::GetEventHandler(GameObject* go, EventTriggerType kind
     return nullptr;
 }
 
+GameObject* ExecuteEvents::GetEventHandler(GameObject* go) {
+    for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent())
+        for (const auto& c : t->gameObject()->components())
+            if (IsLive(c.get()) && dynamic_cast<const IEventSystemHandler*>(c.get())) return t->gameObject();
+    return nullptr;
+}
+
 bool ExecuteEvents::Execute(GameObject* go, BaseEventData& data, EventTriggerType kind) {
     if (!go || !go->activeInHierarchy()) return false;
     // A snapshot of handles: a handler may add, remove or destroy components (or the object).

@@ -13,6 +13,8 @@ namespace ExecuteEvents {
 bool CanHandle(const GameObject* go, EventTriggerType kind);
 /// The object itself or its nearest parent that handles the kind (the handler object), or null.
 GameObject* GetEventHandler(GameObject* go, EventTriggerType kind);
+/// The object itself or its nearest parent with a live handler of any UI event kind, or null.
+GameObject* GetEventHandler(GameObject* go);
 /// Calls every live handler of the kind on the object, in component order. `data` must be a
 /// PointerEventData for the pointer kinds. A handler that throws (a script error in a delegate) is logged as
 /// an Exception line and the others still run. Answers whether any handler ran.

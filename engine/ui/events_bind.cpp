@@ -141,6 +141,7 @@ void RegisterUiEventTypes(script::TypeRegistry& reg) {
         .StaticMethod<[](GameObject* go, EventTriggerType kind) {
             return ExecuteEvents::GetEventHandler(go, kind);
         }>("GetEventHandler")
+        .StaticMethod<[](GameObject* go) { return ExecuteEvents::GetEventHandler(go); }>("GetEventHandler")
         .StaticMethod<[](GameObject* go, BaseEventData& e, EventTriggerType kind) {
             return ExecuteEvents::Execute(go, e, kind);
         }>("Execute")

@@ -194,6 +194,11 @@ TEST_F(PointerEvents, HandlerLookupAndRectangleHelpers) {
     EXPECT_EQ(ExecuteEvents::GetEventHandler(face->gameObject(), EventTriggerType::PointerClick),
               toggle->gameObject());
     EXPECT_EQ(ExecuteEvents::GetEventHandler(face->gameObject(), EventTriggerType::Drag), nullptr);
+    EXPECT_EQ(ExecuteEvents::GetEventHandler(face->gameObject()), toggle->gameObject()) << "any kind";
+    toggle->SetEnabled(false);
+    EXPECT_EQ(ExecuteEvents::GetEventHandler(face->gameObject()), nullptr)
+        << "a disabled handler handles nothing";
+    toggle->SetEnabled(true);
     Tap({250, 220});
     EXPECT_TRUE(toggle->isOn());
 
