@@ -167,7 +167,12 @@ void RegisterCoreTypes(script::TypeRegistry& reg) {
 
     Class<Behaviour, Component>(reg, "Behaviour")
         .Property<&Behaviour::enabled, &Behaviour::SetEnabled>("enabled")
-        .Property<&Behaviour::isActiveAndEnabled>("isActiveAndEnabled", kScript | kDebug);
+        .Property<&Behaviour::isActiveAndEnabled>("isActiveAndEnabled", kScript | kDebug)
+        .Method<&Behaviour::Invoke>("Invoke")
+        .Method<[](Behaviour& b) { b.CancelInvoke(); }>("CancelInvoke")
+        .Method<[](Behaviour& b, const std::string& m) { b.CancelInvoke(m); }>("CancelInvoke")
+        .Method<[](const Behaviour& b) { return b.IsInvoking(); }>("IsInvoking")
+        .Method<[](const Behaviour& b, const std::string& m) { return b.IsInvoking(m); }>("IsInvoking");
 
     Class<Transform, Component>(reg, "Transform")
         .Property<&Transform::position, &Transform::SetPosition>("position", kScript | kDebug)
