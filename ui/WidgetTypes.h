@@ -14,4 +14,8 @@ void RegisterWidgetTypes(engine::script::TypeRegistry& reg);
 /// (ui/effects/effects_bind.cpp).
 void RegisterTextEffectTypes(engine::script::TypeRegistry& reg);
 
+/// Vorlin.OptimizedScrollView, Vorlin.GridScrollView, Pelk.CenterScrollView with its parameters and watchers,
+/// Vorlin.ScrollToChild (ui/lists/lists_bind.cpp). Needs the watcher types (Vorlin::MVVM::RegisterMvvmTypes).
+void RegisterListTypes(engine::script::TypeRegistry& reg);
+
 }  // namespace widgets

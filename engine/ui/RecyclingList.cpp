@@ -58,6 +58,10 @@ bool ItemViewsHolder::Init(GameObject* prefab, RectTransform* parent, int index,
     return true;
 }
 
+RectTransform* ItemViewsHolder::root() const {
+    return m_root.Get();
+}
+
 void ItemViewsHolder::InitWithRoot(RectTransform* root, int index) {
     m_root = root;
     itemIndex = index;

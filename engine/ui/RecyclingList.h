@@ -27,7 +27,7 @@ public:
     /// Adopts an existing object as the view's root (the grid's line groups).
     void InitWithRoot(RectTransform* root, int itemIndex);
 
-    RectTransform* root() const { return m_root.Get(); }
+    RectTransform* root() const;
     /// -1 while the view shows nothing (pooled).
     int itemIndex = -1;
 

@@ -5,7 +5,9 @@
 #include "engine/script/Bind.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/EventData.h"
+#include "engine/core/GameObject.h"
 #include "engine/ui/RecyclingGrid.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/VertexHelper.h"
 

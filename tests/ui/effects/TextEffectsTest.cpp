@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/assets/ContentSource.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -20,6 +19,8 @@
 #include "engine/ui/UiFixture.h"
 #include "engine/ui/UiTypes.h"
 #include "engine/ui/VertexHelper.h"
+#include "framework/FrameworkTypes.h"
+#include "support/TempDir.h"
 #include "ui/WidgetTypes.h"
 #include "ui/effects/Font_Manager.h"
 #include "ui/effects/Gradient.h"
@@ -47,11 +48,11 @@ struct TextEffects : uitest::UiFixture {
     vtest::TempDir content;
     std::unique_ptr<AssetCatalogue> catalogue;
     std::vector<std::string> console;  // plain Log lines too
-    int logListener = Debug::AddListener([this](LogType, std::string_view text) { console.emplace_back(text); });
+    int logListener =
+        Debug::AddListener([this](LogType, std::string_view text) { console.emplace_back(text); });
 
     TextEffects() {
-        RegisterEngineTypes(reg);
-        RegisterUiTypes(reg);
+        Vorlin::RegisterFrameworkTypes(reg);  // the widget types need the watcher types
         RegisterWidgetTypes(reg);
         reg.InstallComponentFactory();
         WriteGradient(kGradientAsset);
@@ -307,7 +308,9 @@ TEST_F(TextEffects, ScriptsAndTemplatesSeeTheEffects) {
         local r = go:AddComponent(RainbowText)
         return tostring(TextGradient.DefautlVertexNumPerFont) .. " " .. e.gradientDirection .. " "
             .. #data.gradient.colorKeys .. " " .. data.scrollSpeed .. " " .. tostring(r.m_haveRainBow)
-    )", "test").ToString(),
+    )",
+                           "test")
+                  .ToString(),
               "6 3 4 5.0 false");
 }
 

@@ -1,0 +1,41 @@
+// The two watchers that bind a CenterScrollView to a view-model: select by index, report the selection.
+#pragma once
+
+#include <functional>
+
+#include "engine/core/Event.h"
+#include "engine/script/LuaRef.h"
+#include "framework/mvvm/ComponentWatcher.h"
+#include "ui/lists/CenterScrollView.h"
+
+namespace Pelk {
+
+/// A pushed item index (from 0) scrolls the list smoothly, over 0.5 s, until that item's middle is at the
+/// view's middle; a push while a smooth scroll runs, or before the list is initialised, is dropped.
+class CenterScrollViewValueWatcher : public Vorlin::MVVM::Watcher::ComponentWatcher<CenterScrollView>,
+                                     public Vorlin::MVVM::INotifyModelChanged {
+public:
+    static constexpr const char* kTypeName = "Pelk.CenterScrollViewValueWatcher";
+    void OnValueChanged(int value);
+};
+
+/// Forwards every selection of the list (item index from 0) to `Callback`; an empty `Callback` ignores it.
+class CenterScrollViewActionWatcher : public Vorlin::MVVM::Watcher::ComponentWatcher<CenterScrollView>,
+                                      public Vorlin::MVVM::INotifyWidgetAction {
+public:
+    static constexpr const char* kTypeName = "Pelk.CenterScrollViewActionWatcher";
+    std::function<void(int)> Callback;
+    /// The script function last given as Callback, so scripts read back what they set.
+    engine::script::LuaRef scriptCallback;
+
+protected:
+    /// Listens to the Target from the watcher's creation on (none without a Target).
+    void Awake() override;
+    void OnDestroy() override;
+
+private:
+    engine::Ref<CenterScrollView> listened_;
+    engine::EventToken listener_ = 0;
+};
+
+}  // namespace Pelk
