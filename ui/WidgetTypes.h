@@ -18,4 +18,8 @@ void RegisterTextEffectTypes(engine::script::TypeRegistry& reg);
 /// Vorlin.ScrollToChild (ui/lists/lists_bind.cpp). Needs the watcher types (Vorlin::MVVM::RegisterMvvmTypes).
 void RegisterListTypes(engine::script::TypeRegistry& reg);
 
+/// Pelk.UIFollowTarget, Pelk.UIFollowVector, Pelk.TransformFollower, Pelk.LookForward and their watchers
+/// (ui/widgets/follow_bind.cpp).
+void RegisterFollowTypes(engine::script::TypeRegistry& reg);
+
 }  // namespace widgets

@@ -6,6 +6,7 @@ namespace widgets {
 void RegisterWidgetTypes(engine::script::TypeRegistry& reg) {
     RegisterTextEffectTypes(reg);
     RegisterListTypes(reg);
+    RegisterFollowTypes(reg);
 }
 
 }  // namespace widgets
