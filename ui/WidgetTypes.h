@@ -22,4 +22,9 @@ void RegisterListTypes(engine::script::TypeRegistry& reg);
 /// (ui/widgets/follow_bind.cpp).
 void RegisterFollowTypes(engine::script::TypeRegistry& reg);
 
+/// The small widgets (ui/widgets/small_bind.cpp): Vorlin.ChildFinder, DestroySelf, HideSelf, CascadeActive,
+/// BattleShipCellSlider, InvertedToggleEvent, NoDrawGraphic, OpenUrl, Pelk.ChannelActive, TextureViewRaycast,
+/// ButtonTargetGraphChange, CheckOperationEffective, EdgeAdjust, LimitRect, UIShowNoClick, SuperTextHolder.
+void RegisterSmallWidgetTypes(engine::script::TypeRegistry& reg);
+
 }  // namespace widgets

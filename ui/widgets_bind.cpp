@@ -7,6 +7,7 @@ void RegisterWidgetTypes(engine::script::TypeRegistry& reg) {
     RegisterTextEffectTypes(reg);
     RegisterListTypes(reg);
     RegisterFollowTypes(reg);
+    RegisterSmallWidgetTypes(reg);
 }
 
 }  // namespace widgets
