@@ -24,7 +24,8 @@ void RegisterFollowTypes(engine::script::TypeRegistry& reg);
 
 /// The small widgets (ui/widgets/small_bind.cpp): Vorlin.ChildFinder, DestroySelf, HideSelf, CascadeActive,
 /// BattleShipCellSlider, InvertedToggleEvent, NoDrawGraphic, OpenUrl, Pelk.ChannelActive, TextureViewRaycast,
-/// ButtonTargetGraphChange, CheckOperationEffective, EdgeAdjust, LimitRect, UIShowNoClick, SuperTextHolder.
+/// ButtonTargetGraphChange, CheckOperationEffective, EdgeAdjust, LimitRect, UIShowNoClick, SuperTextHolder,
+/// and Vorlin.TutorialFinger.
 void RegisterSmallWidgetTypes(engine::script::TypeRegistry& reg);
 
 }  // namespace widgets

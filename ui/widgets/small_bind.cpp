@@ -14,6 +14,7 @@
 #include "ui/WidgetTypes.h"
 #include "ui/widgets/PointerWidgets.h"
 #include "ui/widgets/SmallWidgets.h"
+#include "ui/widgets/TutorialFinger.h"
 
 namespace widgets {
 
@@ -83,6 +84,22 @@ void RegisterSmallWidgetTypes(engine::script::TypeRegistry& reg) {
         .Field<&UIShowNoClick::m_iswait>("m_iswait")
         .Field<&UIShowNoClick::m_beginTime>("m_beginTime");
     Class<SuperTextHolder, Behaviour>(reg, SuperTextHolder::kTypeName).Field<&SuperTextHolder::text>("text");
+
+    using Vorlin::TutorialFinger;
+    Class<TutorialFinger, Behaviour>(reg, TutorialFinger::kTypeName)
+        .Field<&TutorialFinger::Finger>("Finger")
+        .Property<[](const TutorialFinger& f) { return LuaFunction(f.scriptOnClick); },
+                  [](TutorialFinger& f, LuaFunction fn) {
+                      f.scriptOnClick = fn;
+                      if (fn.IsNil())
+                          f.OnClick = nullptr;
+                      else
+                          f.OnClick = [fn] { Call<void>(fn); };
+                  }>("OnClick", kScript | kDebug)
+        .Method<[](TutorialFinger& f, const std::string& path) { f.SetTarget(path); }>("SetTarget")
+        .Method<[](TutorialFinger& f, engine::RectTransform* element) { f.SetTarget(element); }>("SetTarget")
+        .Method<&TutorialFinger::RemoveTarget>("RemoveTarget")
+        .Method<&TutorialFinger::IsRaycastLocationValid>("IsRaycastLocationValid");
 }
 
 }  // namespace widgets
