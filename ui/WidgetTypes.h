@@ -28,4 +28,8 @@ void RegisterFollowTypes(engine::script::TypeRegistry& reg);
 /// and Vorlin.TutorialFinger.
 void RegisterSmallWidgetTypes(engine::script::TypeRegistry& reg);
 
+/// Pelk.TouchDrag, MetaballRenderer and Bubble, UIEditArrow, Vorlin.CampChatSizeFilter
+/// (ui/widgets/scene_bind.cpp). Needs the input types (FingerFilter, ScreenDepth).
+void RegisterSceneWidgetTypes(engine::script::TypeRegistry& reg);
+
 }  // namespace widgets

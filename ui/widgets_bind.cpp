@@ -8,6 +8,7 @@ void RegisterWidgetTypes(engine::script::TypeRegistry& reg) {
     RegisterListTypes(reg);
     RegisterFollowTypes(reg);
     RegisterSmallWidgetTypes(reg);
+    RegisterSceneWidgetTypes(reg);
 }
 
 }  // namespace widgets

@@ -125,6 +125,7 @@ void RegisterInputTypes(script::TypeRegistry& reg) {
     Static(reg, "UIHitTest")
         .StaticMethod<&UIHitTest::IsOverUI>("IsOverUI")
         .StaticMethod<&UIHitTest::Topmost>("Topmost");
+    RegisterFingerTypes(reg);
 }
 
 }  // namespace engine
