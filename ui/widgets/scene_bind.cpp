@@ -1,9 +1,14 @@
 // Script and template view of the touch drag, the metaball renderer, the edit arrow hint and the chat size
 // filter.
+#include <memory>
+#include <vector>
+
 #include "engine/core/Transform.h"
 #include "engine/input/InputScriptValues.h"
+#include "engine/render/Mesh.h"
 #include "engine/script/Bind.h"
 #include "ui/WidgetTypes.h"
+#include "ui/widgets/MetaballRenderer.h"
 #include "ui/widgets/TouchDrag.h"
 
 namespace widgets {
@@ -25,6 +30,45 @@ void RegisterSceneWidgetTypes(engine::script::TypeRegistry& reg) {
         .Method<&TouchDrag::AddFinger>("AddFinger")
         .Method<&TouchDrag::RemoveFinger>("RemoveFinger")
         .Method<&TouchDrag::RemoveAllFingers>("RemoveAllFingers");
+
+    Class<Bubble>(reg, "Bubble")
+        .Constructor<[] { return std::make_shared<Bubble>(); }>()
+        .Field<&Bubble::x>("x")
+        .Field<&Bubble::y>("y")
+        .Field<&Bubble::r>("r")
+        .Field<&Bubble::vx>("vx")
+        .Field<&Bubble::vy>("vy")
+        .Field<&Bubble::cx>("cx")
+        .Field<&Bubble::cy>("cy")
+        .Field<&Bubble::dx>("dx")
+        .Field<&Bubble::dy>("dy")
+        .Field<&Bubble::id>("id")
+        .Field<&Bubble::version>("version")
+        .Field<&Bubble::t>("t")
+        .Method<&Bubble::Init>("Init")
+        .Method<&Bubble::Move>("Move");
+    Class<MetaballRenderer, engine::Behaviour>(reg, MetaballRenderer::kTypeName)
+        .Field<&MetaballRenderer::sx>("sx")
+        .Field<&MetaballRenderer::sy>("sy")
+        .Field<&MetaballRenderer::width>("width")
+        .Field<&MetaballRenderer::height>("height")
+        .Field<&MetaballRenderer::rez>("rez")
+        // A new table of columns on each read, field[i + 1][j + 1] the point (i, j).
+        .Property<[](const MetaballRenderer& m) {
+            std::vector<std::vector<float>> columns(size_t(m.cols));
+            for (int i = 0; i < m.cols; ++i)
+                for (int j = 0; j < m.rows; ++j)
+                    columns[size_t(i)].push_back(m.FieldAt(i, j));
+            return columns;
+        }>("field", kScript | kDebug)
+        .ReadOnlyField<&MetaballRenderer::cols>("cols")
+        .ReadOnlyField<&MetaballRenderer::rows>("rows")
+        .Property<[](const MetaballRenderer& m) { return m.mesh.Get(); }>("mesh", kScript | kDebug)
+        .ReadOnlyField<&MetaballRenderer::bubbles>("bubbles")
+        .StaticProperty<[] { return MetaballRenderer::version; }>("version")
+        .Method<&MetaballRenderer::SetBubbles>("SetBubbles")
+        .Method<&MetaballRenderer::AddExclude>("AddExclude")
+        .Method<&MetaballRenderer::Init>("Init");
 }
 
 }  // namespace widgets
