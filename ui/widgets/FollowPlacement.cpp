@@ -32,4 +32,13 @@ void PlaceAt(engine::RectTransform& rect, engine::Vector2 screenPoint, const eng
         rect.SetAnchoredPosition(local);
 }
 
+engine::Vector2 ScreenOf(engine::Vector3 world, engine::Camera* camera, const engine::Canvas* canvas) {
+    engine::Vector2 screen{world.x, world.y};
+    if (camera)
+        screen = engine::RectTransformUtility::WorldToScreenPoint(camera, world);
+    else if (canvas)
+        engine::RectTransformUtility::WorldToScreenPoint(*canvas, world, screen);
+    return screen;
+}
+
 }  // namespace Pelk::follow

@@ -6,6 +6,7 @@
 #include "engine/math/Vector.h"
 
 namespace engine {
+class Camera;
 class Canvas;
 class Component;
 class RectTransform;
@@ -21,5 +22,9 @@ engine::RectTransform* OwnRect(engine::Ref<engine::RectTransform>& cache, const 
 /// seen through the canvas's world camera. Nothing when the parent is not a UI rectangle or the point
 /// does not convert.
 void PlaceAt(engine::RectTransform& rect, engine::Vector2 screenPoint, const engine::Canvas& canvas);
+
+/// Where a world point shows on the screen: through `camera`, else as `canvas` lays it out (a screen-space
+/// canvas needs no camera), else its x and y.
+engine::Vector2 ScreenOf(engine::Vector3 world, engine::Camera* camera, const engine::Canvas* canvas);
 
 }  // namespace Pelk::follow

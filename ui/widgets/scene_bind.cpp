@@ -3,13 +3,18 @@
 #include <memory>
 #include <vector>
 
+#include "engine/anim/ClipPlayer.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputScriptValues.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
 #include "engine/script/Bind.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/WidgetTypes.h"
 #include "ui/widgets/MetaballRenderer.h"
 #include "ui/widgets/TouchDrag.h"
+#include "ui/widgets/UIEditArrow.h"
 
 namespace widgets {
 
@@ -69,6 +74,26 @@ void RegisterSceneWidgetTypes(engine::script::TypeRegistry& reg) {
         .Method<&MetaballRenderer::SetBubbles>("SetBubbles")
         .Method<&MetaballRenderer::AddExclude>("AddExclude")
         .Method<&MetaballRenderer::Init>("Init");
+
+    Class<UIEditArrow, engine::Behaviour>(reg, UIEditArrow::kTypeName)
+        .Property<&UIEditArrow::m_camera>("m_camera", kScript | kDebug)
+        .Field<&UIEditArrow::localPoint1>("localPoint1", kScript | kDebug)
+        .Field<&UIEditArrow::localPoint2>("localPoint2", kScript | kDebug)
+        .Field<&UIEditArrow::screenPoint1>("screenPoint1")
+        .Field<&UIEditArrow::screenPoint2>("screenPoint2")
+        .Field<&UIEditArrow::UiTips>("UiTips")
+        .Field<&UIEditArrow::Obj_Tower>("Obj_Tower")
+        .Field<&UIEditArrow::Obj_Hero>("Obj_Hero")
+        .Field<&UIEditArrow::Anim_Tips>("Anim_Tips")
+        .Field<&UIEditArrow::DoOnceSymbol>("DoOnceSymbol")
+        .Field<&UIEditArrow::YOffSet>("YOffSet", kScript | kDebug)
+        .Method<&UIEditArrow::SetArrow>("SetArrow")
+        .Method<&UIEditArrow::SetArrowWithScreenPos>("SetArrowWithScreenPos")
+        .Method<&UIEditArrow::ShowTips>("ShowTips")
+        .Method<&UIEditArrow::HideTips>("HideTips")
+        .Method<&UIEditArrow::LoopMoving>("LoopMoving")
+        // The stepwise routine runs on the arrow itself.
+        .Method<[](UIEditArrow& a) { a.StartRoutine(a.WaitDo()); }>("WaitDo");
 }
 
 }  // namespace widgets
