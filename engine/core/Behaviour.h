@@ -60,6 +60,8 @@ protected:
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
+    /// A child was added to its object's transform or left it (re-parented or destroyed); only while live.
+    virtual void OnTransformChildrenChanged() {}
 
     void OnAttached() override;
     void OnActiveChanged(bool activeInHierarchy) override;
@@ -69,6 +71,7 @@ private:
     friend class Player;
     friend class GameObject;
     friend class DelayedCalls;
+    friend class Transform;
     void Refresh();  // recompute m_activeAndEnabled and run OnEnable / OnDisable on a change
     void RunAwake();
 

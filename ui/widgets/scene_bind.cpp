@@ -12,6 +12,7 @@
 #include "engine/script/Bind.h"
 #include "engine/ui/RectTransform.h"
 #include "ui/WidgetTypes.h"
+#include "ui/widgets/CampChatSizeFilter.h"
 #include "ui/widgets/MetaballRenderer.h"
 #include "ui/widgets/TouchDrag.h"
 #include "ui/widgets/UIEditArrow.h"
@@ -94,6 +95,17 @@ void RegisterSceneWidgetTypes(engine::script::TypeRegistry& reg) {
         .Method<&UIEditArrow::LoopMoving>("LoopMoving")
         // The stepwise routine runs on the arrow itself.
         .Method<[](UIEditArrow& a) { a.StartRoutine(a.WaitDo()); }>("WaitDo");
+
+    using Vorlin::CampChatSizeFilter;
+    Class<CampChatSizeFilter, engine::UIBehaviour>(reg, CampChatSizeFilter::kTypeName)
+        .Field<&CampChatSizeFilter::m_FixedSizeTransform>("m_FixedSizeTransform", kTemplate | kDebug)
+        .Field<&CampChatSizeFilter::m_FlexibleRect>("m_FlexibleRect", kTemplate | kDebug)
+        .Property<&CampChatSizeFilter::FixedSizeTransform, &CampChatSizeFilter::SetFixedSizeTransform>(
+            "FixedSizeTransform", kScript | kDebug)
+        .Property<&CampChatSizeFilter::FlexibleRectTransfom, &CampChatSizeFilter::SetFlexibleRectTransfom>(
+            "FlexibleRectTransfom", kScript | kDebug)
+        .Method<&CampChatSizeFilter::SetLayoutVertical>("SetLayoutVertical")
+        .Method<&CampChatSizeFilter::SetLayoutHorizontal>("SetLayoutHorizontal");
 }
 
 }  // namespace widgets
