@@ -158,6 +158,10 @@ void MetaballRenderer::AddExclude(MetaballRenderer* other) {
 }
 
 void MetaballRenderer::SampleField() {
+    // The circles side by side (x, y, r²): the inner loop runs cols x rows x bubbles times.
+    circles_.clear();
+    for (const auto& b : bubbles)
+        circles_.push_back({b->x, b->y, b->r * b->r});
     // A bubble right on a grid point would divide by zero; the floor keeps that point's term finite.
     const float floor = (rez / 1000) * (rez / 1000);
     for (int i = 0; i < cols; ++i) {
@@ -166,9 +170,9 @@ void MetaballRenderer::SampleField() {
         for (int j = 0; j < rows; ++j) {
             const float py = sy + float(j) * rez;
             float sum = 0;
-            for (const auto& b : bubbles) {
-                const float ddx = px - b->x, ddy = py - b->y;
-                sum += b->r * b->r / std::max(ddx * ddx + ddy * ddy, floor);
+            for (const engine::Vector3& c : circles_) {
+                const float ddx = px - c.x, ddy = py - c.y;
+                sum += c.z / std::max(ddx * ddx + ddy * ddy, floor);
             }
             column[j] = sum;
         }

@@ -85,6 +85,8 @@ protected:
 private:
     void SampleField();
     void Exclude();
+
+    std::vector<engine::Vector3> circles_;  // reused each rebuild
 };
 
 }  // namespace widgets
