@@ -317,8 +317,7 @@ TEST_F(TextEffects, ScriptsAndTemplatesSeeTheEffects) {
 TEST(GradientTextDataContent, TheDemoAssetLoads) {
     Player player;
     script::TypeRegistry reg;
-    RegisterEngineTypes(reg);
-    RegisterUiTypes(reg);
+    Vorlin::RegisterFrameworkTypes(reg);
     RegisterWidgetTypes(reg);
     reg.InstallComponentFactory();
     AssetCatalogue catalogue(std::make_shared<FolderContentSource>(vtest::SourceDir() / "content"));
