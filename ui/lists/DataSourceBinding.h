@@ -10,13 +10,14 @@
 #include "engine/ui/RecyclingList.h"
 #include "framework/core/EngineExtension.h"
 #include "framework/log/Log.h"
+#include "ui/lists/ScrollDataSource.h"
 
 namespace Vorlin::lists {
 
 /// `who` names the list kind in error lines. A data source that throws (a script error) is logged; the view
 /// then counts as set up, since the script may have filled part of it.
-template <class DataSource, class Holder>
-void BindToDataSource(DataSource* source, std::unordered_set<Holder*>& bound, Holder& holder,
+template <class Holder>
+void BindToDataSource(ScrollDataSource* source, std::unordered_set<Holder*>& bound, Holder& holder,
                       engine::RecyclingList& list, const char* who) {
     if (!source) {
         Log::Error(std::string(who) + " on " + EngineExtension::GetFullPath(&list) + ": item " +
@@ -33,8 +34,8 @@ void BindToDataSource(DataSource* source, std::unordered_set<Holder*>& bound, Ho
     bound.insert(&holder);
 }
 
-template <class DataSource, class Holder>
-void UnbindFromDataSource(DataSource* source, std::unordered_set<Holder*>& bound, Holder& holder,
+template <class Holder>
+void UnbindFromDataSource(ScrollDataSource* source, std::unordered_set<Holder*>& bound, Holder& holder,
                           engine::RecyclingList& list, const char* who) {
     if (bound.erase(&holder) == 0) return;
     engine::RectTransform* root = holder.root();
@@ -47,8 +48,7 @@ void UnbindFromDataSource(DataSource* source, std::unordered_set<Holder*>& bound
     }
 }
 
-template <class DataSource>
-void InitializedToDataSource(DataSource* source, engine::RecyclingList& list, const char* who) {
+inline void InitializedToDataSource(ScrollDataSource* source, engine::RecyclingList& list, const char* who) {
     if (!source) return;
     try {
         source->OnInitialized();

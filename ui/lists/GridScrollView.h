@@ -5,10 +5,7 @@
 #include <unordered_set>
 
 #include "engine/ui/RecyclingGrid.h"
-
-namespace engine {
-class RectTransform;
-}
+#include "ui/lists/ScrollDataSource.h"
 
 namespace Vorlin {
 
@@ -21,14 +18,8 @@ class GridScrollView : public engine::RecyclingGrid {
 public:
     static constexpr const char* kTypeName = "Vorlin.GridScrollView";
 
-    /// The same three operations as OptimizedScrollView::IDataSource, per cell.
-    class IDataSource {
-    public:
-        virtual ~IDataSource() = default;
-        virtual void OnInitialized() = 0;
-        virtual bool SetupNode(engine::RectTransform* transform, int index) = 0;
-        virtual void RemoveNode(engine::RectTransform* transform) = 0;
-    };
+    /// What fills the cells: the contract of the lists (ScrollDataSource), per cell.
+    using IDataSource = ScrollDataSource;
 
     engine::GridParams Parameters;
     std::shared_ptr<IDataSource> DataSource;

@@ -5,10 +5,7 @@
 #include <unordered_set>
 
 #include "engine/ui/RecyclingList.h"
-
-namespace engine {
-class RectTransform;
-}
+#include "ui/lists/ScrollDataSource.h"
 
 namespace Vorlin {
 
@@ -19,18 +16,8 @@ class OptimizedScrollView : public engine::RecyclingList {
 public:
     static constexpr const char* kTypeName = "Vorlin.OptimizedScrollView";
 
-    /// What fills the rows; scripts stand in for it with a table of the three functions.
-    class IDataSource {
-    public:
-        virtual ~IDataSource() = default;
-        /// The list has finished its own initialisation.
-        virtual void OnInitialized() = 0;
-        /// Fill `transform` (a row's view root) with item `index`, counted from 1. True when the view's size
-        /// may have changed, so the list measures it again after the layout.
-        virtual bool SetupNode(engine::RectTransform* transform, int index) = 0;
-        /// `transform` no longer shows an item.
-        virtual void RemoveNode(engine::RectTransform* transform) = 0;
-    };
+    /// What fills the rows (ScrollDataSource).
+    using IDataSource = ScrollDataSource;
 
     engine::ListParams Parameters;
     /// Set by the panel's script before rows are bound.

@@ -2,14 +2,13 @@
 #pragma once
 
 #include "engine/script/LuaRef.h"
-#include "ui/lists/GridScrollView.h"
-#include "ui/lists/OptimizedScrollView.h"
+#include "ui/lists/ScrollDataSource.h"
 
 namespace Vorlin {
 
 /// Calls the table's functions as methods (`ds:SetupNode(transform, index)`). A missing function is an
 /// error of that call (std::runtime_error naming it); a script error comes through as ScriptError.
-class ScriptDataSource final : public OptimizedScrollView::IDataSource, public GridScrollView::IDataSource {
+class ScriptDataSource final : public ScrollDataSource {
 public:
     explicit ScriptDataSource(engine::script::LuaRef table) : m_table(std::move(table)) {}
     const engine::script::LuaRef& table() const { return m_table; }
@@ -19,8 +18,7 @@ public:
     void RemoveNode(engine::RectTransform* transform) override;
 
     /// The table behind a data source that is a script's, else an empty reference.
-    template <class Source>
-    static engine::script::LuaRef TableOf(const Source* source) {
+    static engine::script::LuaRef TableOf(const ScrollDataSource* source) {
         const auto* s = dynamic_cast<const ScriptDataSource*>(source);
         return s ? s->m_table : engine::script::LuaRef();
     }

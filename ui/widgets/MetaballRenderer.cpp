@@ -53,6 +53,18 @@ constexpr Point kPolygons[16][7] = {
     {A, D, C, B, End},
 };
 
+// Triangles of a polygon of 3 to 6 vertices, as offsets from its first vertex.
+constexpr int8_t kFans[7][12] = {
+    {},
+    {},
+    {},
+    {0, 1, 2},
+    {0, 1, 3, 1, 2, 3},
+    {0, 1, 4, 1, 2, 4, 2, 3, 4},
+    {0, 1, 5, 1, 2, 5, 2, 4, 5, 2, 3, 4},
+};
+constexpr int kFanSize[7] = {0, 0, 0, 3, 6, 9, 12};
+
 // Where the level 1 crosses between two corner values, as a fraction of the edge. Equal values have no
 // crossing of their own: the midpoint is taken.
 float Crossing(float from, float to) {
@@ -208,55 +220,24 @@ void MetaballRenderer::Triangulate() {
             if (state == 0) continue;
             const float x0 = sx + rez * float(i), x1 = x0 + rez;
             const float z0 = sy + rez * float(j), z1 = z0 + rez;
+            // A polygon's own vertices (never shared), then its fan of triangles.
+            const float dx = x1 - x0, dz = z1 - z0;
+            const engine::Vector3 at[End] = {
+                {x0, 0, z0},
+                {x1, 0, z0},
+                {x1, 0, z1},
+                {x0, 0, z1},
+                {x0 + dx * Crossing(fa, fb), 0, z0},
+                {x1, 0, z0 + dz * Crossing(fb, fc)},
+                {x0 + dx * Crossing(fd, fc), 0, z1},
+                {x0, 0, z0 + dz * Crossing(fa, fd)},
+            };
             const int n = int(vertices.size());
-            for (const Point* p = kPolygons[state]; *p != End; ++p) {
-                switch (*p) {
-                    case A:
-                        vertices.push_back({x0, 0, z0});
-                        break;
-                    case B:
-                        vertices.push_back({x1, 0, z0});
-                        break;
-                    case C:
-                        vertices.push_back({x1, 0, z1});
-                        break;
-                    case D:
-                        vertices.push_back({x0, 0, z1});
-                        break;
-                    case AB:
-                        vertices.push_back({x0 + (x1 - x0) * Crossing(fa, fb), 0, z0});
-                        break;
-                    case BC:
-                        vertices.push_back({x1, 0, z0 + (z1 - z0) * Crossing(fb, fc)});
-                        break;
-                    case DC:
-                        vertices.push_back({x0 + (x1 - x0) * Crossing(fd, fc), 0, z1});
-                        break;
-                    case AD:
-                        vertices.push_back({x0, 0, z0 + (z1 - z0) * Crossing(fa, fd)});
-                        break;
-                    case End:
-                        break;
-                }
-            }
-            switch (int(vertices.size()) - n) {
-                case 3:
-                    triangles.insert(triangles.end(), {n, n + 1, n + 2});
-                    break;
-                case 4:
-                    triangles.insert(triangles.end(), {n, n + 1, n + 3, n + 1, n + 2, n + 3});
-                    break;
-                case 5:
-                    triangles.insert(triangles.end(),
-                                     {n, n + 1, n + 4, n + 1, n + 2, n + 4, n + 2, n + 3, n + 4});
-                    break;
-                case 6:
-                    triangles.insert(triangles.end(), {n, n + 1, n + 5, n + 1, n + 2, n + 5, n + 2, n + 4,
-                                                       n + 5, n + 2, n + 3, n + 4});
-                    break;
-                default:
-                    break;
-            }
+            for (const Point* p = kPolygons[state]; *p != End; ++p)
+                vertices.push_back(at[*p]);
+            const int count = int(vertices.size()) - n;
+            for (int k = 0; k < kFanSize[count]; ++k)
+                triangles.push_back(n + kFans[count][k]);
         }
     }
     if (engine::Mesh* m = mesh.Get()) {
