@@ -30,6 +30,7 @@
 #include "framework/package/GameLauncher.h"
 #include "framework/package/LauncherTypes.h"
 #include "framework/package/PackageNotify.h"
+#include "world/WorldTypes.h"
 
 namespace {
 
@@ -204,6 +205,7 @@ int main(int argc, char** argv) {
 
     engine::script::TypeRegistry registry;
     Vorlin::Package::RegisterStartupTypes(registry);
+    world::RegisterWorldTypes(registry);
     registry.InstallComponentFactory();
     engine::AssetCatalogue catalogue(
         std::make_shared<engine::FolderContentSource>(fs::absolute(options.data)));
