@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "ConsoleView.h"
+#include "brick/BrickTypes.h"
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/assets/ContentSource.h"
 #include "engine/core/GameObject.h"
@@ -30,6 +31,8 @@
 #include "framework/package/GameLauncher.h"
 #include "framework/package/LauncherTypes.h"
 #include "framework/package/PackageNotify.h"
+#include "sdk/MainThreadQueue.h"
+#include "sdk/SdkTypes.h"
 #include "world/WorldTypes.h"
 
 namespace {
@@ -206,7 +209,11 @@ int main(int argc, char** argv) {
     engine::script::TypeRegistry registry;
     Vorlin::Package::RegisterStartupTypes(registry);
     world::RegisterWorldTypes(registry);
+    BattleBrick::RegisterBrickTypes(registry);
+    Sdk::RegisterSdkTypes(registry);
     registry.InstallComponentFactory();
+    // Made here, on the main thread: SDK callbacks from other threads only ever find it.
+    Sdk::MainThreadQueue::Instance();
     engine::AssetCatalogue catalogue(
         std::make_shared<engine::FolderContentSource>(fs::absolute(options.data)));
 
