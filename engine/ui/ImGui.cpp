@@ -103,16 +103,16 @@ GuiDrawer::~GuiDrawer() {
 GuiSystem::GuiSystem() = default;
 GuiSystem::~GuiSystem() = default;
 
-GuiSystem* GuiSystem::Get() {
-    Player* p = Player::Current();
-    if (!p) return nullptr;
-    if (auto* s = p->FindSystem<GuiSystem>()) return s;
-    return static_cast<GuiSystem*>(p->AdoptSystem(std::make_unique<GuiSystem>()));
-}
-
 GuiSystem* GuiSystem::Find() {
     Player* p = Player::Current();
     return p ? p->FindSystem<GuiSystem>() : nullptr;
+}
+
+GuiSystem* GuiSystem::Get() {
+    GuiSystem* s = Find();
+    Player* p = Player::Current();
+    if (s || !p) return s;
+    return static_cast<GuiSystem*>(p->AdoptSystem(std::make_unique<GuiSystem>()));
 }
 
 void GuiSystem::Add(GuiDrawer* drawer) {
