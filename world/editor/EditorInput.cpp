@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "framework/core/Format.h"
+
 namespace world::editor {
 
 namespace {
@@ -40,6 +42,21 @@ std::optional<float> ParseNumber(std::string_view text) {
     if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+std::string NumberText(int v) {
+    return std::to_string(v);
+}
+
+std::string NumberText(float v) {
+    return Vorlin::FormatArg(v).ToString();
+}
+
+float PowerOf(const MapEditorSavedLevel::Level& level) {
+    float sum = 0;
+    for (const auto& w : level.waves)
+        if (w) sum += w->p;
+    return sum;
 }
 
 int NextNumber(const std::vector<int>& taken) {

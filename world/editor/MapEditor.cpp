@@ -13,6 +13,7 @@
 #include "engine/platform/Application.h"
 #include "framework/core/Format.h"
 #include "framework/io/VFS.h"
+#include "world/editor/EditorInput.h"
 
 namespace world {
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -26,6 +27,17 @@ TEST(EditorInput, Numbers) {
     };
     for (const auto& [text, want] : cases)
         EXPECT_EQ(ParseNumber(text), want) << '"' << text << '"';
+}
+
+TEST(EditorInput, NumberTextAndPower) {
+    EXPECT_EQ(NumberText(5.f), "5");
+    EXPECT_EQ(NumberText(2.5f), "2.5");
+    EXPECT_EQ(NumberText(4.6f), "4.6");
+    EXPECT_EQ(NumberText(-3), "-3");
+    world::MapEditorSavedLevel::Level level;
+    level.waves = {std::make_shared<world::MapEditorSavedLevel::Wave>(), nullptr};
+    level.waves[0]->p = 1.5f;
+    EXPECT_FLOAT_EQ(PowerOf(level), 1.5f);
 }
 
 TEST(EditorInput, NextNumberAvoidsTakenOnes) {
