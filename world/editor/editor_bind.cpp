@@ -1,11 +1,22 @@
-// Script view of the level editor's documents and files.
+// Script and template view of the level editor: its documents and files, and the windows the editor scene
+// wires by field name.
 #include <memory>
 #include <string>
 
+#include "engine/core/GameObject.h"
 #include "engine/script/Bind.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
 #include "framework/FrameworkTypes.h"
 #include "world/WorldTypes.h"
 #include "world/editor/MapEditor.h"
+#include "world/editor/MapEditorEnemy.h"
+#include "world/editor/MapEditorEnemys.h"
+#include "world/editor/MapEditorLevel.h"
+#include "world/editor/MapEditorMain.h"
+#include "world/editor/MapEditorWave.h"
+#include "world/editor/MapEditorWaves.h"
 
 namespace world {
 
@@ -14,6 +25,69 @@ using Level = MapEditorSavedLevel::Level;
 using Wave = MapEditorSavedLevel::Wave;
 using Enemy = MapEditorSavedEnemy::Enemy;
 constexpr uint32_t kRecord = engine::script::kScript | engine::script::kDebug;
+constexpr uint32_t kScene = engine::script::kTemplate | engine::script::kDebug;
+
+// The windows: fields are set by the editor scene; the records a row edits are set by its window.
+void RegisterWindowTypes(engine::script::TypeRegistry& reg) {
+    using namespace engine::script;
+    Class<MapEditorMain, engine::Behaviour>(reg, "MapEditorMain")
+        .StaticProperty<&MapEditorMain::UI>("UI")
+        .Field<&MapEditorMain::bt_enemy>("bt_enemy", kScene)
+        .Field<&MapEditorMain::bt_new>("bt_new", kScene)
+        .Field<&MapEditorMain::bt_export>("bt_export", kScene)
+        .Field<&MapEditorMain::level_ui>("level_ui", kScene)
+        .Method<&MapEditorMain::RefreshLevels>("RefreshLevels");
+    Class<MapEditorLevel, engine::Behaviour>(reg, "MapEditorLevel")
+        .Field<&MapEditorLevel::id_1>("id_1", kScene)
+        .Field<&MapEditorLevel::id_2>("id_2", kScene)
+        .Field<&MapEditorLevel::id_3>("id_3", kScene)
+        .Field<&MapEditorLevel::power>("power", kScene)
+        .Field<&MapEditorLevel::bt_edite>("bt_edite", kScene)
+        .Field<&MapEditorLevel::bt_copy>("bt_copy", kScene)
+        .Field<&MapEditorLevel::level_obj>("level_obj", kDebug);
+    Class<MapEditorWaves, engine::Behaviour>(reg, "MapEditorWaves")
+        .StaticProperty<&MapEditorWaves::UI>("UI")
+        .Field<&MapEditorWaves::text_name>("text_name", kScene)
+        .Field<&MapEditorWaves::text_power>("text_power", kScene)
+        .Field<&MapEditorWaves::bt_new>("bt_new", kScene)
+        .Field<&MapEditorWaves::bt_save>("bt_save", kScene)
+        .Field<&MapEditorWaves::bt_pase>("bt_pase", kScene)
+        .Field<&MapEditorWaves::wave_ui>("wave_ui", kScene)
+        .Field<&MapEditorWaves::level_obj>("level_obj", kDebug)
+        .Method<&MapEditorWaves::Init>("Init")
+        .Method<&MapEditorWaves::RefreshWaves>("RefreshWaves")
+        .Method<&MapEditorWaves::RefreshPowerTotal>("RefreshPowerTotal")
+        .Method<&MapEditorWaves::Delete>("Delete");
+    Class<MapEditorWave, engine::Behaviour>(reg, "MapEditorWave")
+        .StaticMethod<&MapEditorWave::GetDefaultStartTime>("GetDefaultStartTime")
+        .StaticMethod<&MapEditorWave::GetDefaultTotalTime>("GetDefaultTotalTime")
+        .Field<&MapEditorWave::input_wave>("input_wave", kScene)
+        .Field<&MapEditorWave::input_enemyId>("input_enemyId", kScene)
+        .Field<&MapEditorWave::input_enemyNumber>("input_enemyNumber", kScene)
+        .Field<&MapEditorWave::input_startTime>("input_startTime", kScene)
+        .Field<&MapEditorWave::input_totalTime>("input_totalTime", kScene)
+        .Field<&MapEditorWave::input_bornPos>("input_bornPos", kScene)
+        .Field<&MapEditorWave::text_power>("text_power", kScene)
+        .Field<&MapEditorWave::bt_delete>("bt_delete", kScene)
+        .Field<&MapEditorWave::level_obj>("level_obj", kDebug)
+        .Field<&MapEditorWave::wave_obj>("wave_obj", kDebug)
+        .Field<&MapEditorWave::waves_ui>("waves_ui", kDebug);
+    Class<MapEditorEnemys, engine::Behaviour>(reg, "MapEditorEnemys")
+        .StaticProperty<&MapEditorEnemys::UI>("UI")
+        .Field<&MapEditorEnemys::tb_new>("tb_new", kScene)
+        .Field<&MapEditorEnemys::tb_save>("tb_save", kScene)
+        .Field<&MapEditorEnemys::enemy_ui>("enemy_ui", kScene)
+        .Method<&MapEditorEnemys::Init>("Init")
+        .Method<&MapEditorEnemys::RefreshEnemys>("RefreshEnemys")
+        .Method<&MapEditorEnemys::Delete>("Delete");
+    Class<MapEditorEnemy, engine::Behaviour>(reg, "MapEditorEnemy")
+        .Field<&MapEditorEnemy::input_id>("input_id", kScene)
+        .Field<&MapEditorEnemy::input_name>("input_name", kScene)
+        .Field<&MapEditorEnemy::input_power>("input_power", kScene)
+        .Field<&MapEditorEnemy::bt_delete>("bt_delete", kScene)
+        .Field<&MapEditorEnemy::s_enemy>("s_enemy", kDebug)
+        .Field<&MapEditorEnemy::enemys_ui>("enemys_ui", kDebug);
+}
 }  // namespace
 
 void RegisterEditorTypes(engine::script::TypeRegistry& reg) {
@@ -72,6 +146,8 @@ void RegisterEditorTypes(engine::script::TypeRegistry& reg) {
             Vorlin::CheckScriptPath(path, true);
             return MapEditor::WriteTextFile(path, data);
         }>("WriteTextFile");
+
+    RegisterWindowTypes(reg);
 }
 
 }  // namespace world
