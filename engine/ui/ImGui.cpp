@@ -103,16 +103,12 @@ GuiDrawer::~GuiDrawer() {
 GuiSystem::GuiSystem() = default;
 GuiSystem::~GuiSystem() = default;
 
-GuiSystem* GuiSystem::Find() {
-    Player* p = Player::Current();
-    return p ? p->FindSystem<GuiSystem>() : nullptr;
+GuiSystem* GuiSystem::Get() {
+    return Player::CurrentSystem<GuiSystem>(true);
 }
 
-GuiSystem* GuiSystem::Get() {
-    GuiSystem* s = Find();
-    Player* p = Player::Current();
-    if (s || !p) return s;
-    return static_cast<GuiSystem*>(p->AdoptSystem(std::make_unique<GuiSystem>()));
+GuiSystem* GuiSystem::Find() {
+    return Player::CurrentSystem<GuiSystem>(false);
 }
 
 void GuiSystem::Add(GuiDrawer* drawer) {
