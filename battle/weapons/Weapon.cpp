@@ -1,5 +1,6 @@
 #include "battle/weapons/Weapon.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -248,7 +249,9 @@ void Weapon::TryPlaySound(const std::vector<std::string>& sounds) {
     const float now = engine::Time::time();
     if (now - lastFireSoundTime < fireSoundInterval) return;
     lastFireSoundTime = now;
-    const std::string& name = sounds[static_cast<size_t>(engine::Random::Range(0, int(sounds.size())))];
+    const int last = static_cast<int>(sounds.size()) - 1;
+    const std::string& name =
+        sounds[static_cast<size_t>(std::clamp(engine::Random::Range(0, last + 1), 0, last))];
     if (BattleAgent* agent = BattleAgent::Instance()) agent->TryPlaySound(name, transform()->position());
 }
 
