@@ -7,7 +7,6 @@
 
 #include "battle/attributes/Attr.h"
 #include "battle/attributes/WeaponAttr.h"
-#include "battle/buffs/BuffArgs.h"
 #include "battle/buffs/BuffMgr.h"
 #include "battle/pool/EzPool.h"
 #include "battle/projectiles/BulletKinds.h"
@@ -376,9 +375,7 @@ const std::vector<RangeWeapon::ExtraBuff>& RangeWeapon::ExtraBuffs() {
 }
 
 void RangeWeapon::BulletHitAddBuff(Unit* unit) {
-    if (addBuffs.empty() || !unit || !LiveUnit(unit->GetUnitId())) return;
-    BuffMgr* buffs = unit->GetComponent<BuffMgr>();
-    if (!buffs) return;
+    if (addBuffs.empty() || !unit || !LiveUnit(unit->GetUnitId()) || !unit->GetComponent<BuffMgr>()) return;
     const WeaponAttr* numbers = weaponAttr.Get();
     for (const ExtraBuff& b : ExtraBuffs()) {
         float value = b.value;
@@ -390,11 +387,7 @@ void RangeWeapon::BulletHitAddBuff(Unit* unit) {
             if (!theirs) continue;
             value = theirs->originSpeed * (value + (numbers ? numbers->extraDownSpeedValue : 0.f));
         }
-        auto args = std::make_shared<BuffArgs>();
-        args->type = type;
-        args->duration = b.duration;
-        args->value = value;
-        buffs->AddBuff(std::move(args), host.Get(), false);
+        GiveBuff(*unit, type, b.duration, value, host.Get());
     }
 }
 

@@ -267,14 +267,8 @@ bool Weapon::RollCombo() {
 
 void Weapon::GiveBuff(Unit& unit, BuffType type, float duration, float value, Unit* caster,
                       engine::Vector3 vector) {
-    BuffMgr* buffs = unit.GetComponent<BuffMgr>();
-    if (!buffs) return;
-    auto args = std::make_shared<BuffArgs>();
-    args->type = type;
-    args->duration = duration;
-    args->value = value;
-    args->valueVector = vector;
-    buffs->AddBuff(std::move(args), caster, false);
+    if (BuffMgr* buffs = unit.GetComponent<BuffMgr>())
+        buffs->AddBuff(BuffArgs::Of(type, duration, value, vector), caster, false);
 }
 
 void Weapon::KnockBack(Unit& unit, int kind) {

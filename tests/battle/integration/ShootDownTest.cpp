@@ -35,38 +35,30 @@ public:
 class ShootDownTest : public BattleFixture {};
 
 TEST_F(ShootDownTest, ATowerShootsDownAMarchingEnemyWithBulletsFoundByTheirRays) {
-    Tables(R"({"Common": {"Crit": 1}})");
+    Tables(kCommonTables);
     Bullets({"bullet1", "impact1"});
     Ground(60, false);
     SetMode(BattleMode::Challenge);
     agent->showDamage = false;
-    UnitMgr* mgr = UnitRegistry();
 
-    TestUnit tower = Make(
+    TestUnit tower = Enlist(
         UnitSpec("tower").Team(UnitTeam::Friend).Turret<WatchedGun>("gun", [](WatchedGun& w, WeaponAttr& a) {
-            a.initRange = 30;
-            a.initFireRate = 0.4f;
-            a.initMaxAmmo = 3;
-            a.initReloadTime = 1.5f;
-            a.initBulletSpeed = 25;
-            a.initAimRotateSpeed = 240;
-            a.initDamageRate = 0;
-            a.initDamage = 20;
+            GunNumbers{
+                .fireRate = 0.4f, .maxAmmo = 3, .reloadTime = 1.5f, .bulletSpeed = 25, .aimRotateSpeed = 240}
+                .ApplyTo(a);
+            Deals(w, a, 20);
             w.fireDuration = 0.3f;
             w.fireActionTime = 0.1f;
             w.impact = "impact1";
-            w.targetTag = UnitTag::Land;
             w.targetRule = TargetRule::Nearest;
             w.bulletLayerMask = engine::LayerMask::GetMask({"Ground"});
         }));
-    TestUnit orc = Make(UnitSpec("orc")
-                            .Team(UnitTeam::Enemy)
-                            .Tags(UnitTag::Land)
-                            .At({8, 0, 24})
-                            .Box({1, 2, 1}, {0, 1, 0})
-                            .Hp(100));
-    mgr->AddFriend(tower.unit);
-    mgr->AddEnemy(orc.unit);
+    TestUnit orc = Enlist(UnitSpec("orc")
+                              .Team(UnitTeam::Enemy)
+                              .Tags(UnitTag::Land)
+                              .At({8, 0, 24})
+                              .Box({1, 2, 1}, {0, 1, 0})
+                              .Hp(100));
     const std::shared_ptr<UnitId> orcId = orc.unit->unitId;
     auto* gun = tower.WeaponAs<WatchedGun>();
     ASSERT_EQ(gun->outters.size(), 1u);

@@ -29,40 +29,33 @@ constexpr float kDt = 0.25f;
 class ProjectileTest : public BattleFixture {
 protected:
     ProjectileTest() {
-        Tables(R"({"Common": {"Crit": 1}})");
+        Tables(kCommonTables);
         Bullets({"bullet1", "impact1"});
-        UnitRegistry();
     }
 
     // A friendly tower at the origin whose one muzzle stands at (0, 1, 0.5), facing +z; bullets of speed 4
     // (1 unit a frame of 0.25 s), 10 damage a hit on Land units, the impact "impact1".
     TestUnit Tower(std::function<void(RangeWeapon&, WeaponAttr&)> more = {}) {
-        TestUnit t = Make(UnitSpec("tower")
-                              .Team(UnitTeam::Friend)
-                              .Turret<RangeWeapon>("gun", [more](RangeWeapon& w, WeaponAttr& a) {
-                                  a.initMaxAmmo = 100;
-                                  a.initBulletSpeed = 4;
-                                  a.initDamageRate = 0;
-                                  a.initDamage = 10;
-                                  w.targetTag = UnitTag::Land;
-                                  w.impact = "impact1";
-                                  w.bulletLayerMask = engine::LayerMask::GetMask({"Ground"});
-                                  if (more) more(w, a);
-                              }));
-        UnitRegistry()->AddFriend(t.unit);
-        return t;
+        return Enlist(UnitSpec("tower")
+                          .Team(UnitTeam::Friend)
+                          .Turret<RangeWeapon>("gun", [more](RangeWeapon& w, WeaponAttr& a) {
+                              a.initMaxAmmo = 100;
+                              a.initBulletSpeed = 4;
+                              Deals(w, a, 10);
+                              w.impact = "impact1";
+                              w.bulletLayerMask = engine::LayerMask::GetMask({"Ground"});
+                              if (more) more(w, a);
+                          }));
     }
     // An enemy with a box of `size` whose near face (toward the tower) is at z = front.
     TestUnit Enemy(const char* name, float front, UnitTag tags = UnitTag::Land,
                    engine::Vector3 size = {1, 2, 1}) {
-        TestUnit e = Make(UnitSpec(name)
-                              .Team(UnitTeam::Enemy)
-                              .Tags(tags)
-                              .At({0, 0, front + size.z / 2})
-                              .Box(size, {0, size.y / 2, 0})
-                              .Hp(1000));
-        UnitRegistry()->AddEnemy(e.unit);
-        return e;
+        return Enlist(UnitSpec(name)
+                          .Team(UnitTeam::Enemy)
+                          .Tags(tags)
+                          .At({0, 0, front + size.z / 2})
+                          .Box(size, {0, size.y / 2, 0})
+                          .Hp(1000));
     }
     static RangeWeapon& Gun(const TestUnit& u) { return *u.WeaponAs<RangeWeapon>(); }
     // One bullet from the muzzle toward the point; the projectile that flies.
@@ -72,12 +65,6 @@ protected:
         for (Projectile* p : Flying())
             if (std::find(before.begin(), before.end(), p) == before.end()) return p;
         return nullptr;
-    }
-    int Spawned(const std::string& name) const {
-        int n = 0;
-        for (const SpawnRecord& r : spawns.records())
-            n += r.name == name;
-        return n;
     }
 };
 
@@ -213,11 +200,9 @@ TEST_F(ProjectileTest, ASplashHitsUpToTheBounceCountOfTheUnitsAroundTheOneHit) {
     });
     TestUnit hit = Enemy("hit", 3);
     std::vector<TestUnit> around;
-    for (int i = 0; i < 5; ++i) {
-        around.push_back(Make(
+    for (int i = 0; i < 5; ++i)
+        around.push_back(Enlist(
             UnitSpec("around").Team(UnitTeam::Enemy).Tags(UnitTag::Land).At({float(i) - 2, 0, 7}).Hp(1000)));
-        UnitRegistry()->AddEnemy(around.back().unit);
-    }
     clock.Step(kDt);
     Shoot(Gun(tower), {0, 1, 10});
     clock.Run(3, kDt);

@@ -24,32 +24,24 @@ constexpr float kDt = 0.25f;
 
 class MeleeWeaponTest : public BattleFixture {
 protected:
-    MeleeWeaponTest() {
-        Tables(R"({"Common": {"Crit": 1}})");
-        UnitRegistry();
-    }
+    MeleeWeaponTest() { Tables(kCommonTables); }
     // A friendly soldier at `at` with a navigation agent of radius 0.5 and a blade of range 1 that deals 10.
     TestUnit Soldier(engine::Vector3 at = {}, std::function<void(MeleeWeapon&, WeaponAttr&)> more = {}) {
-        TestUnit s = Make(UnitSpec("soldier")
-                              .Team(UnitTeam::Friend)
-                              .At(at)
-                              .Agent()
-                              .Weapon<MeleeWeapon>("blade", [more](MeleeWeapon& w, WeaponAttr& a) {
-                                  a.initRange = 1;
-                                  a.initDamageRate = 0;
-                                  a.initDamage = 10;
-                                  a.initAimRotateSpeed = 180;
-                                  w.targetTag = UnitTag::Land;
-                                  if (more) more(w, a);
-                              }));
+        TestUnit s = Enlist(UnitSpec("soldier")
+                                .Team(UnitTeam::Friend)
+                                .At(at)
+                                .Agent()
+                                .Weapon<MeleeWeapon>("blade", [more](MeleeWeapon& w, WeaponAttr& a) {
+                                    a.initRange = 1;
+                                    Deals(w, a, 10);
+                                    a.initAimRotateSpeed = 180;
+                                    if (more) more(w, a);
+                                }));
         s.go->GetComponent<engine::NavMeshAgent>()->SetRadius(0.5f);
-        UnitRegistry()->AddFriend(s.unit);
         return s;
     }
     TestUnit Orc(engine::Vector3 at, UnitTag tags = UnitTag::Land) {
-        TestUnit o = Make(UnitSpec("orc").Team(UnitTeam::Enemy).Tags(tags).At(at).Hp(1000));
-        UnitRegistry()->AddEnemy(o.unit);
-        return o;
+        return Enlist(UnitSpec("orc").Team(UnitTeam::Enemy).Tags(tags).At(at).Hp(1000));
     }
     static MeleeWeapon& Blade(const TestUnit& u) { return *u.WeaponAs<MeleeWeapon>(); }
 };

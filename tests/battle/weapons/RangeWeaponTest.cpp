@@ -37,27 +37,14 @@ protected:
                         .Turret<RangeWeapon>(
                             "gun",
                             [more](RangeWeapon& w, WeaponAttr& a) {
-                                a.initRange = 30;
-                                a.initFireRate = 0.5f;
-                                a.initMaxAmmo = 4;
-                                a.initReloadTime = 2;
-                                a.initBulletSpeed = 20;
-                                a.initAimRotateSpeed = 3600;
-                                a.initDamageRate = 0;
-                                a.initDamage = 10;
-                                w.targetTag = UnitTag::Land;
+                                GunNumbers{}.ApplyTo(a);
+                                Deals(w, a, 10);
                                 w.bulletLayerMask = engine::LayerMask::GetMask({"Ground"});
                                 if (more) more(w, a);
                             },
                             muzzles));
     }
     static RangeWeapon& Gun(const TestUnit& u) { return *u.WeaponAs<RangeWeapon>(); }
-    int Spawned(const std::string& name) const {
-        int n = 0;
-        for (const SpawnRecord& r : spawns.records())
-            n += r.name == name;
-        return n;
-    }
 };
 
 TEST_F(RangeWeaponTest, TheReloadCoversWhatIsLeftOfOneCycleAtTheHostsSpeed) {
@@ -305,27 +292,20 @@ std::string Num(float v) {
 
 TEST_P(HitHandlerTest, Resolves) {
     const HitCase& c = GetParam();
-    Tables(R"({"Common": {"Crit": 1}})");
+    Tables(kCommonTables);
     Bullets({"impact1", "miss1", "shield_hit1", "shield_hit2"});
     Ground(60, false);
     UnitMgr* mgr = UnitRegistry();
     TestUnit tower = Tower([](RangeWeapon& w, WeaponAttr&) { w.impact = "impact1"; });
     tower.attr->damage = 100;
-    TestUnit struck = Make(UnitSpec("struck")
-                               .Team(UnitTeam::Enemy)
-                               .Tags(UnitTag::Land)
-                               .At({0, 0, 10})
-                               .Box({1, 2, 1}, {0, 1, 0}));
-    TestUnit near = Make(UnitSpec("near")
-                             .Team(UnitTeam::Enemy)
-                             .Tags(UnitTag::Land)
-                             .At({1.5f, 0, 10})
-                             .Box({1, 2, 1}, {0, 1, 0}));
-    TestUnit far = Make(
-        UnitSpec("far").Team(UnitTeam::Enemy).Tags(UnitTag::Land).At({0, 0, 14}).Box({1, 2, 1}, {0, 1, 0}));
     mgr->AddFriend(tower.unit);
-    for (const TestUnit* e : {&struck, &near, &far})
-        mgr->AddEnemy(e->unit);
+    const auto enemy = [this](const char* name, engine::Vector3 at) {
+        return Enlist(
+            UnitSpec(name).Team(UnitTeam::Enemy).Tags(UnitTag::Land).At(at).Box({1, 2, 1}, {0, 1, 0}));
+    };
+    TestUnit struck = enemy("struck", {0, 0, 10});
+    TestUnit near = enemy("near", {1.5f, 0, 10});
+    TestUnit far = enemy("far", {0, 0, 14});
     RangeWeapon& w = Gun(tower);
     c.setup(w, *w.weaponAttr.Get(), struck);
     std::map<int64_t, std::string> names = {{tower.unit->unitId->uid, "tower"},

@@ -235,18 +235,14 @@ TEST_F(WeaponTest, CooldownIsTheFireRateDividedByTheHostsSpeed) {
 }
 
 TEST_F(WeaponTest, CanFireKeepsItsTargetAndSearchesOnlyWhenItIsLost) {
-    UnitMgr* mgr = UnitRegistry();
-    TestUnit tower = Make(
+    TestUnit tower = Enlist(
         UnitSpec("tower").Team(UnitTeam::Friend).Weapon<StubWeapon>("gun", [](StubWeapon& w, WeaponAttr& a) {
             Numbers(10, 0)(w, a);
             w.targetRule = TargetRule::Nearest;
         }));
-    TestUnit far = Make(UnitSpec("far").Team(UnitTeam::Enemy).Tags(UnitTag::Land).At({0, 0, 8}));
-    TestUnit near = Make(UnitSpec("near").Team(UnitTeam::Enemy).Tags(UnitTag::Land).At({0, 0, 3}));
-    TestUnit flyer = Make(UnitSpec("flyer").Team(UnitTeam::Enemy).Tags(UnitTag::Air).At({0, 0, 1}));
-    mgr->AddFriend(tower.unit);
-    for (Unit* e : {far.unit, near.unit, flyer.unit})
-        mgr->AddEnemy(e);
+    TestUnit far = Enlist(UnitSpec("far").Team(UnitTeam::Enemy).Tags(UnitTag::Land).At({0, 0, 8}));
+    TestUnit near = Enlist(UnitSpec("near").Team(UnitTeam::Enemy).Tags(UnitTag::Land).At({0, 0, 3}));
+    TestUnit flyer = Enlist(UnitSpec("flyer").Team(UnitTeam::Enemy).Tags(UnitTag::Air).At({0, 0, 1}));
     Weapon& w = *tower.weapons[0];
     ASSERT_EQ(w.targetTeam, UnitTeam::Enemy);
 
@@ -270,18 +266,15 @@ TEST_F(WeaponTest, CanFireKeepsItsTargetAndSearchesOnlyWhenItIsLost) {
 
     far.go->transform()->SetPosition({0, 0, 4});
     ASSERT_TRUE(w.CanFire());
-    mgr->RemoveEnemy(far.go, false);
+    UnitRegistry()->RemoveEnemy(far.go, false);
     EXPECT_FALSE(w.Aim()) << "a dead target is dropped";
     EXPECT_EQ(w.target, nullptr);
 }
 
 TEST_F(WeaponTest, CanUseKeepsThenSearchesNearTheHostTheCentreAndTheRange) {
-    UnitMgr* mgr = UnitRegistry();
-    TestUnit guard = Make(
+    TestUnit guard = Enlist(
         UnitSpec("guard").Team(UnitTeam::Friend).At({10, 0, 0}).Weapon<StubWeapon>("spear", Numbers(25, 0)));
-    TestUnit orc = Make(UnitSpec("orc").Team(UnitTeam::Enemy).Tags(UnitTag::Land).At({11, 0, 0}));
-    mgr->AddFriend(guard.unit);
-    mgr->AddEnemy(orc.unit);
+    TestUnit orc = Enlist(UnitSpec("orc").Team(UnitTeam::Enemy).Tags(UnitTag::Land).At({11, 0, 0}));
     Weapon& w = *guard.weapons[0];
     const float alert1 = 3, alert2 = 5;
     const auto at = [&](engine::Vector3 p) { orc.go->transform()->SetPosition(p); };
@@ -300,11 +293,9 @@ TEST_F(WeaponTest, CanUseKeepsThenSearchesNearTheHostTheCentreAndTheRange) {
 
     // On the enemy side of a player-versus-player battle the centre is the enemy grid; the kept target is
     // still measured from the origin.
-    TestUnit raider = Make(
+    TestUnit raider = Enlist(
         UnitSpec("raider").Team(UnitTeam::Enemy).At({60, 0, 0}).Weapon<StubWeapon>("axe", Numbers(5, 0)));
-    TestUnit hero = Make(UnitSpec("hero").Team(UnitTeam::Friend).Tags(UnitTag::Land).At({31, 0, 0}));
-    mgr->AddEnemy(raider.unit);
-    mgr->AddFriend(hero.unit);
+    TestUnit hero = Enlist(UnitSpec("hero").Team(UnitTeam::Friend).Tags(UnitTag::Land).At({31, 0, 0}));
     Weapon& axe = *raider.weapons[0];
     engine::GameObject* grid = engine::GameObject::Create("egrids");
     grid->transform()->SetPosition({30, 0, 0});
