@@ -116,7 +116,7 @@ void Projectile::Hit(const engine::RaycastHit& hitPoint, engine::Quaternion rota
         return;
     }
     const engine::GameObject* struck = hitPoint.gameObject();
-    static const int ground = engine::LayerMask::NameToLayer("Ground");
+    const int ground = engine::LayerMask::NameToLayer("Ground");
     if (struck && ground >= 0 && struck->layer() == ground && w->delayGroundTime > 0)
         AfterThisLaunch(w->delayGroundTime, [](Projectile& p) { p.DespawnSelf(); });
     else
