@@ -28,7 +28,7 @@
 #include "battle/visuals/UnitView.h"
 #include "battle/waves/Spawner.h"
 #include "battle/weapons/Hero8ShieldWeapon.h"
-#include "config/format/Config.h"
+#include "config/tables/TableRows.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -180,24 +180,10 @@ int TruncToInt(double v) {
     return static_cast<int>(std::clamp(std::trunc(v), lo, hi));
 }
 
-// Common.Crit, the global part of every critical factor. The table is read directly (every critical hit
-// reads it); without tables or the row it counts as 0, logged once.
+// Common.Crit, the global part of every critical factor; without tables or the row it counts as 0.
 float CritBonus() {
-    const table::Config* cfg = nullptr;
-    try {
-        cfg = table::Config::Instance();
-    } catch (const std::exception&) {
-        cfg = nullptr;
-    }
-    if (!cfg) {
-        TableLookup::LogOnce("battle: no configuration tables; critical hits get no Common.Crit");
-        return 0;
-    }
-    if (cfg->Common.empty()) {
-        TableLookup::LogMissingOnce("Common", 0);
-        return 0;
-    }
-    return cfg->Common.front().Crit;
+    const table::CommonDefine* common = TableLookup::Common();
+    return common ? common->Crit : 0;
 }
 }  // namespace
 

@@ -13,7 +13,7 @@
 #include "battle/units/Util.h"
 #include "battle/waves/Spawner.h"
 #include "battle/weapons/Weapon.h"
-#include "config/format/Config.h"
+#include "config/tables/TableRows.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -163,13 +163,8 @@ void AimTarget::Update() {
 void AimTarget::HintEnemyInRange(float range) {
     const Spawner* spawner = Spawner::Instance();
     if (!spawner || spawner->battleMode != BattleMode::Challenge) return;
-    const table::Config* cfg = TableLookup::Tables();
-    if (!cfg) return;
-    if (cfg->Common.empty()) {
-        TableLookup::LogMissingOnce("Common", 0);
-        return;
-    }
-    if (spawner->level >= cfg->Common.front().SoftTipsChoose) return;
+    const table::CommonDefine* common = TableLookup::Common();
+    if (!common || spawner->level >= common->SoftTipsChoose) return;
     const UnitMgr* registry = UnitMgr::Instance();
     if (!registry) return;
     const engine::Vector3 here = transform()->position();

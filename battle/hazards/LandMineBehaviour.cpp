@@ -12,7 +12,7 @@
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/units/Util.h"
-#include "config/format/Config.h"
+#include "config/tables/TableRows.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -25,13 +25,9 @@ namespace Battle {
 namespace {
 /// Common.DiLeiTime in seconds, or false (logged once) without the tables or their Common row.
 bool SelfDestructDelay(float& seconds) {
-    const table::Config* cfg = TableLookup::Tables();
-    if (!cfg) return false;
-    if (cfg->Common.empty()) {
-        TableLookup::LogMissingOnce("Common", 0);
-        return false;
-    }
-    seconds = static_cast<float>(cfg->Common.front().DiLeiTime);
+    const table::CommonDefine* common = TableLookup::Common();
+    if (!common) return false;
+    seconds = static_cast<float>(common->DiLeiTime);
     return true;
 }
 

@@ -11,7 +11,6 @@
 #include "battle/units/BattleTrace.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
-#include "config/format/Config.h"
 #include "config/tables/TableRows.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/core/Debug.h"
@@ -38,20 +37,9 @@ engine::Ref<EzPool> g_instance;
 constexpr PoolType kKinds[] = {PoolType::Effect, PoolType::UI, PoolType::Sound};
 constexpr std::string_view kTemplateExtension = ".prefab";
 
-const table::CommonDefine* CommonRow() {
-    const table::Config* cfg = TableLookup::Tables();
-    if (!cfg) return nullptr;
-    try {
-        return &cfg->GetCommon();
-    } catch (const std::exception&) {
-        TableLookup::LogOnce("battle: table Common has no row");
-        return nullptr;
-    }
-}
-
 // The chance (percent) that the decorative children of an effect show; none when the table lacks it.
 const int32_t* HideNodeShowPercent() {
-    const table::CommonDefine* row = CommonRow();
+    const table::CommonDefine* row = TableLookup::Common();
     if (!row) return nullptr;
     if (row->EffectLimit.size() < 4) {
         TableLookup::LogOnce("battle: Common.EffectLimit has fewer than four numbers");
@@ -106,7 +94,7 @@ void EzPool::Awake() {
         spawnedCounts[k] = 0;
         spawnedCountLimts[k] = 10;
     }
-    if (const table::CommonDefine* row = CommonRow())
+    if (const table::CommonDefine* row = TableLookup::Common())
         _mustSpawnEffectSet.insert(row->EffectList.begin(), row->EffectList.end());
     if (engine::Preferences::HasKey("effect"))
         _cachedEffectQuality = engine::Preferences::GetInt("effect", -1);

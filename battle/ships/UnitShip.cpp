@@ -10,7 +10,6 @@
 #include "battle/units/UnitMgr.h"
 #include "battle/units/Util.h"
 #include "battle/waves/Spawner.h"
-#include "config/format/Config.h"
 #include "config/tables/TableRows.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Debug.h"
@@ -22,18 +21,6 @@
 
 namespace Battle {
 
-namespace {
-
-const table::EnemyDefine* EnemyRow(int id) {
-    const table::Config* cfg = TableLookup::Tables();
-    if (!cfg) return nullptr;
-    const table::EnemyDefine* row = cfg->GetEnemyById(id);
-    if (!row) TableLookup::LogMissingOnce("Enemy", id);
-    return row;
-}
-
-}  // namespace
-
 void UnitShip::Init(int memberType, int memberCount, engine::Vector3 targetPoint) {
     const uint32_t life = ++m_life;
     if (memberCount > kMaxCrew) {
@@ -41,7 +28,7 @@ void UnitShip::Init(int memberType, int memberCount, engine::Vector3 targetPoint
                                   std::to_string(kMaxCrew));
         memberCount = kMaxCrew;
     }
-    const table::EnemyDefine* row = memberCount > 0 ? EnemyRow(memberType) : nullptr;
+    const table::EnemyDefine* row = memberCount > 0 ? TableLookup::Enemy(memberType) : nullptr;
     if (!row) {
         // Without a crew template the ship still sails, so its wave can end.
         SetSail(memberType, 0, targetPoint);

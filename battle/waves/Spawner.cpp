@@ -22,7 +22,7 @@
 #include "battle/waves/ShipSpawnerPoint.h"
 #include "battle/waves/SpawnerPoint.h"
 #include "battle/weapons/Weapon.h"
-#include "config/format/Config.h"
+#include "config/tables/TableRows.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/Debug.h"
@@ -44,14 +44,6 @@ int GroupId(int pveId, int curWave) {
     return static_cast<int>(static_cast<unsigned>(pveId) * 100u + static_cast<unsigned>(curWave));
 }
 
-const table::EnemyDefine* EnemyRow(int enemyId) {
-    const table::Config* cfg = TableLookup::Tables();
-    if (!cfg) return nullptr;
-    const table::EnemyDefine* row = cfg->GetEnemyById(enemyId);
-    if (!row) TableLookup::LogMissingOnce("Enemy", enemyId);
-    return row;
-}
-
 // The lists and multipliers a start takes from its rows.
 struct WaveRows {
     const std::vector<float>* troops = nullptr;
@@ -65,13 +57,6 @@ void TakeExtras(const Row& row, WaveRows& w) {
     w.armGroup = &row.ArmGroup;
     w.ships = &row.Ships;
     if (!row.EliteMonster.empty()) w.elite = &row.EliteMonster;
-}
-
-// Looks a wave row up; a miss is logged once per table and key.
-template <class Row>
-const Row* Need(const Row* row, const char* tableName, int key) {
-    if (!row) TableLookup::LogMissingOnce(tableName, key);
-    return row;
 }
 
 }  // namespace
@@ -202,9 +187,7 @@ void Spawner::StartSpawn(BattleMode bm, int pveId, int curWave) {
     gridsGo = engine::GameObject::Find("grids");
     egridsGo = engine::GameObject::Find("egrids");
 
-    const table::Config* cfg = TableLookup::Tables();
-    if (bm != BattleMode::ClimbTower && pveId != 0)
-        regionDef = cfg ? Need(cfg->GetRegionById(pveId), "Region", pveId) : nullptr;
+    if (bm != BattleMode::ClimbTower && pveId != 0) regionDef = TableLookup::Region(pveId);
     wave = curWave;
     battleMode = bm;
     level = GroupId(pveId, curWave);
@@ -222,19 +205,17 @@ void Spawner::StartSpawn(BattleMode bm, int pveId, int curWave) {
     };
     switch (bm) {
         case BattleMode::Idle: {
-            const auto* row = cfg ? Need(cfg->GetEnemyGroupById(groupId), "EnemyGroup", groupId) : nullptr;
+            const auto* row = TableLookup::EnemyGroup(groupId);
             if (!row) return stopHere("no EnemyGroup row");
-            if (cfg->Common.empty()) {
-                TableLookup::LogMissingOnce("Common", 0);
-                return stopHere("no Common row");
-            }
-            rows.troops = &cfg->Common.front().IdlegGroups;
+            const table::CommonDefine* common = TableLookup::Common();
+            if (!common) return stopHere("no Common row");
+            rows.troops = &common->IdlegGroups;
             multipliers(*row);
             break;
         }
         case BattleMode::Challenge:
         case BattleMode::GuildBattlePVE: {
-            const auto* row = cfg ? Need(cfg->GetEnemyGroupById(groupId), "EnemyGroup", groupId) : nullptr;
+            const auto* row = TableLookup::EnemyGroup(groupId);
             if (!row) return stopHere("no EnemyGroup row");
             rows.troops = &row->Troops;
             TakeExtras(*row, rows);
@@ -243,9 +224,7 @@ void Spawner::StartSpawn(BattleMode bm, int pveId, int curWave) {
             break;
         }
         case BattleMode::Develop: {
-            const auto* row =
-                cfg ? Need(cfg->GetEnemyGroupChallengeById(groupId), "EnemyGroupChallenge", groupId)
-                    : nullptr;
+            const auto* row = TableLookup::EnemyGroupChallenge(groupId);
             if (!row) return stopHere("no EnemyGroupChallenge row");
             rows.troops = &row->Troops;
             multipliers(*row);
@@ -253,7 +232,7 @@ void Spawner::StartSpawn(BattleMode bm, int pveId, int curWave) {
             break;
         }
         case BattleMode::Rob: {
-            const auto* row = cfg ? Need(cfg->GetEnemyGroupRobById(pveId), "EnemyGroupRob", pveId) : nullptr;
+            const auto* row = TableLookup::EnemyGroupRob(pveId);
             if (!row) return stopHere("no EnemyGroupRob row");
             rows.troops = &row->Troops;
             TakeExtras(*row, rows);
@@ -262,9 +241,9 @@ void Spawner::StartSpawn(BattleMode bm, int pveId, int curWave) {
             break;
         }
         case BattleMode::Boss: {
-            const auto* boss = cfg ? Need(cfg->GetBossById(curWave), "Boss", curWave) : nullptr;
+            const auto* boss = TableLookup::Boss(curWave);
             if (!boss) return stopHere("no Boss row");
-            const auto* rob = Need(cfg->GetEnemyGroupRobById(pveId), "EnemyGroupRob", pveId);
+            const auto* rob = TableLookup::EnemyGroupRob(pveId);
             if (!rob) return stopHere("no EnemyGroupRob row");
             rows.troops = &boss->Troops;
             multipliers(*rob);
@@ -273,8 +252,7 @@ void Spawner::StartSpawn(BattleMode bm, int pveId, int curWave) {
             break;
         }
         case BattleMode::ClimbTower: {
-            const auto* row =
-                cfg ? Need(cfg->GetEnemyGroupPortalById(pveId), "EnemyGroupPortal", pveId) : nullptr;
+            const auto* row = TableLookup::EnemyGroupPortal(pveId);
             if (!row) return stopHere("no EnemyGroupPortal row");
             rows.troops = &row->Troops;
             TakeExtras(*row, rows);
@@ -284,32 +262,30 @@ void Spawner::StartSpawn(BattleMode bm, int pveId, int curWave) {
         }
         case BattleMode::BattleCollect: {
             // Only the three pillage grades have rows; any other level brings no wave (not an error).
-            auto take = [&](const auto* row, const char* name) {
-                if (!Need(row, name, curWave)) return false;
+            auto take = [&](const auto* row) {
+                if (!row) return false;
                 rows.troops = &row->Troops;
                 TakeExtras(*row, rows);
                 multipliers(*row);
                 return true;
             };
             bool found = true;
-            if (!cfg) {
+            if (!TableLookup::Tables()) {
                 found = false;
             } else if (pveId == 1) {
-                found = take(cfg->GetEnemyGroupPillage1ById(curWave), "EnemyGroupPillage1");
+                found = take(TableLookup::EnemyGroupPillage1(curWave));
             } else if (pveId == 2) {
-                found = take(cfg->GetEnemyGroupPillage2ById(curWave), "EnemyGroupPillage2");
+                found = take(TableLookup::EnemyGroupPillage2(curWave));
             } else if (pveId == 3) {
-                found = take(cfg->GetEnemyGroupPillage3ById(curWave), "EnemyGroupPillage3");
+                found = take(TableLookup::EnemyGroupPillage3(curWave));
             }
             if (!found) return stopHere("no pillage row");
             break;
         }
         case BattleMode::EndLessBattle: {
-            const auto* row =
-                cfg ? Need(cfg->GetEnemyGroupEndlessById(pveId), "EnemyGroupEndless", pveId) : nullptr;
+            const auto* row = TableLookup::EnemyGroupEndless(pveId);
             if (!row) return stopHere("no EnemyGroupEndless row");
-            const auto* add =
-                Need(cfg->GetEnemyGroupEndlessAddById(curWave), "EnemyGroupEndlessAdd", curWave);
+            const auto* add = TableLookup::EnemyGroupEndlessAdd(curWave);
             if (!add) return stopHere("no EnemyGroupEndlessAdd row");
             rows.troops = &row->Troops;
             TakeExtras(*row, rows);
@@ -369,7 +345,7 @@ void Spawner::SpawnFormationEnemy(int enemyId, engine::Vector3 spawnPosition, bo
 
 bool Spawner::BeginEnemySpawn(int enemyId, engine::Vector3 spawnPosition, bool isDropItem, SetUpPath path,
                               engine::Vector3 forward, SpawnedCallback spawned) {
-    const table::EnemyDefine* row = EnemyRow(enemyId);
+    const table::EnemyDefine* row = TableLookup::Enemy(enemyId);
     if (!row) return false;
     const engine::Ref<Spawner> self(this);
     const std::string model = row->Model;
@@ -410,7 +386,7 @@ void Spawner::PlaceAgent(engine::GameObject* go, engine::Vector3 spawnPosition, 
 void Spawner::FinishEnemySpawn(engine::GameObject* go, int enemyId, engine::Vector3 spawnPosition,
                                bool isDropItem, SetUpPath path, engine::Vector3 forward,
                                const SpawnedCallback& spawned) {
-    const table::EnemyDefine* row = EnemyRow(enemyId);
+    const table::EnemyDefine* row = TableLookup::Enemy(enemyId);
     Unit* unit = go->GetComponent<Unit>();
     if (!row || !unit) {
         // Without a unit it could neither fight nor be counted; it goes back rather than wander.
@@ -474,7 +450,7 @@ void Spawner::FinishEnemySpawn(engine::GameObject* go, int enemyId, engine::Vect
             "monsterInfo", engine::Vector3::zero(),
             [unitRef, enemyId](engine::GameObject* panel) {
                 if (!panel) return;
-                const table::EnemyDefine* r = EnemyRow(enemyId);
+                const table::EnemyDefine* r = TableLookup::Enemy(enemyId);
                 UIMonsterInfo* info = panel->GetComponent<UIMonsterInfo>();
                 Unit* owner = unitRef.Get();
                 if (!r || !info || !owner) {
@@ -490,7 +466,7 @@ void Spawner::FinishEnemySpawn(engine::GameObject* go, int enemyId, engine::Vect
 }
 
 engine::GameObject* Spawner::SpawnShipEnemy(int enemyId, engine::Vector3 pos) {
-    const table::EnemyDefine* row = EnemyRow(enemyId);
+    const table::EnemyDefine* row = TableLookup::Enemy(enemyId);
     if (!row) return nullptr;
     engine::GameObject* go = EzPool::Spawn(row->Model, true);
     if (!go) return nullptr;

@@ -18,7 +18,7 @@
 #include "battle/waves/ShipSpawnerPoint.h"
 #include "battle/waves/Spawner.h"
 #include "battle/waves/SpawnerPoint.h"
-#include "config/format/Config.h"
+#include "config/tables/TableRows.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -191,20 +191,15 @@ ShipSpawnerPoint* Spawner::GetFreeShipSpawnerPoint() {
 
 bool Spawner::SpawnShip(int shipId, engine::Vector3 /*spawnPosition*/,
                         std::function<void(engine::GameObject*)> action) {
-    const table::Config* cfg = TableLookup::Tables();
-    const table::EnemyDefine* row = cfg ? cfg->GetEnemyById(shipId) : nullptr;
-    if (!row) {
-        if (cfg) TableLookup::LogMissingOnce("Enemy", shipId);
-        return false;
-    }
+    const table::EnemyDefine* row = TableLookup::Enemy(shipId);
+    if (!row) return false;
     const engine::Ref<Spawner> self(this);
     const std::string model = row->Model;
     EzPool::PreLoadPool(
         model,
         [self, shipId, model, action](bool) {
             Spawner* s = self.Get();
-            const table::Config* c = TableLookup::Tables();
-            const table::EnemyDefine* r = c ? c->GetEnemyById(shipId) : nullptr;
+            const table::EnemyDefine* r = TableLookup::Enemy(shipId);
             if (!s || !r) return;
             engine::GameObject* go = EzPool::Spawn(model, true);
             if (!go) {
