@@ -40,8 +40,6 @@
 namespace Battle {
 
 namespace {
-engine::Ref<BattleAgent> g_instance;
-
 // Floating numbers show outside the idle and editing modes while showDamage is on. Without a spawner no
 // battle runs, which counts as the idle mode.
 bool NumbersShow(bool showDamage) {
@@ -187,26 +185,14 @@ float CritBonus() {
 }
 }  // namespace
 
-BattleAgent* BattleAgent::Instance() {
-    return g_instance.Get();
-}
-
 BattleAgent::BattleAgent() {
     battleInfos[UnitTeam::Enemy] = std::make_shared<BattleInfo>();
     battleInfos[UnitTeam::Friend] = std::make_shared<BattleInfo>();
 }
 
-void BattleAgent::Awake() {
-    g_instance = this;
-}
-
 void BattleAgent::Start() {
     unitMgr = GetComponent<UnitMgr>();
     battleAgent = GetComponent<BattleAgent>();
-}
-
-void BattleAgent::OnDestroy() {
-    if (g_instance.Get() == this) g_instance.Reset();
 }
 
 void BattleAgent::OnApplicationPause(bool paused) {

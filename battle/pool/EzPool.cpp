@@ -32,8 +32,6 @@ int EzPool::EffectMarkLimit = 20;
 
 namespace {
 
-engine::Ref<EzPool> g_instance;
-
 constexpr PoolType kKinds[] = {PoolType::Effect, PoolType::UI, PoolType::Sound};
 constexpr std::string_view kTemplateExtension = ".prefab";
 
@@ -77,10 +75,6 @@ engine::Routine LoadRoutine(std::string key, std::function<void(const EzPool::Te
 
 }  // namespace
 
-EzPool* EzPool::Instance() {
-    return g_instance.Get();
-}
-
 std::string EzPool::TemplateKey(std::string_view poolName) {
     if (poolName.size() >= kTemplateExtension.size() &&
         poolName.substr(poolName.size() - kTemplateExtension.size()) == kTemplateExtension)
@@ -89,7 +83,7 @@ std::string EzPool::TemplateKey(std::string_view poolName) {
 }
 
 void EzPool::Awake() {
-    g_instance = this;
+    BattleService::Awake();
     for (PoolType k : kKinds) {
         spawnedCounts[k] = 0;
         spawnedCountLimts[k] = 10;
@@ -101,7 +95,7 @@ void EzPool::Awake() {
 }
 
 void EzPool::OnDestroy() {
-    if (g_instance.Get() == this) g_instance.Reset();
+    BattleService::OnDestroy();
     m_tornDown = true;
     // The templates belong to this battle root; a released pool gives its template back the same way.
     for (auto& [name, pool] : poolDictionary) {

@@ -11,21 +11,8 @@
 namespace Battle {
 
 namespace {
-engine::Ref<Timer> g_instance;
 constexpr float kDefaultFrameLen = 1.f / 15.f;
 }  // namespace
-
-Timer* Timer::Instance() {
-    return g_instance.Get();
-}
-
-void Timer::Awake() {
-    g_instance = this;
-}
-
-void Timer::OnDestroy() {
-    if (g_instance.Get() == this) g_instance.Reset();
-}
 
 float Timer::TickLength() const {
     if (frameLen > 0 && std::isfinite(frameLen)) return frameLen;

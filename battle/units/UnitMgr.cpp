@@ -34,8 +34,6 @@ namespace Battle {
 
 namespace {
 
-engine::Ref<UnitMgr> g_instance;
-
 int TauntOf(const Unit* u) {
     const Attr* a = u->cachedAttr.Get();
     if (!a) a = u->GetComponent<Attr>();
@@ -94,12 +92,8 @@ void Scan(const std::vector<engine::Ref<Unit>>& list, UnitTag unitTag, UnitTag e
 
 }  // namespace
 
-UnitMgr* UnitMgr::Instance() {
-    return g_instance.Get();
-}
-
 void UnitMgr::Awake() {
-    g_instance = this;
+    BattleService::Awake();
     enemyLayer = engine::LayerMask::NameToLayer("Enemy");
     friendLayer = engine::LayerMask::NameToLayer("Friend");
     if (enemyLayer < 0 || friendLayer < 0)
@@ -120,10 +114,6 @@ void UnitMgr::FindSiblings() {
 void UnitMgr::Update() {
     CheckGameWin();
     CheckGameLose();
-}
-
-void UnitMgr::OnDestroy() {
-    if (g_instance.Get() == this) g_instance.Reset();
 }
 
 // ---- registration ----

@@ -37,8 +37,6 @@ namespace Battle {
 
 namespace {
 
-engine::Ref<Spawner> g_instance;
-
 int GroupId(int pveId, int curWave) {
     // Wraps like the level number rather than overflowing.
     return static_cast<int>(static_cast<unsigned>(pveId) * 100u + static_cast<unsigned>(curWave));
@@ -61,21 +59,13 @@ void TakeExtras(const Row& row, WaveRows& w) {
 
 }  // namespace
 
-Spawner* Spawner::Instance() {
-    return g_instance.Get();
-}
-
 void Spawner::Awake() {
-    g_instance = this;
+    BattleService::Awake();
     randomTmep.reserve(10);
 }
 
 void Spawner::Start() {
     Registry();
-}
-
-void Spawner::OnDestroy() {
-    if (g_instance.Get() == this) g_instance.Reset();
 }
 
 UnitMgr* Spawner::Registry() {

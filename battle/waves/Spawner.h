@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "battle/units/BattleEnums.h"
-#include "engine/core/Behaviour.h"
+#include "battle/units/BattleService.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
 
@@ -36,13 +36,10 @@ class ShipSpawnerPoint;
 class Unit;
 class UnitMgr;
 
-class Spawner : public engine::Behaviour {
+class Spawner : public BattleService<Spawner> {
 public:
     static constexpr const char* kTypeName = "Battle.Spawner";
     using SpawnedCallback = std::function<void(Unit*)>;
-
-    /// The spawner, set when the component is created; null when none lives.
-    static Spawner* Instance();
 
     /// Script value; the spawner does not read it.
     int useEnemyId = 0;
@@ -158,7 +155,6 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     // The wave routines (WaveRoutines.cpp).
