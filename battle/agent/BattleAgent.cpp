@@ -46,13 +46,6 @@ bool NumbersShow(bool showDamage) {
     return showDamage && !BattleModes::kIdleOrEditing.Has(BattleModes::Current());
 }
 
-std::string WholeNumberText(float num) {
-    double v = std::isfinite(num) ? std::floor(std::fabs(static_cast<double>(num))) : 0.0;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", v);
-    return buf;
-}
-
 bool IsBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
 }
@@ -171,13 +164,6 @@ UnitView* ViewOn(const Attr* a, const engine::Ref<UnitView>& known = {}) {
     return Vorlin::EngineExtension::RequireComponent<UnitView>(go);
 }
 
-// Hit points are doubles; the reports take them truncated toward zero, within the int range.
-int TruncToInt(double v) {
-    if (!(v == v)) return 0;
-    const double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
-    return static_cast<int>(std::clamp(std::trunc(v), lo, hi));
-}
-
 // Common.Crit, the global part of every critical factor; without tables or the row it counts as 0.
 float CritBonus() {
     const table::CommonDefine* common = TableLookup::Common();
@@ -257,7 +243,7 @@ void BattleAgent::ShowNum(float num, engine::Vector3 position, bool heal, bool i
     const std::string name = isBurn ? "burnnum" : heal ? "healthnum" : "bloodnum";
     position.x += engine::Random::Range(-0.3f, 0.3f);
     const float scale = isCrit ? 2.f : 1.f;
-    std::string text = WholeNumberText(num);
+    std::string text = Util::WholeText(std::fabs(num));
     if (!BattleTrace::Spawn().Empty()) {
         SpawnRecord r;
         r.name = name;
@@ -423,7 +409,7 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
                          bounceDamageRate);
 
     if (const Health* h = healthRef.Get()) {
-        const int hp = TruncToInt(h->health), maxHp = TruncToInt(h->maxHealth);
+        const int hp = Util::ToInt(h->health), maxHp = Util::ToInt(h->maxHealth);
         const bool hero = Util::HasTag(tags, UnitTag::Hero);
         if (targetPos >= 0 && !hero) DispatchTowerHpChangeEvent(team, targetPos, hp, maxHp);
         if (hero) DispatchHeroHpChangeEvent(team, targetId, hp, maxHp, targetPos);

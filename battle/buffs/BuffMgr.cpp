@@ -348,8 +348,7 @@ void BuffMgr::PoisonTick() {
             const BattleAgent* agent = BattleAgent::Instance();
             engine::Vector3 at = self->transform()->position();
             at.x += engine::Random::Range(-kPoisonNumberJitter, kPoisonNumberJitter);
-            const std::string text =
-                std::isfinite(v) ? std::to_string(static_cast<long long>(std::floor(v))) : std::string("0");
+            const std::string text = Util::WholeText(v);
             engine::RectTransform* parent = agent->uiPool.Get();
             EzPool::TrySpawnUI("bloodnum", at, parent ? parent->transform() : nullptr,
                                [text](engine::GameObject* go) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
 #include "battle/weapons/MeleeWeapon.h"
 #include "battle/weapons/Weapon.h"
@@ -37,6 +39,21 @@ engine::Routine DelayedCall(float delay, std::function<void()> action) {
 }
 
 }  // namespace
+
+int Util::ToInt(double v) {
+    if (std::isnan(v)) return 0;
+    const double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(std::trunc(v), lo, hi));
+}
+
+std::string Util::WholeText(float v) {
+    if (!std::isfinite(v)) return "0";
+    // Printed from the double, so a value past the range of every integer type still reads as its digits;
+    // adding 0 turns the floor of a negative zero into a plain 0.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", std::floor(static_cast<double>(v)) + 0.0);
+    return buf;
+}
 
 bool Util::Contains(engine::LayerMask mask, int layer) {
     const int bit = ((layer % 32) + 32) % 32;

@@ -78,13 +78,6 @@ bool Spawner::IsPvP() const {
     return BattleModes::kPvP.Has(battleMode);
 }
 
-int Spawner::ToInt(float v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.f) return std::numeric_limits<int>::max();
-    if (v <= -2147483648.f) return std::numeric_limits<int>::min();
-    return static_cast<int>(v);
-}
-
 // ---- the scripts' operations ----
 
 void Spawner::ClearData() {
@@ -155,7 +148,7 @@ void Spawner::BuildBossParams(const std::vector<float>& params, int bossId) {
                                   std::to_string(params.size()) + " values, not a multiple of 7; the last " +
                                   std::to_string(params.size() - whole) + " are ignored");
     for (size_t i = 0; i < whole; i += BossParaCount) {
-        const int enemyId = ToInt(params[i]);
+        const int enemyId = Util::ToInt(params[i]);
         std::vector<float> growth(params.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                                   params.begin() + static_cast<std::ptrdiff_t>(i) + BossParaCount);
         if (!bossParams.emplace(enemyId, std::move(growth)).second)
@@ -495,7 +488,7 @@ void Spawner::SetEnemeyAttr(engine::GameObject* enemy, const table::EnemyDefine&
         if (auto it = bossParams.find(enemyId); it != bossParams.end() && it->second.size() >= 6) {
             const std::vector<float>& p = it->second;
             const float since = engine::Time::time() - startSpawnTime;
-            const int t = since > 0 ? ToInt(std::floor(since)) : 0;
+            const int t = since > 0 ? Util::ToInt(std::floor(since)) : 0;
             const float ft = static_cast<float>(t);
             hp = hpNow = (p[0] + ft * p[1]) * std::pow(p[2], ft);
             damage = (p[3] + ft * p[4]) * std::pow(p[5], ft);

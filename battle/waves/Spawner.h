@@ -149,9 +149,6 @@ public:
     /// The gold that an enemy of `rowGold` drops in the current mode and wave (0 without a divisor).
     float DropGold(float rowGold) const;
 
-    /// Float values of a row as an integer: truncated toward zero, NaN as 0, held to the int range.
-    static int ToInt(float v);
-
 protected:
     void Awake() override;
     void Start() override;

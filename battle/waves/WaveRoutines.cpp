@@ -14,6 +14,7 @@
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
+#include "battle/units/Util.h"
 #include "battle/waves/Formation.h"
 #include "battle/waves/ShipSpawnerPoint.h"
 #include "battle/waves/Spawner.h"
@@ -40,7 +41,7 @@ void Spawner::LogRoutineStop(const std::string& routine, int entry, const std::s
 }
 
 int Spawner::EntryCount(float v, const char* what) {
-    const int n = ToInt(v);
+    const int n = Util::ToInt(v);
     if (n <= kMaxEntryCount) return n;
     engine::Debug::LogWarning("Spawner: " + Str(n) + " " + what + " in one wave entry; cut to " +
                               Str(kMaxEntryCount));
@@ -104,11 +105,11 @@ bool Spawner::SpawnEnemy(int enemyId, int spawnPos, std::string& why) {
 engine::Routine Spawner::SpawnGroup(std::vector<float> troops, int group) {
     groups.push_back(true);
     const size_t at = static_cast<size_t>(group) * TroopParaCount;
-    const int enemyId = ToInt(troops[at]);
+    const int enemyId = Util::ToInt(troops[at]);
     const int number = EntryCount(troops[at + 1], "enemies");
     const float delay = Delay(troops[at + 2]);
     const float interval = Delay(troops[at + 3]);
-    const int spawnPos = ToInt(troops[at + 4]);
+    const int spawnPos = Util::ToInt(troops[at + 4]);
 
     co_await engine::WaitSeconds{delay};
     for (int i = 0; i < number;) {
@@ -140,14 +141,14 @@ engine::Routine Spawner::SpawnGroup(std::vector<float> troops, int group) {
 engine::Routine Spawner::SpawnArmGroup(std::vector<float> armGroup, int index) {
     groups.push_back(true);
     const size_t at = static_cast<size_t>(index) * ArmGroupParaCount;
-    const int troopId = ToInt(armGroup[at]);
+    const int troopId = Util::ToInt(armGroup[at]);
     const int number = EntryCount(armGroup[at + 1], "formations");
     const float delay = Delay(armGroup[at + 2]);
     const float interval = Delay(armGroup[at + 3]);
-    const int spawnPos = ToInt(armGroup[at + 4]);
-    const int rows = ToInt(armGroup[at + 5]);
-    const int columns = ToInt(armGroup[at + 6]);
-    const int buffId = ToInt(armGroup[at + 7]);
+    const int spawnPos = Util::ToInt(armGroup[at + 4]);
+    const int rows = Util::ToInt(armGroup[at + 5]);
+    const int columns = Util::ToInt(armGroup[at + 6]);
+    const int buffId = Util::ToInt(armGroup[at + 7]);
 
     co_await engine::WaitSeconds{delay};
     for (int j = 0; j < number; ++j) {
@@ -231,13 +232,13 @@ bool Spawner::SpawnShip(int shipId, engine::Vector3 /*spawnPosition*/,
 engine::Routine Spawner::StartSpawnShip(std::vector<float> shipInfo, int index) {
     groups.push_back(true);
     const size_t at = static_cast<size_t>(index) * ShipParaCount;
-    const int shipId = ToInt(shipInfo[at]);
+    const int shipId = Util::ToInt(shipInfo[at]);
     const float delay = Delay(shipInfo[at + 1]);
     const float interval = Delay(shipInfo[at + 2]);
     const int number = EntryCount(shipInfo[at + 3], "ships");
-    const int slotNumber = ToInt(shipInfo[at + 4]);
-    const int crewId = ToInt(shipInfo[at + 5]);
-    const int crewCount = ToInt(shipInfo[at + 6]);
+    const int slotNumber = Util::ToInt(shipInfo[at + 4]);
+    const int crewId = Util::ToInt(shipInfo[at + 5]);
+    const int crewCount = Util::ToInt(shipInfo[at + 6]);
 
     co_await engine::WaitSeconds{delay};
     std::string why;
@@ -306,9 +307,9 @@ engine::Routine Spawner::SpawnEliteMonster(std::vector<float> paras) {
         FinishRoutine();
         co_return;
     }
-    const int enemyId = ToInt(paras[0]);
+    const int enemyId = Util::ToInt(paras[0]);
     const float delay = Delay(paras[1]);
-    const int spawnPos = ToInt(paras[2]);
+    const int spawnPos = Util::ToInt(paras[2]);
 
     co_await engine::WaitSeconds{delay};
     std::string why;
@@ -331,12 +332,12 @@ void Spawner::InitPortals(const std::vector<float>& troops, const std::vector<fl
 
     std::set<int> used;
     for (size_t i = 0; i + TroopParaCount <= troops.size(); i += TroopParaCount)
-        used.insert(ToInt(troops[i + 4]));
+        used.insert(Util::ToInt(troops[i + 4]));
     // A ship entry's slot number counts as a spawn-point number here.
     for (size_t i = 0; i + ShipParaCount <= shipInfo.size(); i += ShipParaCount)
-        used.insert(ToInt(shipInfo[i + 4]));
+        used.insert(Util::ToInt(shipInfo[i + 4]));
     for (size_t i = 0; i + EliteParaCount <= monsterInfo.size(); i += EliteParaCount)
-        used.insert(ToInt(monsterInfo[i + 2]));
+        used.insert(Util::ToInt(monsterInfo[i + 2]));
 
     auto place = [this](const engine::Ref<waves::SpawnerPoint>& ref) {
         const waves::SpawnerPoint* point = ref.Get();
