@@ -79,8 +79,9 @@ Attr* AttrOf(const Unit* u) {
 
 // The components a hit reads on a unit's object, found in one walk in component order (the first of each
 // kind, as GetComponent answers). Which kinds a component type belongs to is worked out once per type with
-// dynamic_cast and remembered: the engine's lookup casts every component it passes, and the dozen lookups of
-// a hit were most of its time.
+// dynamic_cast and remembered. The engine's lookups remember their type tests as well, but seven of them walk
+// the object seven times and ask once per component and kind: a hit took more than twice as long that way
+// (bench/battle_damage).
 struct Parts {
     Health* health = nullptr;
     BuffMgr* buffs = nullptr;
