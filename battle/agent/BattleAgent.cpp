@@ -19,6 +19,7 @@
 #include "battle/shields/ForceField.h"
 #include "battle/shields/Shield.h"
 #include "battle/shields/WallShield.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/BattleTrace.h"
 #include "battle/units/Health.h"
 #include "battle/units/TableLookup.h"
@@ -29,7 +30,6 @@
 #include "battle/waves/Spawner.h"
 #include "battle/weapons/Hero8ShieldWeapon.h"
 #include "config/tables/TableRows.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
@@ -350,8 +350,8 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
     }
     if (std::isnan(d)) {
         // A NaN factor (from content or a script) would empty the shields and poison the tallies.
-        engine::Debug::LogError("BattleAgent.DamageTarget: the damage to " + unit->GetName() +
-                                " is not a number; the hit is ignored");
+        BattleLog::Error("BattleAgent.DamageTarget: the damage to " + unit->GetName() +
+                         " is not a number; the hit is ignored");
         return;
     }
 

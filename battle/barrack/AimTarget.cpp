@@ -7,6 +7,7 @@
 #include "battle/agent/BattleAgent.h"
 #include "battle/attributes/WeaponAttr.h"
 #include "battle/rules/BattleModes.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
@@ -14,7 +15,6 @@
 #include "battle/waves/Spawner.h"
 #include "battle/weapons/Weapon.h"
 #include "config/tables/TableRows.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Gestures.h"
@@ -44,7 +44,7 @@ float RangeOf(const Weapon& weapon) {
 
 void AimTarget::Awake() {
     if (engine::LayerMask::NameToLayer("Enemy") < 0)
-        engine::Debug::LogWarning("AimTarget: no physics layer \"Enemy\"; taps will hit nothing");
+        BattleLog::Warn("AimTarget: no physics layer \"Enemy\"; taps will hit nothing");
     layerMask = engine::LayerMask::GetMask({"Enemy"});
 }
 
@@ -66,8 +66,8 @@ Weapon* AimTarget::FirstWeapon() {
     Weapon* weapon = tower->weapons.empty() ? nullptr : tower->weapons.front().Get();
     if (!weapon && !m_loggedNoWeapon) {
         m_loggedNoWeapon = true;
-        engine::Debug::LogWarning("AimTarget: the main tower " + Vorlin::EngineExtension::GetFullPath(tower) +
-                                  " has no weapon; taps are ignored");
+        BattleLog::Warn("AimTarget: the main tower " + Vorlin::EngineExtension::GetFullPath(tower) +
+                        " has no weapon; taps are ignored");
     }
     return weapon;
 }

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "battle/behaviours/BaseBehaviour.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/waves/Spawner.h"
 #include "config/tables/TableRows.h"
 #include "config/tables/TableSchema.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -92,15 +92,14 @@ UnitTeam Barrack::OwnTeam() const {
 
 void Barrack::SpawnSolider(Unit* unit) {
     if (!unit) {
-        engine::Debug::LogWarning("Barrack.SpawnSolider: no unit given (" +
-                                  Vorlin::EngineExtension::GetFullPath(this) + ")");
+        BattleLog::Warn("Barrack.SpawnSolider: no unit given (" + Vorlin::EngineExtension::GetFullPath(this) +
+                        ")");
         return;
     }
     Handle handle = unit->GetUnitId();
     if (std::find(soldiers.begin(), soldiers.end(), handle) != soldiers.end()) {
-        engine::Debug::LogWarning("Barrack.SpawnSolider: " + Vorlin::EngineExtension::GetFullPath(unit) +
-                                  " is already in the squad of " +
-                                  Vorlin::EngineExtension::GetFullPath(this));
+        BattleLog::Warn("Barrack.SpawnSolider: " + Vorlin::EngineExtension::GetFullPath(unit) +
+                        " is already in the squad of " + Vorlin::EngineExtension::GetFullPath(this));
         return;
     }
     soldiers.push_back(handle);

@@ -12,6 +12,7 @@
 #include "battle/buffs/FrozenBuffShow.h"
 #include "battle/pool/EzPool.h"
 #include "battle/rules/BattleModes.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/BattleTrace.h"
 #include "battle/units/Health.h"
 #include "battle/units/TableLookup.h"
@@ -22,7 +23,6 @@
 #include "battle/waves/Spawner.h"
 #include "battle/weapons/RangeWeapon.h"
 #include "config/tables/TableRows.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -92,7 +92,7 @@ int BuffMgr::TowerCfgId(const Unit* caster) {
 
 std::shared_ptr<Buff> BuffMgr::AddBuff(std::shared_ptr<BuffArgs> buffArgs, Unit* caster, bool isAura) {
     if (!buffArgs) {
-        engine::Debug::LogError("BuffMgr.AddBuff: no request given on " + GetName());
+        BattleLog::Error("BuffMgr.AddBuff: no request given on " + GetName());
         return nullptr;
     }
     const BuffType type = buffArgs->type;

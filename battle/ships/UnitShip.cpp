@@ -6,13 +6,13 @@
 #include "battle/attributes/Attr.h"
 #include "battle/behaviours/BaseBehaviour.h"
 #include "battle/pool/EzPool.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/units/Util.h"
 #include "battle/waves/Spawner.h"
 #include "config/tables/TableRows.h"
 #include "engine/anim/ClipPlayer.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -24,8 +24,8 @@ namespace Battle {
 void UnitShip::Init(int memberType, int memberCount, engine::Vector3 targetPoint) {
     const uint32_t life = ++m_life;
     if (memberCount > kMaxCrew) {
-        engine::Debug::LogWarning("UnitShip.Init: a crew of " + std::to_string(memberCount) + " cut to " +
-                                  std::to_string(kMaxCrew));
+        BattleLog::Warn("UnitShip.Init: a crew of " + std::to_string(memberCount) + " cut to " +
+                        std::to_string(kMaxCrew));
         memberCount = kMaxCrew;
     }
     const table::EnemyDefine* row = memberCount > 0 ? TableLookup::Enemy(memberType) : nullptr;
@@ -82,7 +82,7 @@ void UnitShip::Board(int memberType, int memberCount) {
     Spawner* spawner = Spawner::Instance();
     engine::Transform* deck = m_memberParent.Get();
     if (!spawner || !deck) {
-        engine::Debug::LogError("UnitShip.Init: no spawner to make the crew");
+        BattleLog::Error("UnitShip.Init: no spawner to make the crew");
         return;
     }
     const engine::Transform* anchor = memberCount == 1               ? m_center.Get()

@@ -5,8 +5,8 @@
 #include <set>
 #include <string>
 
+#include "battle/units/BattleLog.h"
 #include "config/format/Config.h"
-#include "engine/core/Debug.h"
 
 namespace Battle {
 
@@ -53,7 +53,7 @@ const table::Config* TableLookup::Tables() {
     } catch (const std::exception& e) {
         why = e.what();
     }
-    if (!g_loaded.cfg) engine::Debug::LogError("battle: no configuration tables (" + why + ")");
+    if (!g_loaded.cfg) BattleLog::Error("battle: no configuration tables (" + why + ")");
     return g_loaded.cfg;
 }
 
@@ -87,7 +87,7 @@ void TableLookup::LogMissingOnce(std::string_view tableName, long long key) {
 }
 
 void TableLookup::LogOnce(std::string_view message) {
-    if (g_logged.emplace(message).second) engine::Debug::LogError(message);
+    if (g_logged.emplace(message).second) BattleLog::Error(message);
 }
 
 void TableLookup::ResetForTesting() {

@@ -5,11 +5,11 @@
 #include <cstdio>
 #include <limits>
 
+#include "battle/units/BattleLog.h"
 #include "battle/weapons/MeleeWeapon.h"
 #include "battle/weapons/Weapon.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Behaviour.h"
-#include "engine/core/Debug.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
@@ -137,7 +137,7 @@ engine::Vector3 Util::GetBezierPoint(float t, engine::Vector3 start, engine::Vec
 engine::Vector2 Util::SwitchToRectTransform(const engine::RectTransform* from,
                                             const engine::RectTransform* to) {
     if (!from || !to) {
-        engine::Debug::LogError("Util.SwitchToRectTransform: a rectangle is missing");
+        BattleLog::Error("Util.SwitchToRectTransform: a rectangle is missing");
         return {};
     }
     const engine::Rect fr = from->rect();
@@ -155,17 +155,17 @@ engine::Vector2 Util::SwitchToRectTransform(const engine::RectTransform* from,
 
 void Util::AddToBaseCameraStack(engine::Camera* camera) {
     if (!camera) {
-        engine::Debug::LogError("Util.AddToBaseCameraStack: no camera given");
+        BattleLog::Error("Util.AddToBaseCameraStack: no camera given");
         return;
     }
     engine::GameObject* baseGo = engine::GameObject::Find("BaseCamera");
     engine::Camera* base = baseGo ? baseGo->GetComponent<engine::Camera>() : nullptr;
     if (!base) {
-        engine::Debug::LogError("Util.AddToBaseCameraStack: no camera on an object named BaseCamera");
+        BattleLog::Error("Util.AddToBaseCameraStack: no camera on an object named BaseCamera");
         return;
     }
     if (base == camera) {
-        engine::Debug::LogError("Util.AddToBaseCameraStack: the base camera cannot overlay itself");
+        BattleLog::Error("Util.AddToBaseCameraStack: the base camera cannot overlay itself");
         return;
     }
     SetCameraToOverlay(camera);
@@ -176,7 +176,7 @@ void Util::AddToBaseCameraStack(engine::Camera* camera) {
 
 void Util::AddCameraToStack(engine::Camera* camera, engine::Camera* uicamera) {
     if (!camera || !uicamera) {
-        engine::Debug::LogError("Util.AddCameraToStack: a camera is missing");
+        BattleLog::Error("Util.AddCameraToStack: a camera is missing");
         return;
     }
     auto& stack = camera->cameraStack();
@@ -190,7 +190,7 @@ void Util::SetCameraToOverlay(engine::Camera* camera) {
 
 void Util::CallAfterDelay(engine::Behaviour* component, float delay, std::function<void()> action) {
     if (!component) {
-        engine::Debug::LogError("Util.CallAfterDelay: no component given");
+        BattleLog::Error("Util.CallAfterDelay: no component given");
         return;
     }
     component->StartRoutine(DelayedCall(delay, std::move(action)));

@@ -9,13 +9,13 @@
 #include "battle/buffs/BuffMgr.h"
 #include "battle/buffs/BuffType.h"
 #include "battle/pool/EzPool.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/waves/Spawner.h"
 #include "battle/weapons/Weapon.h"
 #include "config/tables/TableRows.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -27,7 +27,7 @@ bool Formation::Init(int formationId, int buffType, int raw, int column) {
     ++m_life;
     const std::string where = "Formation.Init(" + std::to_string(formationId) + "): ";
     auto fail = [this, &where](const std::string& why) {
-        engine::Debug::LogError(where + why);
+        BattleLog::Error(where + why);
         m_haveInit = false;
         ReturnToPool();
         return false;
@@ -36,8 +36,8 @@ bool Formation::Init(int formationId, int buffType, int raw, int column) {
     m_stun = false;
     m_addMoveSpeed = 0;
     if (raw > kMaxSide || column > kMaxSide) {
-        engine::Debug::LogWarning(where + std::to_string(raw) + " × " + std::to_string(column) +
-                                  " cut to at most " + std::to_string(kMaxSide) + " a side");
+        BattleLog::Warn(where + std::to_string(raw) + " × " + std::to_string(column) + " cut to at most " +
+                        std::to_string(kMaxSide) + " a side");
         raw = std::min(raw, kMaxSide);
         column = std::min(column, kMaxSide);
     }
@@ -109,7 +109,7 @@ void Formation::SetChildPos() {
 void Formation::SpawnMembers(int enemyId) {
     Spawner* spawner = Spawner::Instance();
     if (!spawner) {
-        engine::Debug::LogError("Formation: no spawner to make the members");
+        BattleLog::Error("Formation: no spawner to make the members");
         return;
     }
     const engine::Ref<Formation> self(this);

@@ -11,6 +11,7 @@
 #include "battle/pool/EzPool.h"
 #include "battle/rules/BattleModes.h"
 #include "battle/shields/Shield.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/Health.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
@@ -25,7 +26,6 @@
 #include "config/tables/TableRows.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/Tween.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
@@ -93,16 +93,16 @@ void Spawner::SetEnemyReduceValue(float reduceHp, float reduceAttack, float kill
             field = v;
             return;
         }
-        engine::Debug::LogWarning(std::string("Spawner.SetEnemyReduceValue: ") + name + " " +
-                                  std::to_string(v) + " is not a number; the previous value stays");
+        BattleLog::Warn(std::string("Spawner.SetEnemyReduceValue: ") + name + " " + std::to_string(v) +
+                        " is not a number; the previous value stays");
     };
     take(reduceEnemyHp, reduceHp, "reduceHp");
     take(reduceEnemyAttack, reduceAttack, "reduceAttack");
     take(killEnemyHp, killHp, "killHp");
     if (std::isfinite(reload) && reload <= -1) {
         // Weapons divide their reload and fire intervals by 1 + enemyReload.
-        engine::Debug::LogWarning("Spawner.SetEnemyReduceValue: enemyReload " + std::to_string(reload) +
-                                  " would stop or reverse the enemies' weapons; the previous value stays");
+        BattleLog::Warn("Spawner.SetEnemyReduceValue: enemyReload " + std::to_string(reload) +
+                        " would stop or reverse the enemies' weapons; the previous value stays");
         return;
     }
     take(enemyReload, reload, "enemyReload");
@@ -144,16 +144,16 @@ void Spawner::BuildBossParams(const std::vector<float>& params, int bossId) {
     bossParams.clear();
     const size_t whole = params.size() / BossParaCount * BossParaCount;
     if (whole != params.size())
-        engine::Debug::LogWarning("Spawner: Boss " + std::to_string(bossId) + " Params holds " +
-                                  std::to_string(params.size()) + " values, not a multiple of 7; the last " +
-                                  std::to_string(params.size() - whole) + " are ignored");
+        BattleLog::Warn("Spawner: Boss " + std::to_string(bossId) + " Params holds " +
+                        std::to_string(params.size()) + " values, not a multiple of 7; the last " +
+                        std::to_string(params.size() - whole) + " are ignored");
     for (size_t i = 0; i < whole; i += BossParaCount) {
         const int enemyId = Util::ToInt(params[i]);
         std::vector<float> growth(params.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                                   params.begin() + static_cast<std::ptrdiff_t>(i) + BossParaCount);
         if (!bossParams.emplace(enemyId, std::move(growth)).second)
-            engine::Debug::LogWarning("Spawner: Boss " + std::to_string(bossId) + " Params names enemy " +
-                                      std::to_string(enemyId) + " twice; the first entry counts");
+            BattleLog::Warn("Spawner: Boss " + std::to_string(bossId) + " Params names enemy " +
+                            std::to_string(enemyId) + " twice; the first entry counts");
     }
 }
 
@@ -178,9 +178,9 @@ void Spawner::StartSpawn(BattleMode bm, int pveId, int curWave) {
     const int groupId = GroupId(pveId, curWave);
     WaveRows rows;
     auto stopHere = [&](const char* why) {
-        engine::Debug::LogError("Spawner.StartSpawn(" + std::to_string(static_cast<int>(bm)) + ", " +
-                                std::to_string(pveId) + ", " + std::to_string(curWave) + "): " + why +
-                                "; no wave starts");
+        BattleLog::Error("Spawner.StartSpawn(" + std::to_string(static_cast<int>(bm)) + ", " +
+                         std::to_string(pveId) + ", " + std::to_string(curWave) + "): " + why +
+                         "; no wave starts");
     };
     auto multipliers = [this](const auto& row) {
         enemyAtk = row.EnemyAtk;
@@ -337,8 +337,8 @@ bool Spawner::BeginEnemySpawn(int enemyId, engine::Vector3 spawnPosition, bool i
         [self, enemyId, spawnPosition, isDropItem, path, forward, spawned, model](engine::GameObject* go) {
             Spawner* s = self.Get();
             if (!go) {
-                engine::Debug::LogError("Spawner: enemy " + std::to_string(enemyId) + " (\"" + model +
-                                        "\") did not spawn");
+                BattleLog::Error("Spawner: enemy " + std::to_string(enemyId) + " (\"" + model +
+                                 "\") did not spawn");
                 return;
             }
             if (!s) {

@@ -11,6 +11,7 @@
 #include "battle/pool/EzPool.h"
 #include "battle/rules/BattleModes.h"
 #include "battle/ships/UnitShip.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
@@ -20,7 +21,6 @@
 #include "battle/waves/Spawner.h"
 #include "battle/waves/SpawnerPoint.h"
 #include "config/tables/TableRows.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
@@ -37,14 +37,13 @@ std::string Str(int v) {
 }  // namespace
 
 void Spawner::LogRoutineStop(const std::string& routine, int entry, const std::string& why) {
-    engine::Debug::LogError("Spawner: " + routine + " entry " + Str(entry) + " stops: " + why);
+    BattleLog::Error("Spawner: " + routine + " entry " + Str(entry) + " stops: " + why);
 }
 
 int Spawner::EntryCount(float v, const char* what) {
     const int n = Util::ToInt(v);
     if (n <= kMaxEntryCount) return n;
-    engine::Debug::LogWarning("Spawner: " + Str(n) + " " + what + " in one wave entry; cut to " +
-                              Str(kMaxEntryCount));
+    BattleLog::Warn("Spawner: " + Str(n) + " " + what + " in one wave entry; cut to " + Str(kMaxEntryCount));
     return kMaxEntryCount;
 }
 
@@ -78,7 +77,7 @@ bool Spawner::ChooseSpawnPosition(int spawnPos, engine::Vector3& position, std::
     }
     const waves::SpawnerPoint* point = ref->Get();
     if (!point) {
-        engine::Debug::LogError("switch spawnPosition is null");
+        BattleLog::Error("switch spawnPosition is null");
         why = "its spawn point was destroyed";
         return false;
     }
@@ -204,8 +203,7 @@ bool Spawner::SpawnShip(int shipId, engine::Vector3 /*spawnPosition*/,
             if (!s || !r) return;
             engine::GameObject* go = EzPool::Spawn(model, true);
             if (!go) {
-                engine::Debug::LogError("Spawner: ship " + Str(shipId) + " (\"" + model +
-                                        "\") did not spawn");
+                BattleLog::Error("Spawner: ship " + Str(shipId) + " (\"" + model + "\") did not spawn");
                 return;
             }
             Unit* unit = go->GetComponent<Unit>();
@@ -326,7 +324,7 @@ engine::Routine Spawner::SpawnEliteMonster(std::vector<float> paras) {
 
 void Spawner::InitPortals(const std::vector<float>& troops, const std::vector<float>& shipInfo,
                           const std::vector<float>& monsterInfo) {
-    engine::Debug::Log("switch init portals");
+    BattleLog::Info("switch init portals");
     portals.clear();
     if (battleMode == BattleMode::Idle) return;
 
