@@ -30,6 +30,8 @@
 #include "framework/package/GameLauncher.h"
 #include "framework/package/LauncherTypes.h"
 #include "framework/package/PackageNotify.h"
+#include "sdk/MainThreadQueue.h"
+#include "sdk/SdkTypes.h"
 
 namespace {
 
@@ -204,7 +206,10 @@ int main(int argc, char** argv) {
 
     engine::script::TypeRegistry registry;
     Vorlin::Package::RegisterStartupTypes(registry);
+    Sdk::RegisterSdkTypes(registry);
     registry.InstallComponentFactory();
+    // Made here, on the main thread: SDK callbacks from other threads only ever find it.
+    Sdk::MainThreadQueue::Instance();
     engine::AssetCatalogue catalogue(
         std::make_shared<engine::FolderContentSource>(fs::absolute(options.data)));
 
