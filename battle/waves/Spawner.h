@@ -4,8 +4,8 @@
 // enemy that enters the battle (waves, formations, landing ships, summons, scripts) goes through its enemy
 // set-up: hit points and damage from the row and the wave, shield, weapons, gold, registration.
 //
-// It also holds the running battle's mode and wave state, which nearly every battle rule reads through
-// Spawner::Instance().
+// It also holds the running battle's mode and wave state, which nearly every battle rule reads (the mode
+// through BattleModes::Current(), battle/rules).
 #pragma once
 
 #include <functional>
