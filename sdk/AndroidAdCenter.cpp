@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "engine/core/Debug.h"
-
 namespace Sdk {
 
 AndroidAdCenter::AndroidAdCenter(std::shared_ptr<ChannelSdk> sdk) : _sdk(std::move(sdk)) {
@@ -13,12 +11,9 @@ AndroidAdCenter::AndroidAdCenter(std::shared_ptr<ChannelSdk> sdk) : _sdk(std::mo
 }
 
 ChannelSdk::AdCenter* AndroidAdCenter::AdCenter(const char* operation, const ResultCallback& action) {
-    if (_adCenterObj) return _adCenterObj.get();
-    const std::string text = std::string("AndroidAdCenter.") + operation + ": the channel SDK has no " +
-                             ChannelSdk::kAdCenterClass;
-    engine::Debug::LogError(text);
-    action(-1, text);
-    return nullptr;
+    if (!_adCenterObj)
+        ReportMissingClass(std::string("AndroidAdCenter.") + operation, ChannelSdk::kAdCenterClass, action);
+    return _adCenterObj.get();
 }
 
 void AndroidAdCenter::Init() {

@@ -17,12 +17,10 @@ AndroidGameCenter::AndroidGameCenter(std::shared_ptr<ChannelSdk> sdk) : _sdk(std
 }
 
 ChannelSdk::GameCenter* AndroidGameCenter::GameCenter(const char* operation, const ResultCallback& action) {
-    if (_gameCenterObj) return _gameCenterObj.get();
-    const std::string text = std::string("AndroidGameCenter.") + operation + ": the channel SDK has no " +
-                             ChannelSdk::kGameCenterClass;
-    engine::Debug::LogError(text);
-    action(-1, text);
-    return nullptr;
+    if (!_gameCenterObj)
+        ReportMissingClass(std::string("AndroidGameCenter.") + operation, ChannelSdk::kGameCenterClass,
+                           action);
+    return _gameCenterObj.get();
 }
 
 void AndroidGameCenter::Init(const std::string& info, ResultCallback action) {

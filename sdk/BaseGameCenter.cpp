@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Debug.h"
-#include "engine/platform/Application.h"
 #include "sdk/AndroidGameCenter.h"
 #include "sdk/AppService.h"
 #include "sdk/ChannelSdk.h"
@@ -46,17 +45,7 @@ std::string ValueText(const DicValue& value) {
 std::shared_ptr<BaseGameCenter> BaseGameCenter::_instance;
 
 std::shared_ptr<BaseGameCenter> BaseGameCenter::Instance() {
-    if (!engine::Application::IsMainThread()) {
-        engine::Debug::LogError("BaseGameCenter.Instance: main thread only");
-        return nullptr;
-    }
-    if (!_instance) {
-        if (auto sdk = ChannelSdk::Installed())
-            _instance = std::make_shared<AndroidGameCenter>(std::move(sdk));
-        else
-            _instance = std::make_shared<EditorGameCenter>();
-    }
-    return _instance;
+    return ChooseFacade<AndroidGameCenter, EditorGameCenter>(_instance, "BaseGameCenter.Instance");
 }
 
 void BaseGameCenter::ResetForTests() {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/core/Debug.h"
+#include "engine/platform/Application.h"
 #include "sdk/MainThreadQueue.h"
 
 namespace Sdk {
@@ -20,6 +21,18 @@ void ChannelSdk::Install(std::shared_ptr<ChannelSdk> sdk) {
 
 std::shared_ptr<ChannelSdk> ChannelSdk::Installed() {
     return g_sdk;
+}
+
+bool IsFacadeThread(const char* property) {
+    if (engine::Application::IsMainThread()) return true;
+    engine::Debug::LogError(std::string(property) + ": main thread only");
+    return false;
+}
+
+void ReportMissingClass(const std::string& operation, const char* cls, const ResultCallback& action) {
+    const std::string text = operation + ": the channel SDK has no " + cls;
+    engine::Debug::LogError(text);
+    action(-1, text);
 }
 
 SdkCallback AnswerOnce(ResultCallback action, std::function<void(int code)> mainThreadHook) {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "sdk/JavaCallbacks.h"
 #include "sdk/Result.h"
@@ -97,6 +98,27 @@ public:
     static void Install(std::shared_ptr<ChannelSdk> sdk);
     static std::shared_ptr<ChannelSdk> Installed();
 };
+
+/// True on the main thread; otherwise logs "<property>: main thread only" as an error.
+bool IsFacadeThread(const char* property);
+
+/// The facade in `slot`, chosen at the first call on the main thread: an `Android` facade over the installed
+/// SDK, else a `Desktop` one. Off the main thread: an Error line naming `property`, and null.
+template <class Android, class Desktop, class Base>
+std::shared_ptr<Base> ChooseFacade(std::shared_ptr<Base>& slot, const char* property) {
+    if (!IsFacadeThread(property)) return nullptr;
+    if (!slot) {
+        if (auto sdk = ChannelSdk::Installed())
+            slot = std::make_shared<Android>(std::move(sdk));
+        else
+            slot = std::make_shared<Desktop>();
+    }
+    return slot;
+}
+
+/// For a facade whose SDK class is missing: logs "<operation>: the channel SDK has no <cls>" as an error and
+/// answers `action` (-1, that text).
+void ReportMissingClass(const std::string& operation, const char* cls, const ResultCallback& action);
 
 /// The proxy a facade hands the SDK for a request: the first answer, from any thread, is posted to the main
 /// thread, where `mainThreadHook` (if any) runs and then `action` (dropped if its script state closed

@@ -31,21 +31,8 @@ using Call = FakeChannelSdk::Call;
 
 constexpr const char* kAct = "activity:77";
 
-/// The channel SDK installed, and the facades chosen afresh from it.
-class ChannelFacadeTest : public sdktest::SdkFixture {
+class ChannelFacadeTest : public sdktest::ChannelFixture {
 protected:
-    void SetUp() override {
-        SdkFixture::SetUp();
-        Sdk::ChannelSdk::Install(fake);
-        BaseGameCenter::ResetForTests();
-        BaseAdCenter::ResetForTests();
-    }
-    void TearDown() override {
-        BaseGameCenter::ResetForTests();
-        BaseAdCenter::ResetForTests();
-        Sdk::ChannelSdk::Install(nullptr);
-        SdkFixture::TearDown();
-    }
     /// A recorder that also checks the thread each answer arrives on.
     Sdk::ResultCallback OnMain() {
         return [this](int code, std::string message) {
@@ -55,8 +42,6 @@ protected:
     }
     std::shared_ptr<BaseGameCenter> Game() { return BaseGameCenter::Instance(); }
     std::shared_ptr<BaseAdCenter> Ads() { return BaseAdCenter::Instance(); }
-
-    std::shared_ptr<FakeChannelSdk> fake = std::make_shared<FakeChannelSdk>();
 };
 
 TEST_F(ChannelFacadeTest, InitStartsTheChannelOnceAndAgainOnlyAfterARefusal) {
@@ -274,18 +259,11 @@ TEST(Dic2JsonStringTest, WritesOneValidFlatObjectInTheMapsOrder) {
 }
 
 /// No channel SDK: the desktop facades.
-class DesktopFacadeTest : public sdktest::SdkFixture {
+class DesktopFacadeTest : public sdktest::ChannelFixture {
 protected:
     void SetUp() override {
-        SdkFixture::SetUp();
+        ChannelFixture::SetUp();
         Sdk::ChannelSdk::Install(nullptr);
-        BaseGameCenter::ResetForTests();
-        BaseAdCenter::ResetForTests();
-    }
-    void TearDown() override {
-        BaseGameCenter::ResetForTests();
-        BaseAdCenter::ResetForTests();
-        SdkFixture::TearDown();
     }
 };
 

@@ -11,56 +11,56 @@ using Sdk::Activity;
 using Sdk::SdkCallback;
 using Text = std::string;
 
-std::string B(bool b) {
-    return b ? "true" : "false";
-}
+// What each of the SDK's classes does with a call: records it under the class's name, and answers it.
+class Recorder {
+protected:
+    Recorder(FakeChannelSdk& sdk, const char* cls) : m_sdk(sdk), m_cls(cls) {}
+    static Text S(Activity a) { return FakeChannelSdk::Text(a); }
+    static Text S(const SdkCallback& cb) { return FakeChannelSdk::Text(cb); }
+    static Text S(bool b) { return b ? "true" : "false"; }
+    static Text S(int i) { return std::to_string(i); }
+    void Note(const char* method, std::vector<Text> args) { m_sdk.Record(m_cls, method, std::move(args)); }
+    void Ask(const char* method, std::vector<Text> args, SdkCallback cb) {
+        Note(method, std::move(args));
+        m_sdk.Answer(method, std::move(cb));
+    }
+    FakeChannelSdk& m_sdk;
+    const char* m_cls;
+};
 
-class FakeGameCenter : public Sdk::ChannelSdk::GameCenter {
+class FakeGameCenter : public Sdk::ChannelSdk::GameCenter, Recorder {
 public:
-    explicit FakeGameCenter(FakeChannelSdk& sdk) : m_sdk(sdk) {}
+    explicit FakeGameCenter(FakeChannelSdk& sdk) : Recorder(sdk, "BaseGameCenter") {}
     void Init(Activity a, const Text& info, SdkCallback cb) override { Ask("Init", {S(a), info, S(cb)}, cb); }
     void Login(Activity a, const Text& info, SdkCallback cb) override {
         Ask("Login", {S(a), info, S(cb)}, cb);
     }
-    void Logout(Activity a, const Text& info) override { m_sdk.Record(kCls, "Logout", {S(a), info}); }
+    void Logout(Activity a, const Text& info) override { Note("Logout", {S(a), info}); }
     void SetLogoutEvent(SdkCallback cb) override {
-        m_sdk.Record(kCls, "SetLogoutEvent", {S(cb)});
+        Note("SetLogoutEvent", {S(cb)});
         m_sdk.KeepLogout(std::move(cb));
     }
     bool HasExitGame(Activity a) override {
-        m_sdk.Record(kCls, "HasExitGame", {S(a)});
+        Note("HasExitGame", {S(a)});
         return m_sdk.Bool("HasExitGame");
     }
     void CallCustom(Activity a, const Text& method, const Text& info, SdkCallback cb) override {
         Ask("CallCustom", {S(a), method, info, S(cb)}, cb);
     }
-
-private:
-    static constexpr const char* kCls = "BaseGameCenter";
-    static Text S(Activity a) { return FakeChannelSdk::Text(a); }
-    static Text S(const SdkCallback& cb) { return FakeChannelSdk::Text(cb); }
-    void Ask(const char* method, std::vector<Text> args, SdkCallback cb) {
-        m_sdk.Record(kCls, method, std::move(args));
-        m_sdk.Answer(method, std::move(cb));
-    }
-    FakeChannelSdk& m_sdk;
 };
 
-class FakeAnalysis : public Sdk::ChannelSdk::Analysis {
+class FakeAnalysis : public Sdk::ChannelSdk::Analysis, Recorder {
 public:
-    explicit FakeAnalysis(FakeChannelSdk& sdk) : m_sdk(sdk) {}
-    void Init(Activity a) override { m_sdk.Record("BaseAnalysis", "Init", {FakeChannelSdk::Text(a)}); }
+    explicit FakeAnalysis(FakeChannelSdk& sdk) : Recorder(sdk, "BaseAnalysis") {}
+    void Init(Activity a) override { Note("Init", {S(a)}); }
     void TrackEvent(Activity a, const Text& eventId, const Text& properties) override {
-        m_sdk.Record("BaseAnalysis", "TrackEvent", {FakeChannelSdk::Text(a), eventId, properties});
+        Note("TrackEvent", {S(a), eventId, properties});
     }
-
-private:
-    FakeChannelSdk& m_sdk;
 };
 
-class FakeAdCenter : public Sdk::ChannelSdk::AdCenter {
+class FakeAdCenter : public Sdk::ChannelSdk::AdCenter, Recorder {
 public:
-    explicit FakeAdCenter(FakeChannelSdk& sdk) : m_sdk(sdk) {}
+    explicit FakeAdCenter(FakeChannelSdk& sdk) : Recorder(sdk, "BaseAdCenter") {}
     void Init(Activity a, const Text& info, SdkCallback cb) override { Ask("Init", {S(a), info, S(cb)}, cb); }
     void OpenRewardVideoAd(Activity a, const Text& adId, SdkCallback cb) override {
         Ask("OpenRewardVideoAd", {S(a), adId, S(cb)}, cb);
@@ -69,26 +69,16 @@ public:
         Ask("OpenInterstitialAd", {S(a), adId, S(cb)}, cb);
     }
     void OpenBannerAd(Activity a, const Text& adId, bool isBottom, SdkCallback cb) override {
-        Ask("OpenBannerAd", {S(a), adId, B(isBottom), S(cb)}, cb);
+        Ask("OpenBannerAd", {S(a), adId, S(isBottom), S(cb)}, cb);
     }
-    void CloseBannerAd() override { m_sdk.Record(kCls, "CloseBannerAd", {}); }
+    void CloseBannerAd() override { Note("CloseBannerAd", {}); }
     bool IsAdReady(int type, const Text& info) override {
-        m_sdk.Record(kCls, "IsAdReady", {std::to_string(type), info});
+        Note("IsAdReady", {S(type), info});
         return m_sdk.Bool("IsAdReady");
     }
     void SetPersonalizedAdStatus(Activity a, int status) override {
-        m_sdk.Record(kCls, "SetPersonalizedAdStatus", {S(a), std::to_string(status)});
+        Note("SetPersonalizedAdStatus", {S(a), S(status)});
     }
-
-private:
-    static constexpr const char* kCls = "BaseAdCenter";
-    static Text S(Activity a) { return FakeChannelSdk::Text(a); }
-    static Text S(const SdkCallback& cb) { return FakeChannelSdk::Text(cb); }
-    void Ask(const char* method, std::vector<Text> args, SdkCallback cb) {
-        m_sdk.Record(kCls, method, std::move(args));
-        m_sdk.Answer(method, std::move(cb));
-    }
-    FakeChannelSdk& m_sdk;
 };
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "SdkTestKit.h"
+#include "sdk/BaseAdCenter.h"
+#include "sdk/BaseGameCenter.h"
 #include "sdk/ChannelSdk.h"
 
 namespace sdktest {
@@ -119,6 +122,25 @@ private:
     std::shared_ptr<Analysis> m_analysis;
     std::shared_ptr<AdCenter> m_adCenter;
     std::thread m_thread;
+};
+
+/// The SDK fixture with `fake` installed and the facades chosen afresh from it at their first use.
+class ChannelFixture : public SdkFixture {
+protected:
+    void SetUp() override {
+        SdkFixture::SetUp();
+        Sdk::ChannelSdk::Install(fake);
+        Sdk::BaseGameCenter::ResetForTests();
+        Sdk::BaseAdCenter::ResetForTests();
+    }
+    void TearDown() override {
+        Sdk::BaseGameCenter::ResetForTests();
+        Sdk::BaseAdCenter::ResetForTests();
+        Sdk::ChannelSdk::Install(nullptr);
+        SdkFixture::TearDown();
+    }
+
+    std::shared_ptr<FakeChannelSdk> fake = std::make_shared<FakeChannelSdk>();
 };
 
 }  // namespace sdktest

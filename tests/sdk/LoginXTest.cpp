@@ -23,12 +23,10 @@ constexpr const char* kGameKey = "fedcba9876543210fedcba9876543210";
 constexpr const char* kIv = "0807060504030201";
 
 /// The channel's login is the fake SDK's; the account login goes to the loopback service.
-class LoginXTest : public sdktest::SdkFixture {
+class LoginXTest : public sdktest::ChannelFixture {
 protected:
     void SetUp() override {
-        SdkFixture::SetUp();
-        Sdk::ChannelSdk::Install(fake);
-        BaseGameCenter::ResetForTests();
+        ChannelFixture::SetUp();
         Sdk::AppServiceConfig config;
         config.apiUrl = peer.BaseUrl();
         config.gameid = kGameId;
@@ -38,13 +36,6 @@ protected:
         AppService::Configure(config);
         AppService::Init(holder, "22");
     }
-    void TearDown() override {
-        BaseGameCenter::ResetForTests();
-        Sdk::ChannelSdk::Install(nullptr);
-        SdkFixture::TearDown();
-    }
-
-    std::shared_ptr<sdktest::FakeChannelSdk> fake = std::make_shared<sdktest::FakeChannelSdk>();
     AccountServicePeer peer{{kGameId, kGameKey, kIv}};
 };
 
