@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "ConsoleView.h"
+#include "brick/BrickTypes.h"
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/assets/ContentSource.h"
 #include "engine/core/GameObject.h"
@@ -208,6 +209,7 @@ int main(int argc, char** argv) {
 
     engine::script::TypeRegistry registry;
     Vorlin::Package::RegisterStartupTypes(registry);
+    BattleBrick::RegisterBrickTypes(registry);
     Sdk::RegisterSdkTypes(registry);
     registry.InstallComponentFactory();
     // Made here, on the main thread: SDK callbacks from other threads only ever find it.
