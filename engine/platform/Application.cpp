@@ -25,6 +25,7 @@ struct State {
     bool persistentReady = false;
     std::filesystem::path readOnly;
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
+    std::string identifier = "org.vorlin.client";
     std::string version = "1.0.0";
     NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     std::filesystem::path deviceIdFolder;  // the folder the cached identifier belongs to
@@ -157,6 +158,18 @@ const char* Application::PlatformName(RuntimePlatform platform) {
             return "WebGL";
     }
     return "Unknown";
+}
+
+std::string Application::identifier() {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    return s.identifier;
+}
+
+void Application::SetIdentifier(std::string identifier) {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    s.identifier = std::move(identifier);
 }
 
 std::string Application::version() {
