@@ -1,7 +1,7 @@
 # Build settings and the demo packages. The settings are cache variables with working defaults, written to
 # BuildSettings.json in the read-only data folder, which the client reads once at start-up and the packer
 # reads for the salt. The demo content is packed beside it as the packages the app ships.
-set(VORLIN_APP_VERSION "1.0.0" CACHE STRING "App version (dotted, 2 to 4 parts); salts every package name")
+# VORLIN_APP_VERSION is set in the top-level CMakeLists.txt: the programs report it as their version too.
 set(VORLIN_APP_STORE "TapTap" CACHE STRING "Distribution channel: the update folder and the version check")
 option(VORLIN_PACKAGE_MODE "Read scripts and data from extracted, updatable packages" ON)
 set(VORLIN_API_URL "http://127.0.0.1:8080" CACHE STRING "Base URL of the game's API server")
