@@ -44,6 +44,7 @@
 #include "sdk/BaseGameCenter.h"
 #include "sdk/MainThreadQueue.h"
 #include "sdk/SdkTypes.h"
+#include "ui/WidgetTypes.h"
 
 namespace {
 
@@ -288,6 +289,7 @@ int main(int argc, char** argv) {
     // types up.
     engine::script::TypeRegistry registry;
     Vorlin::Package::RegisterStartupTypes(registry);
+    widgets::RegisterWidgetTypes(registry);
     BattleBrick::RegisterBrickTypes(registry);
     Sdk::RegisterSdkTypes(registry);
     registry.InstallComponentFactory();

@@ -8,6 +8,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationCurve.h"
+#include "engine/anim/Animator.h"
 #include "engine/anim/CameraShake.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/ClipState.h"
@@ -162,6 +163,37 @@ void RegisterAnimTypes(script::TypeRegistry& reg) {
             return a.PlayQueued(n, mode.value_or(QueueMode::CompleteOthers));
         }>("PlayQueued")
         .Property<&Animation::queuedCount>("queuedCount", kScript | kDebug);
+
+    // Layers in templates: {"type": "Animator", "layers": [{"name": "Base", "defaultState": "Idle",
+    //   "states": [{"name": "Show", "length": 0.5, "events": [{"time": 0.5, "name": "TriggerEvent"}]}]}]}.
+    Class<AnimatorState>(reg, "AnimatorState")
+        .Constructor<[] { return AnimatorState{}; }>()
+        .Field<&AnimatorState::name>("name")
+        .Field<&AnimatorState::length>("length")
+        .Field<&AnimatorState::loop>("loop")
+        .Field<&AnimatorState::speed>("speed")
+        .Field<&AnimatorState::events>("events");
+    Class<AnimatorLayer>(reg, "AnimatorLayer")
+        .Constructor<[] { return AnimatorLayer{}; }>()
+        .Field<&AnimatorLayer::name>("name")
+        .Field<&AnimatorLayer::states>("states")
+        .Field<&AnimatorLayer::defaultState>("defaultState");
+    Class<Animator, Behaviour>(reg, "Animator")
+        .Property<&Animator::layers, &Animator::SetLayers>("layers")
+        .Property<&Animator::speed, &Animator::SetSpeed>("speed")
+        .Property<&Animator::updateMode, &Animator::SetUpdateMode>("updateMode")
+        .Property<&Animator::layerCount>("layerCount", kScript | kDebug)
+        .Method<[](Animator& a, std::string_view state, std::optional<int> layer, std::optional<float> t) {
+            return a.Play(state, layer.value_or(-1), t.value_or(0.f));
+        }>("Play")
+        .Method<&Animator::GetLayerIndex>("GetLayerIndex")
+        .Method<[](const Animator& a, int layer, std::string_view s) { return a.HasState(layer, s); }>(
+            "HasState")
+        .Method<&Animator::GetCurrentStateName>("GetCurrentStateName")
+        .Method<&Animator::GetCurrentNormalizedTime>("GetCurrentNormalizedTime")
+        .Method<[](const Animator& a, int layer, std::string_view s) { return a.IsInState(layer, s); }>(
+            "IsInState")
+        .Event<&Animator::onAnimationEvent>("onAnimationEvent");
 
     Class<Tween, Object>(reg, "Tween")
         .StaticMethod<[](std::function<float()> g, std::function<void(float)> s, float end, float d) {

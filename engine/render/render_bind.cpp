@@ -134,6 +134,10 @@ void RegisterRenderTypes(script::TypeRegistry& reg) {
         .Property<&Mesh::vertices, &Mesh::SetVertices>("vertices", kScript | kDebug)
         .Property<&Mesh::triangles, [](Mesh& m, std::vector<int> t) { m.SetTriangles(std::move(t)); }>(
             "triangles", kScript | kDebug)
+        .Property<&Mesh::colors32, [](Mesh& m, std::vector<Color32> c) { m.SetColors32(std::move(c)); }>(
+            "colors32", kScript | kDebug)
+        .Property<&Mesh::uv, [](Mesh& m, std::vector<Vector2> uv) { m.SetUVs(std::move(uv)); }>(
+            "uv", kScript | kDebug)
         .Property<&Mesh::vertexCount>("vertexCount", kScript | kDebug)
         .Method<[](Mesh& m, std::optional<bool> keep) { m.Clear(keep.value_or(true)); }>("Clear")
         .Method<&Mesh::MarkDynamic>("MarkDynamic");

@@ -4,7 +4,8 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/core/GameObject.h"
-#include "engine/script/Bind.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -15,6 +16,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiScriptValues.h"
 #include "engine/ui/UiTypes.h"
 
 namespace engine {
@@ -55,6 +57,15 @@ void RegisterUiTypes(script::TypeRegistry& reg) {
         {"RenderMode", UIProperty::RenderMode},
         {"SortingOrder", UIProperty::SortingOrder},
         {"ScaleFactor", UIProperty::ScaleFactor},
+        {"Material", UIProperty::Material},
+        {"IsOn", UIProperty::IsOn},
+        {"Options", UIProperty::Options},
+        {"Alignment", UIProperty::Alignment},
+        {"LineSpacing", UIProperty::LineSpacing},
+        {"TargetGraphic", UIProperty::TargetGraphic},
+        {"Layout", UIProperty::Layout},
+        {"NormalizedPosition", UIProperty::NormalizedPosition},
+        {"Wrap", UIProperty::Wrap},
     };
     for (auto [name, value] : names)
         property.Value(name, value);
@@ -93,7 +104,10 @@ void RegisterUiTypes(script::TypeRegistry& reg) {
     Class<Canvas, UIBehaviour>(reg, "Canvas")
         .Property<&Canvas::renderMode, &Canvas::SetRenderMode>("renderMode")
         .Property<&Canvas::sortingOrder, &Canvas::SetSortingOrder>("sortingOrder")
-        .Property<&Canvas::scaleFactor, &Canvas::SetScaleFactor>("scaleFactor");
+        .Property<&Canvas::scaleFactor, &Canvas::SetScaleFactor>("scaleFactor")
+        .Property<&Canvas::worldCamera, &Canvas::SetWorldCamera>("worldCamera")
+        .Property<&Canvas::eventCamera>("eventCamera", kScript | kDebug)
+        .Property<&Canvas::rootCanvas>("rootCanvas", kScript | kDebug);
 
     Class<CanvasGroup, UIBehaviour>(reg, "CanvasGroup")
         .Property<&CanvasGroup::alpha, &CanvasGroup::SetAlpha>("alpha")
@@ -104,7 +118,14 @@ void RegisterUiTypes(script::TypeRegistry& reg) {
 
     Class<Graphic, UIBehaviour>(reg, "Graphic")
         .Property<&Graphic::color, &Graphic::SetColor>("color")
-        .Property<&Graphic::raycastTarget, &Graphic::SetRaycastTarget>("raycastTarget");
+        .Property<&Graphic::raycastTarget, &Graphic::SetRaycastTarget>("raycastTarget")
+        .Property<&Graphic::material, &Graphic::SetMaterial>("material")
+        .Property<&Graphic::rebuildCount>("rebuildCount", kScript | kDebug)
+        .Method<&Graphic::SetAllDirty>("SetAllDirty")
+        .Method<&Graphic::SetVerticesDirty>("SetVerticesDirty")
+        .Method<&Graphic::SetMaterialDirty>("SetMaterialDirty")
+        .Method<&Graphic::SetLayoutDirty>("SetLayoutDirty")
+        .Method<&Graphic::Rebuild>("Rebuild");
 
     Class<Image, Graphic>(reg, "Image")
         .Property<&Image::sprite, &Image::SetSprite>("sprite")
@@ -113,16 +134,42 @@ void RegisterUiTypes(script::TypeRegistry& reg) {
 
     Class<Text, Graphic>(reg, "Text")
         .Property<&Text::text, &Text::SetText>("text")
-        .Property<&Text::fontSize, &Text::SetFontSize>("fontSize");
+        .Property<&Text::fontSize, &Text::SetFontSize>("fontSize")
+        .Property<&Text::alignment, &Text::SetAlignment>("alignment")
+        .Property<&Text::lineSpacing, &Text::SetLineSpacing>("lineSpacing")
+        .Property<&Text::wrap, &Text::SetWrap>("wrap")
+        .Property<&Text::preferredWidth>("preferredWidth", kScript | kDebug)
+        .Property<&Text::preferredHeight>("preferredHeight", kScript | kDebug);
 
     Class<RichText, Graphic>(reg, "RichText")
         .Property<&RichText::text, &RichText::SetText>("text")
         .Property<&RichText::fontSize, &RichText::SetFontSize>("fontSize")
         .Property<&RichText::richText, &RichText::SetRichText>("richText")
-        .Method<&RichText::GetParsedText>("GetParsedText");
+        .Property<&RichText::alignment, &RichText::SetAlignment>("alignment")
+        .Property<&RichText::enableWordWrapping, &RichText::SetEnableWordWrapping>("enableWordWrapping")
+        .Property<&RichText::preferredWidth>("preferredWidth", kScript | kDebug)
+        .Property<&RichText::preferredHeight>("preferredHeight", kScript | kDebug)
+        .Property<[](const RichText& t) { return t.textInfo().characterCount; }>("characterCount",
+                                                                                 kScript | kDebug)
+        .Property<[](const RichText& t) { return t.textInfo().linkInfo; }>("linkInfo", kScript | kDebug)
+        .Method<&RichText::GetParsedText>("GetParsedText")
+        .Method<&RichText::ForceMeshUpdate>("ForceMeshUpdate")
+        .Method<[](RichText& t, Vector2 screen, Camera* camera) {
+            return t.FindIntersectingLink(screen, camera);
+        }>("FindIntersectingLink");
+    Class<RichLinkInfo>(reg, "RichLinkInfo")
+        .Constructor<[] { return RichLinkInfo{}; }>()
+        .Field<&RichLinkInfo::linkId>("linkId", kScript | kDebug)
+        .Field<&RichLinkInfo::linkTextfirstCharacterIndex>("linkTextfirstCharacterIndex", kScript | kDebug)
+        .Field<&RichLinkInfo::linkTextLength>("linkTextLength", kScript | kDebug)
+        .Method<&RichLinkInfo::GetLinkID>("GetLinkID");
 
     Class<Selectable, UIBehaviour>(reg, "Selectable")
         .Property<&Selectable::interactable, &Selectable::SetInteractable>("interactable")
+        .Property<&Selectable::targetGraphic, &Selectable::SetTargetGraphic>("targetGraphic")
+        .Property<&Selectable::isPointerInside>("isPointerInside", kScript | kDebug)
+        .Property<&Selectable::isPointerDown>("isPointerDown", kScript | kDebug)
+        .Property<&Selectable::hasSelection>("hasSelection", kScript | kDebug)
         .Method<&Selectable::IsInteractable>("IsInteractable");
 
     Class<Button, Selectable>(reg, "Button")
@@ -138,6 +185,9 @@ void RegisterUiTypes(script::TypeRegistry& reg) {
         .Property<&Slider::fillRect, &Slider::SetFillRect>("fillRect")
         .Method<&Slider::SetValueWithoutNotify>("SetValueWithoutNotify")
         .Event<&Slider::onValueChanged>("onValueChanged");
+
+    RegisterUiWidgetTypes(reg);
+    RegisterUiEventTypes(reg);
 }
 
 }  // namespace engine
