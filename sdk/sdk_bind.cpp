@@ -1,6 +1,6 @@
 // Script view of the SDK bridge: the records, the main-thread queue, the native callbacks, the account
-// service and the ad and game-centre facades. Every callback parameter takes a Lua function or nil (or may be
-// left out).
+// service, the ad and game-centre facades and the SDK test panel. Every callback parameter takes a Lua
+// function or nil (or may be left out).
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +18,7 @@
 #include "sdk/NativeCallbacks.h"
 #include "sdk/QeErr.h"
 #include "sdk/SdkTypes.h"
+#include "sdk/TestGui.h"
 
 namespace Sdk {
 
@@ -225,6 +226,15 @@ void RegisterSdkTypes(engine::script::TypeRegistry& reg) {
         .StaticProperty<&AppService::age>("age");
 
     RegisterFacades(reg);
+
+    Class<TestGui, engine::Behaviour>(reg, "Sdk.TestGui")
+        .Field<&TestGui::_paramText>("_paramText")
+        .Field<&TestGui::_scrollPos>("_scrollPos")
+        .Field<&TestGui::_tableIndex>("_tableIndex")
+        .Method<&TestGui::OnReceiveMessage>("OnReceiveMessage")
+        .StaticMethod<&TestGui::Init>("Init")
+        .StaticProperty<&TestGui::Instance>("Instance")
+        .StaticEvent<&TestGui::OnReceiveMessageEvent>("OnReceiveMessageEvent");
 }
 
 }  // namespace Sdk

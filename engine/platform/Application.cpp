@@ -41,6 +41,20 @@ State& S() {
     return s;
 }
 
+// One value of the state, read or replaced under its lock.
+template <class T>
+T Locked(T State::*member) {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    return s.*member;
+}
+template <class T>
+void SetLocked(T State::*member, T value) {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    s.*member = std::move(value);
+}
+
 std::filesystem::path DefaultPersistentPath() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg == '/') return std::filesystem::path(xdg) / "vorlin";
@@ -162,27 +176,19 @@ const char* Application::PlatformName(RuntimePlatform platform) {
 }
 
 std::string Application::identifier() {
-    auto& s = S();
-    std::lock_guard lock(s.mutex);
-    return s.identifier;
+    return Locked(&State::identifier);
 }
 
 void Application::SetIdentifier(std::string identifier) {
-    auto& s = S();
-    std::lock_guard lock(s.mutex);
-    s.identifier = std::move(identifier);
+    SetLocked(&State::identifier, std::move(identifier));
 }
 
 std::string Application::version() {
-    auto& s = S();
-    std::lock_guard lock(s.mutex);
-    return s.version;
+    return Locked(&State::version);
 }
 
 void Application::SetVersion(std::string version) {
-    auto& s = S();
-    std::lock_guard lock(s.mutex);
-    s.version = std::move(version);
+    SetLocked(&State::version, std::move(version));
 }
 
 NetworkReachability Application::internetReachability() {

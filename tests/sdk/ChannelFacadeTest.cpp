@@ -8,9 +8,7 @@
 
 #include "FakeChannelSdk.h"
 #include "SdkTestKit.h"
-#include "engine/script/EngineTypes.h"
 #include "engine/script/ScriptState.h"
-#include "engine/script/TypeRegistry.h"
 #include "sdk/AndroidAdCenter.h"
 #include "sdk/AndroidGameCenter.h"
 #include "sdk/BaseAdCenter.h"
@@ -18,7 +16,6 @@
 #include "sdk/EditorAdCenter.h"
 #include "sdk/EditorGameCenter.h"
 #include "sdk/QeErr.h"
-#include "sdk/SdkTypes.h"
 
 namespace {
 
@@ -175,10 +172,8 @@ TEST_F(ChannelFacadeTest, EachAnswerReachesItsCallbackOnceOnTheMainThread) {
     EXPECT_EQ(answers[1].message, "kicked");
 
     // Script callbacks: one answered after a restart is dropped; one never answered is released.
-    engine::script::TypeRegistry reg;
-    engine::RegisterEngineTypes(reg);
-    Sdk::RegisterSdkTypes(reg);
-    auto lua = std::make_unique<engine::script::ScriptState>(reg);
+    sdktest::SdkRegistry types;
+    auto lua = std::make_unique<engine::script::ScriptState>(types.reg);
     const int refsBefore = lua->LiveRefs();
     fake->Script("OpenInterstitialAd", {1, "late", 0});  // never answers
     lua->DoString(R"(
@@ -204,10 +199,8 @@ TEST_F(ChannelFacadeTest, EachAnswerReachesItsCallbackOnceOnTheMainThread) {
 }
 
 TEST_F(ChannelFacadeTest, ScriptsSeeTheFacadesAndTheirEnumerations) {
-    engine::script::TypeRegistry reg;
-    engine::RegisterEngineTypes(reg);
-    Sdk::RegisterSdkTypes(reg);
-    engine::script::ScriptState lua(reg);
+    sdktest::SdkRegistry types;
+    engine::script::ScriptState lua(types.reg);
     lua.DoString(R"(
         local S = Sdk
         game = S.BaseGameCenter.Instance
@@ -319,10 +312,8 @@ TEST_F(DesktopFacadeTest, WhatOnlyAPhoneDoesRaisesTheNotImplementedError) {
         }
     }
 
-    engine::script::TypeRegistry reg;
-    engine::RegisterEngineTypes(reg);
-    Sdk::RegisterSdkTypes(reg);
-    engine::script::ScriptState lua(reg);
+    sdktest::SdkRegistry types;
+    engine::script::ScriptState lua(types.reg);
     lua.DoString(R"(
         local ok, err = pcall(function() Sdk.BaseGameCenter.Instance:HasGameExit("") end)
         caught = not ok and err
