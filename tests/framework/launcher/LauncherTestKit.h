@@ -25,6 +25,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Player.h"
 #include "engine/core/Time.h"
+#include "engine/net/NetworkPoll.h"
 #include "engine/net/NetworkSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
@@ -310,8 +311,15 @@ protected:
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
             m_player->Step(1.f / 60);
-            // Give the peers' threads a moment, so replies arrive within a few frames.
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            // While a request is out, frames of no length let the peer's answer in before game time moves
+            // on (bounded in real time, for the tests of silent servers): how many frames a loopback reply
+            // takes then does not depend on how loaded the machine is.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+            do {
+                std::this_thread::sleep_for(std::chrono::microseconds(300));
+                if (!engine::NetworkBusy()) break;
+                m_player->Step(0.f);
+            } while (std::chrono::steady_clock::now() < until);
             // The server counts on its own thread, whenever the request lands: compare against what was
             // seen last, not against the count at this frame's start, so no check goes unrecorded.
             for (const int now = VersionChecks(); m_seenChecks < now; ++m_seenChecks)
