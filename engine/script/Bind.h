@@ -17,9 +17,12 @@
 
 #include <lua5.4/lua.hpp>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <new>
 #include <optional>
@@ -28,6 +31,7 @@
 #include <tuple>
 #include <type_traits>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -216,6 +220,57 @@ template <class T>
 struct IsStdFunction : std::false_type {};
 template <class R, class... A>
 struct IsStdFunction<std::function<R(A...)>> : std::true_type {};
+template <class T>
+struct IsMap : std::false_type {};
+template <class K, class V, class C, class A>
+struct IsMap<std::map<K, V, C, A>> : std::true_type {};
+template <class K, class V, class H, class E, class A>
+struct IsMap<std::unordered_map<K, V, H, E, A>> : std::true_type {};
+
+constexpr bool IsIdentifier(std::string_view s) {
+    if (s.empty() || (s[0] >= '0' && s[0] <= '9')) return false;
+    for (char c : s)
+        if (!(c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')))
+            return false;
+    return true;
+}
+template <auto M>
+constexpr const char* SpelledName() {
+    return __PRETTY_FUNCTION__;  // "... [with auto M = &Battle::Unit::hp]"
+}
+/// The unqualified name of the member or function M, as the compiler spells it.
+template <auto M>
+constexpr std::string_view NameOf() {
+    std::string_view s = SpelledName<M>();
+    size_t start = s.find("M = ") + 4;
+    size_t end = s.find_first_of("];", start);
+    s = s.substr(start, end - start);
+    if (s.starts_with("(& ") && s.ends_with(")")) s = s.substr(3, s.size() - 4);  // a variable's address
+    if (size_t colons = s.rfind("::"); colons != std::string_view::npos) s.remove_prefix(colons + 2);
+    if (!s.empty() && s[0] == '&') s.remove_prefix(1);
+    return s;
+}
+/// The script name taken from the member's own name, for the builders' shorthand forms.
+template <auto M>
+std::string ScriptNameOf() {
+    constexpr std::string_view name = NameOf<M>();
+    static_assert(IsIdentifier(name),
+                  "this entry needs its script name spelled out (a lambda, an operator?)");
+    return std::string(name);
+}
+
+template <class R, class... A>
+R CallLua(const LuaRef& fn, A&&... args);
+
+/// What a script function becomes on the C++ side. A std::function holding one reads back in its own
+/// environment as the same Lua function, so a callback field keeps the identity of what a script set.
+template <class R, class... A>
+struct ScriptCallback {
+    LuaRef fn;
+    R operator()(A... a) const { return CallLua<R>(fn, std::forward<A>(a)...); }
+};
+template <class R, class... A>
+void PushFunction(lua_State* L, const std::function<R(A...)>& f);
 
 template <class T>
 struct PushT;
@@ -281,6 +336,23 @@ struct PushT {
                 Push(L, e);
                 lua_rawseti(L, -2, i++);
             }
+        } else if constexpr (IsMap<T>::value) {
+            // A fresh table each push (a snapshot). A key without a script value (a null handle, NaN) has
+            // no entry.
+            lua_createtable(L, 0, int(v.size()));
+            for (const auto& [key, e] : v) {
+                if constexpr (std::is_floating_point_v<typename T::key_type>)
+                    if (std::isnan(key)) continue;
+                Push(L, key);
+                if (lua_isnil(L, -1)) {
+                    lua_pop(L, 1);
+                    continue;
+                }
+                Push(L, e);
+                lua_rawset(L, -3);
+            }
+        } else if constexpr (IsStdFunction<T>::value) {
+            PushFunction(L, v);
         } else if constexpr (std::is_base_of_v<LuaRef, T>) {
             v.Push(L);
         } else if constexpr (std::is_same_v<T, TypeArg>) {
@@ -497,6 +569,38 @@ struct Arg<std::vector<T>> : ArgBase<std::vector<T>> {
     }
 };
 
+template <class M>
+struct MapArg : ArgBase<M> {
+    using K = typename M::key_type;
+    using V = typename M::mapped_type;
+    static const char* Name() { return "table"; }
+    static int Match(lua_State* L, int i) { return lua_type(L, i) == LUA_TTABLE ? 3 : 0; }
+    static M Get(lua_State* L, int i) {
+        if (lua_type(L, i) != LUA_TTABLE) ThrowArg(L, i, "table");
+        M out;
+        const int abs = lua_absindex(L, i);
+        const int top = lua_gettop(L);
+        lua_pushnil(L);
+        while (lua_next(L, abs)) {
+            lua_pushvalue(L, -2);  // the key is read from a copy: converting it in place breaks lua_next
+            try {
+                K key = Arg<K>::Get(L, -1);
+                out.insert_or_assign(std::move(key), Arg<V>::Get(L, -2));
+            } catch (...) {
+                lua_settop(L, top);
+                throw ArgError{
+                    i, std::string("table of ") + Arg<K>::Name() + " to " + Arg<V>::Name() + " expected"};
+            }
+            lua_pop(L, 2);
+        }
+        return out;
+    }
+};
+template <class K, class V, class C, class A>
+struct Arg<std::map<K, V, C, A>> : MapArg<std::map<K, V, C, A>> {};
+template <class K, class V, class H, class E, class A>
+struct Arg<std::unordered_map<K, V, H, E, A>> : MapArg<std::unordered_map<K, V, H, E, A>> {};
+
 template <>
 struct Arg<LuaRef> : ArgBase<LuaRef> {
     static const char* Name() { return "any"; }
@@ -538,7 +642,7 @@ struct Arg<TypeArg> : ArgBase<TypeArg> {
 };
 
 template <class R, class... A>
-R CallLua(const LuaRef& fn, A&&... args);
+int HostFunctionCall(lua_State* L);
 
 template <class R, class... A>
 struct Arg<std::function<R(A...)>> : ArgBase<std::function<R(A...)>> {
@@ -551,8 +655,14 @@ struct Arg<std::function<R(A...)>> : ArgBase<std::function<R(A...)>> {
         int t = lua_type(L, i);
         if (t <= LUA_TNIL) return {};
         if (t != LUA_TFUNCTION) ThrowArg(L, i, "function");
-        LuaRef ref = LuaRef::FromStack(L, i);
-        return [ref](A... a) -> R { return CallLua<R>(ref, std::forward<A>(a)...); };
+        if (lua_tocfunction(L, i) == &HostFunctionCall<R, A...>) {
+            // A host function read back and handed in again is the host function itself.
+            lua_getupvalue(L, i, 1);
+            auto* host = static_cast<const std::function<R(A...)>*>(lua_touserdata(L, -1));
+            lua_pop(L, 1);  // still held by the closure at i
+            return *host;
+        }
+        return ScriptCallback<R, A...>{LuaRef::FromStack(L, i)};
     }
 };
 
@@ -622,14 +732,16 @@ constexpr std::array<int, sizeof...(A) + 1> Offsets() {
         off[i + 1] = off[i] + consumes[i];
     return off;
 }
+/// The script arguments that must be given: up to the last one that is neither optional nor defaulted
+/// (script arguments from `defaultsFrom` on have defaults).
 template <class... A>
-constexpr int MinArgs() {
+constexpr int MinArgs(int defaultsFrom = 1 << 20) {
     int n = 0, last = 0;
     bool opt[] = {ArgT<A>::kOptional..., false};
     int consumes[] = {ArgT<A>::kConsumes..., 0};
     for (size_t i = 0; i < sizeof...(A); ++i) {
+        if (consumes[i] && !opt[i] && n < defaultsFrom) last = n + 1;
         n += consumes[i];
-        if (consumes[i] && !opt[i]) last = n;
     }
     return last;
 }
@@ -640,6 +752,7 @@ template <class... A>
 struct ArgPack<std::tuple<A...>> {
     static constexpr int kMax = Offsets<A...>()[sizeof...(A)];
     static constexpr int kMin = MinArgs<A...>();
+    static int RequiredArgs(int defaultsFrom) { return detail::MinArgs<A...>(defaultsFrom); }
 
     template <class R, class Call>
     static int Run(lua_State* L, int base, Call&& call) {
@@ -660,13 +773,13 @@ struct ArgPack<std::tuple<A...>> {
         ((n += ArgT<A>::PushOut(L, std::get<I>(st))), ...);
         return n;
     }
-    static int Score(lua_State* L, int base, int count) {
-        if (count < kMin || count > kMax) return 0;
-        return ScoreImpl(L, base, count, std::index_sequence_for<A...>{});
+    static int Score(lua_State* L, int base, int count, int defaultsFrom) {
+        if (count > kMax) return 0;  // a missing argument is judged by its own reader below
+        return ScoreImpl(L, base, count, defaultsFrom, std::index_sequence_for<A...>{});
     }
     template <size_t... I>
     static int ScoreImpl([[maybe_unused]] lua_State* L, [[maybe_unused]] int base, [[maybe_unused]] int count,
-                         std::index_sequence<I...>) {
+                         [[maybe_unused]] int defaultsFrom, std::index_sequence<I...>) {
         [[maybe_unused]] constexpr auto off = Offsets<A...>();
         int total = 1;
         bool ok = true;
@@ -676,7 +789,11 @@ struct ArgPack<std::tuple<A...>> {
                 if (!ok || AT::kConsumes == 0) return;
                 int idx = base + off[I];
                 if (off[I] >= count) {
-                    if (!AT::kOptional) ok = false;
+                    if (!AT::kOptional && off[I] < defaultsFrom) ok = false;
+                    return;
+                }
+                if (off[I] >= defaultsFrom && lua_isnil(L, idx)) {
+                    total += 2;  // the default stands in, as for an optional argument
                     return;
                 }
                 int s = AT::Match(L, idx);
@@ -764,13 +881,131 @@ int Thunk(lua_State* L) {
     return n;
 }
 
+/// The parameters of F that follow the object (an instance lambda takes the object first).
+template <auto F, CallKind K>
+using ScriptArgsOf = std::conditional_t<K == CallKind::Instance && !FnTraits<decltype(F)>::member,
+                                        typename TupleTail<typename FnTraits<decltype(F)>::Args>::type,
+                                        typename FnTraits<decltype(F)>::Args>;
+
+// ---- default arguments ----
+/// How a default is kept: views and C strings as an owned string, everything else as the parameter's type.
+template <class P>
+using DefaultStore =
+    std::conditional_t<std::is_same_v<Bare<P>, std::string_view> || std::is_same_v<Bare<P>, const char*>,
+                       std::string, Bare<P>>;
+template <class Tuple>
+struct ConsumedParams;
+template <class... A>
+struct ConsumedParams<std::tuple<A...>> {
+    using type = decltype(std::tuple_cat(
+        std::declval<
+            std::conditional_t<ArgT<A>::kConsumes != 0, std::tuple<DefaultStore<A>>, std::tuple<>>>()...));
+};
+template <class Tuple, size_t First, class Seq>
+struct TupleSlice;
+template <class Tuple, size_t First, size_t... I>
+struct TupleSlice<Tuple, First, std::index_sequence<I...>> {
+    using type = std::tuple<std::tuple_element_t<First + I, Tuple>...>;
+};
+
+template <class Stored>
+struct DefaultArgsOf final : DefaultArgs {
+    Stored values;
+    explicit DefaultArgsOf(Stored v) : values(std::move(v)) {}
+    bool Push(lua_State* L, int k) const noexcept override {
+        try {
+            PushAt(L, k, std::make_index_sequence<std::tuple_size_v<Stored>>{});
+            return true;
+        } catch (...) {
+            StoreException(L, false);
+            return false;
+        }
+    }
+    template <size_t... I>
+    void PushAt(lua_State* L, int k, std::index_sequence<I...>) const {
+        ((int(I) == k ? (detail::Push(L, std::get<I>(values)), true) : false) || ...);
+    }
+};
+
+template <class Stored, class Given, size_t... I>
+Stored ConvertDefaults(const Given& given, std::index_sequence<I...>) {
+    static_assert(
+        (std::is_constructible_v<std::tuple_element_t<I, Stored>, const std::tuple_element_t<I, Given>&> &&
+         ...),
+        "a default does not convert to its parameter's type");
+    return Stored(std::tuple_element_t<I, Stored>(std::get<I>(given))...);
+}
+
+/// Defaults for the last sizeof...(V) script arguments of F.
+template <auto F, CallKind K, class... V>
+std::shared_ptr<const DefaultArgs> MakeDefaults(const std::tuple<V...>& given) {
+    using All = typename ConsumedParams<ScriptArgsOf<F, K>>::type;
+    constexpr size_t n = sizeof...(V), total = std::tuple_size_v<All>;
+    static_assert(n <= total, "more defaults than script arguments");
+    using Stored = typename TupleSlice<All, total - n, std::make_index_sequence<n>>::type;
+    auto d = std::make_shared<DefaultArgsOf<Stored>>(
+        ConvertDefaults<Stored>(given, std::make_index_sequence<n>{}));
+    d->from = int(total - n);
+    d->count = int(n);
+    return d;
+}
+
 template <auto F, class T, CallKind K>
-Overload MakeOverload() {
-    using Tr = FnTraits<decltype(F)>;
-    using Args = std::conditional_t<K == CallKind::Instance && !Tr::member,
-                                    typename TupleTail<typename Tr::Args>::type, typename Tr::Args>;
-    using P = ArgPack<Args>;
-    return Overload{&Thunk<F, T, K>, P::kMin, P::kMax, &P::Score, P::Signature()};
+Overload MakeOverload(std::shared_ptr<const DefaultArgs> defaults = nullptr) {
+    using P = ArgPack<ScriptArgsOf<F, K>>;
+    const int min = defaults ? P::RequiredArgs(defaults->from) : P::kMin;
+    return Overload{&Thunk<F, T, K>, min, P::kMax, &P::Score, P::Signature(), std::move(defaults)};
+}
+
+// ---- host functions read by scripts ----
+template <class Fn>
+inline char kHostFunctionMeta = 0;  // its address keys the metatable of boxed Fn values
+template <class Fn>
+int HostFunctionGc(lua_State* L) {
+    static_cast<Fn*>(lua_touserdata(L, 1))->~Fn();
+    return 0;
+}
+template <class R, class... A>
+int HostFunctionInvoke(lua_State* L) noexcept {
+    try {
+        const auto& fn = *static_cast<const std::function<R(A...)>*>(lua_touserdata(L, lua_upvalueindex(1)));
+        return ArgPack<std::tuple<A...>>::template Run<R>(L, 1, fn);
+    } catch (...) {
+        StoreException(L, false);
+        return -1;
+    }
+}
+template <class R, class... A>
+int HostFunctionCall(lua_State* L) {
+    int n = HostFunctionInvoke<R, A...>(L);
+    if (n < 0) return RaiseStored(L);
+    return n;
+}
+/// A callback as a Lua function: a script's own function as itself, a host function as a closure over a
+/// copy (a new one each read), an empty one as nil.
+template <class R, class... A>
+void PushFunction(lua_State* L, const std::function<R(A...)>& f) {
+    using Fn = std::function<R(A...)>;
+    if (!f) {
+        lua_pushnil(L);
+        return;
+    }
+    if (auto* cb = f.template target<ScriptCallback<R, A...>>();
+        cb && cb->fn.state() == ScriptState::From(L)->L()) {
+        cb->fn.Push(L);
+        return;
+    }
+    new (lua_newuserdatauv(L, sizeof(Fn), 0)) Fn(f);
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kHostFunctionMeta<Fn>) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        lua_createtable(L, 0, 1);
+        lua_pushcfunction(L, &HostFunctionGc<Fn>);
+        lua_setfield(L, -2, "__gc");
+        lua_pushvalue(L, -1);
+        lua_rawsetp(L, LUA_REGISTRYINDEX, &kHostFunctionMeta<Fn>);
+    }
+    lua_setmetatable(L, -2);
+    lua_pushcclosure(L, &HostFunctionCall<R, A...>, 1);
 }
 
 // ---- fields and properties ----
@@ -1008,6 +1243,15 @@ void WriteMember(T& self, V&& v) {
     else
         S(self, std::forward<V>(v));
 }
+/// A static variable as a property: V is its address.
+template <auto V>
+const std::remove_pointer_t<decltype(V)>& ReadStatic() {
+    return *V;
+}
+template <auto V>
+void WriteStatic(const std::remove_pointer_t<decltype(V)>& v) {
+    *V = v;
+}
 template <class C, class M>
 M MemberTypeOf(M C::*);
 template <auto S>
@@ -1182,34 +1426,65 @@ TypeInfo& NewType(TypeRegistry& reg, std::string name, TypeKind kind, const std:
 MethodInfo& MethodSlot(std::vector<MethodInfo>& list, const TypeInfo& owner, std::string name, bool isStatic);
 }  // namespace detail
 
-/// Static members shared by every builder.
+/// Values for the trailing script arguments that a script may leave out or pass as nil, the last parameters'
+/// in order: `.Method<&Transform::SetParent>(Defaults(true))`. Each converts to its parameter's type.
+template <class... V>
+struct DefaultValues {
+    std::tuple<V...> values;
+};
+template <class... V>
+DefaultValues<std::decay_t<V>...> Defaults(V&&... v) {
+    return {std::tuple<std::decay_t<V>...>(std::forward<V>(v)...)};
+}
+
+/// Static members shared by every builder. Each entry has a shorthand without the name, taking the script
+/// name from the C++ member's own (`.StaticMethod<&Physics::Raycast>()` is "Raycast").
 template <class Self>
 class StaticMembers {
 public:
-    template <auto F>
-    Self& StaticMethod(std::string name) {
+    template <auto F, class... V>
+    Self& StaticMethod(std::string name, DefaultValues<V...> defaults = {}) {
         detail::MethodSlot(info().staticMethods, info(), std::move(name), true)
-            .overloads.push_back(detail::MakeOverload<F, void, detail::CallKind::Static>());
+            .overloads.push_back(detail::MakeOverload<F, void, detail::CallKind::Static>(
+                Defaulted<F, detail::CallKind::Static>(defaults)));
         return self();
     }
-    /// G: a function returning the value; S: a function taking it (or nullptr for read-only).
+    template <auto F, class... V>
+    Self& StaticMethod(DefaultValues<V...> defaults = {}) {
+        return StaticMethod<F>(detail::ScriptNameOf<F>(), defaults);
+    }
+    /// G: a function returning the value, or the address of a static variable (writable unless const);
+    /// S: a function taking the value (or nullptr for read-only).
     template <auto G, auto S = nullptr>
     Self& StaticProperty(std::string name, uint32_t usage = kScript | kDebug) {
-        FieldInfo f;
-        f.name = std::move(name);
-        f.usage = usage;
-        f.owner = &info();
-        f.isStatic = true;
-        using GR = typename detail::FnTraits<decltype(G)>::Ret;
-        f.kind = detail::KindOf<GR>();
-        f.typeName = detail::CppTypeName(typeid(detail::Bare<GR>), f.kind);
-        f.luaGet = &detail::Thunk<G, void, detail::CallKind::Static>;
-        if constexpr (!std::is_same_v<decltype(S), std::nullptr_t>)
-            f.luaSet = &detail::Thunk<S, void, detail::CallKind::Static>;
-        else
-            f.readOnly = true;
-        info().statics.push_back(std::move(f));
-        return self();
+        if constexpr (kIsVariable<G>) {
+            using VT = std::remove_pointer_t<decltype(G)>;
+            if constexpr (std::is_const_v<VT>)
+                return StaticProperty<&detail::ReadStatic<G>>(std::move(name), usage);
+            else
+                return StaticProperty<&detail::ReadStatic<G>, &detail::WriteStatic<G>>(std::move(name),
+                                                                                       usage);
+        } else {
+            FieldInfo f;
+            f.name = std::move(name);
+            f.usage = usage;
+            f.owner = &info();
+            f.isStatic = true;
+            using GR = typename detail::FnTraits<decltype(G)>::Ret;
+            f.kind = detail::KindOf<GR>();
+            f.typeName = detail::CppTypeName(typeid(detail::Bare<GR>), f.kind);
+            f.luaGet = &detail::Thunk<G, void, detail::CallKind::Static>;
+            if constexpr (!std::is_same_v<decltype(S), std::nullptr_t>)
+                f.luaSet = &detail::Thunk<S, void, detail::CallKind::Static>;
+            else
+                f.readOnly = true;
+            info().statics.push_back(std::move(f));
+            return self();
+        }
+    }
+    template <auto G, auto S = nullptr>
+    Self& StaticProperty(uint32_t usage = kScript | kDebug) {
+        return StaticProperty<G, S>(detail::ScriptNameOf<G>(), usage);
     }
     /// E: a function returning the engine::Event by reference.
     template <auto E>
@@ -1226,22 +1501,42 @@ public:
         info().statics.push_back(std::move(f));
         return self();
     }
+    template <auto E>
+    Self& StaticEvent() {
+        return StaticEvent<E>(detail::ScriptNameOf<E>());
+    }
     /// A raw Lua C function as a static (for variadic helpers).
     Self& StaticRaw(std::string name, LuaFn fn) {
         detail::MethodSlot(info().staticMethods, info(), std::move(name), true)
-            .overloads.push_back(Overload{fn, 0, 255, [](lua_State*, int, int) { return 1; }, "(...)"});
+            .overloads.push_back(
+                Overload{fn, 0, 255, [](lua_State*, int, int, int) { return 1; }, "(...)", {}});
         return self();
     }
     TypeInfo& info() { return *static_cast<Self*>(this)->m_info; }
+
+protected:
+    template <auto G>
+    static constexpr bool kIsVariable =
+        std::is_pointer_v<decltype(G)> && !std::is_function_v<std::remove_pointer_t<decltype(G)>>;
+    template <auto F, detail::CallKind K, class... V>
+    static std::shared_ptr<const DefaultArgs> Defaulted(const DefaultValues<V...>& d) {
+        if constexpr (sizeof...(V) == 0)
+            return nullptr;
+        else
+            return detail::MakeDefaults<F, K>(d.values);
+    }
 
 private:
     Self& self() { return *static_cast<Self*>(this); }
 };
 
 /// Declares an engine object type (T derived from engine::Object), a shared host type, or a value type,
-/// with its script base. Bases are declared first.
+/// with its script base. Bases are declared first. Every member entry has a shorthand without the name that
+/// takes the script name from the C++ member's own: `.Field<&Unit::hp>()` is "hp".
 template <class T, class Base = void>
 class Class : public StaticMembers<Class<T, Base>> {
+    using Statics = StaticMembers<Class<T, Base>>;
+
 public:
     Class(TypeRegistry& reg, std::string name) {
         constexpr TypeKind kind = detail::kIsObject<T>      ? TypeKind::Class
@@ -1280,12 +1575,17 @@ public:
         return Class(reg.Mutable(t));
     }
 
-    /// A data member (M: &T::member). Events are declared with Event.
+    /// A data member (M: &T::member). Events are declared with Event; a std::function member is a callback
+    /// field that scripts set (nil clears it) and read back as the same function.
     template <auto M>
     Class& Field(std::string name, uint32_t usage = kAllUsage) {
         using MT = decltype(detail::MemberTypeOf(M));
         static_assert(!IsEvent<MT>::value, "declare events with Event<>");
         return AddField<M, M, MT>(std::move(name), usage, false);
+    }
+    template <auto M>
+    Class& Field(uint32_t usage = kAllUsage) {
+        return Field<M>(detail::ScriptNameOf<M>(), usage);
     }
     /// A read-only data member.
     template <auto M>
@@ -1293,20 +1593,33 @@ public:
         using MT = decltype(detail::MemberTypeOf(M));
         return AddField<M, nullptr, MT>(std::move(name), usage, true);
     }
+    template <auto M>
+    Class& ReadOnlyField(uint32_t usage = kScript | kDebug) {
+        return ReadOnlyField<M>(detail::ScriptNameOf<M>(), usage);
+    }
     /// G: a const member function, or a callable on (const T&); S: a member function or callable on (T&, v),
-    /// or nullptr for read-only.
+    /// or nullptr for read-only. The shorthand takes the name of G.
     template <auto G, auto S = nullptr>
     Class& Property(std::string name, uint32_t usage = kAllUsage) {
         using MT = detail::Bare<decltype(detail::ReadMember<G>(std::declval<T&>()))>;
         return AddField<G, S, MT>(std::move(name), usage, std::is_same_v<decltype(S), std::nullptr_t>);
     }
+    template <auto G, auto S = nullptr>
+    Class& Property(uint32_t usage = kAllUsage) {
+        return Property<G, S>(detail::ScriptNameOf<G>(), usage);
+    }
     /// An instance method: a member function, or a callable whose first parameter is T& (or T*). Declaring
     /// the same name again adds an overload.
-    template <auto F>
-    Class& Method(std::string name) {
+    template <auto F, class... V>
+    Class& Method(std::string name, DefaultValues<V...> defaults = {}) {
         detail::MethodSlot(m_info->methods, *m_info, std::move(name), false)
-            .overloads.push_back(detail::MakeOverload<F, T, detail::CallKind::Instance>());
+            .overloads.push_back(detail::MakeOverload<F, T, detail::CallKind::Instance>(
+                Statics::template Defaulted<F, detail::CallKind::Instance>(defaults)));
         return *this;
+    }
+    template <auto F, class... V>
+    Class& Method(DefaultValues<V...> defaults = {}) {
+        return Method<F>(detail::ScriptNameOf<F>(), defaults);
     }
     /// A multicast event member (&T::OnSomething of type engine::Event<...>).
     template <auto E>
@@ -1322,15 +1635,20 @@ public:
         m_info->fields.push_back(std::move(f));
         return *this;
     }
+    template <auto E>
+    Class& Event() {
+        return Event<E>(detail::ScriptNameOf<E>());
+    }
     /// A constructor called as Type(...): F returns T (value types), T* (objects) or std::shared_ptr<T>.
-    template <auto F>
-    Class& Constructor() {
+    template <auto F, class... V>
+    Class& Constructor(DefaultValues<V...> defaults = {}) {
         if (m_info->constructor.name.empty()) {
             m_info->constructor.name = m_info->name;
             m_info->constructor.owner = m_info;
             m_info->constructor.isStatic = true;
         }
-        m_info->constructor.overloads.push_back(detail::MakeOverload<F, void, detail::CallKind::Static>());
+        m_info->constructor.overloads.push_back(detail::MakeOverload<F, void, detail::CallKind::Static>(
+            Statics::template Defaulted<F, detail::CallKind::Static>(defaults)));
         return *this;
     }
     /// A metamethod ("__add", "__eq", "__tostring", ...), called with its operands.

@@ -775,6 +775,27 @@ Static::Static(TypeRegistry& reg, std::string name)
 
 namespace {
 
+// Puts the defaults of the arguments a script left out or passed as nil into their slots, once every
+// required argument is there (otherwise the call reports the missing one); optional arguments left out
+// before them read nil. False: an error is stored.
+bool FillDefaults(lua_State* L, int base, const Overload& o) {
+    const DefaultArgs& d = *o.defaults;
+    if (lua_gettop(L) < base + o.minArgs - 1) return true;
+    if (lua_gettop(L) < base + d.from - 1) lua_settop(L, base + d.from - 1);
+    for (int k = 0; k < d.count; ++k) {
+        const int idx = base + d.from + k;
+        if (idx <= lua_gettop(L) && !lua_isnil(L, idx)) continue;
+        if (!d.Push(L, k)) return false;
+        if (idx < lua_gettop(L)) lua_replace(L, idx);
+    }
+    return true;
+}
+
+int CallOverload(lua_State* L, int base, const Overload& o) {
+    if (o.defaults && !FillDefaults(L, base, o)) return detail::RaiseStored(L);
+    return o.fn(L);
+}
+
 // Picks the overload by argument count, then by how well each argument's Lua type fits.
 int Dispatch(lua_State* L) {
     auto* m = static_cast<const MethodInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
@@ -783,13 +804,13 @@ int Dispatch(lua_State* L) {
     const Overload* best = nullptr;
     int bestScore = 0;
     for (const Overload& o : m->overloads) {
-        int s = o.score(L, base, count < 0 ? 0 : count);
+        int s = o.score(L, base, count < 0 ? 0 : count, o.defaults ? o.defaults->from : o.maxArgs);
         if (s > bestScore) {
             bestScore = s;
             best = &o;
         }
     }
-    if (best) return best->fn(L);
+    if (best) return CallOverload(L, base, *best);
     luaL_Buffer b;
     luaL_buffinit(L, &b);
     luaL_addstring(&b, "no overload of '");
@@ -951,9 +972,18 @@ int ValueGc(lua_State* L) {
     return 0;
 }
 
+// A lone overload with defaults needs no choice, only its defaults: its own argument errors stay exact.
+int DefaultsCall(lua_State* L) {
+    auto* m = static_cast<const MethodInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
+    return CallOverload(L, m->isStatic ? 1 : 2, m->overloads[0]);
+}
+
 void PushMethodFn(lua_State* L, const MethodInfo& m) {
-    if (m.overloads.size() == 1) {
+    if (m.overloads.size() == 1 && !m.overloads[0].defaults) {
         lua_pushcfunction(L, m.overloads[0].fn);
+    } else if (m.overloads.size() == 1) {
+        lua_pushlightuserdata(L, const_cast<MethodInfo*>(&m));
+        lua_pushcclosure(L, &DefaultsCall, 1);
     } else {
         lua_pushlightuserdata(L, const_cast<MethodInfo*>(&m));
         lua_pushcclosure(L, &Dispatch, 1);
