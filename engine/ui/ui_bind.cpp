@@ -5,6 +5,7 @@
 #include "engine/assets/Asset.h"
 #include "engine/core/GameObject.h"
 #include "engine/script/Bind.h"
+#include "engine/script/EngineTypes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -15,7 +16,6 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiTypes.h"
 
 namespace engine {
 
@@ -72,72 +72,69 @@ void RegisterUiTypes(script::TypeRegistry& reg) {
         .Value("Vertical", RectTransform::Axis::Vertical);
 
     Class<RectTransform, Component>(reg, "RectTransform")
-        .Property<&RectTransform::anchorMin, &RectTransform::SetAnchorMin>("anchorMin")
-        .Property<&RectTransform::anchorMax, &RectTransform::SetAnchorMax>("anchorMax")
-        .Property<&RectTransform::pivot, &RectTransform::SetPivot>("pivot")
-        .Property<&RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition>("anchoredPosition")
-        .Property<&RectTransform::sizeDelta, &RectTransform::SetSizeDelta>("sizeDelta")
-        .Property<&RectTransform::rect>("rect", kScript | kDebug)
-        .Property<&RectTransform::offsetMin>("offsetMin", kScript | kDebug)
-        .Property<&RectTransform::offsetMax>("offsetMax", kScript | kDebug)
-        .Method<&RectTransform::SetSizeWithCurrentAnchors>("SetSizeWithCurrentAnchors")
+        .Property<&RectTransform::anchorMin, &RectTransform::SetAnchorMin>()
+        .Property<&RectTransform::anchorMax, &RectTransform::SetAnchorMax>()
+        .Property<&RectTransform::pivot, &RectTransform::SetPivot>()
+        .Property<&RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition>()
+        .Property<&RectTransform::sizeDelta, &RectTransform::SetSizeDelta>()
+        .Property<&RectTransform::rect>(kScript | kDebug)
+        .Property<&RectTransform::offsetMin>(kScript | kDebug)
+        .Property<&RectTransform::offsetMax>(kScript | kDebug)
+        .Method<&RectTransform::SetSizeWithCurrentAnchors>()
         .Method<[](const RectTransform& r) { return Corners(r.GetLocalCorners()); }>("GetLocalCorners")
         .Method<[](const RectTransform& r) { return Corners(r.GetWorldCorners()); }>("GetWorldCorners")
-        .Event<&RectTransform::onPropertyChanged>("onPropertyChanged");
+        .Event<&RectTransform::onPropertyChanged>();
 
     Class<UIBehaviour, Behaviour>(reg, "UIBehaviour")
-        .Property<&UIBehaviour::rectTransform>("rectTransform", kScript | kDebug)
-        .Property<&UIBehaviour::canvas>("canvas", kScript | kDebug)
-        .Event<&UIBehaviour::onPropertyChanged>("onPropertyChanged");
+        .Property<&UIBehaviour::rectTransform>(kScript | kDebug)
+        .Property<&UIBehaviour::canvas>(kScript | kDebug)
+        .Event<&UIBehaviour::onPropertyChanged>();
 
     Class<Canvas, UIBehaviour>(reg, "Canvas")
-        .Property<&Canvas::renderMode, &Canvas::SetRenderMode>("renderMode")
-        .Property<&Canvas::sortingOrder, &Canvas::SetSortingOrder>("sortingOrder")
-        .Property<&Canvas::scaleFactor, &Canvas::SetScaleFactor>("scaleFactor");
+        .Property<&Canvas::renderMode, &Canvas::SetRenderMode>()
+        .Property<&Canvas::sortingOrder, &Canvas::SetSortingOrder>()
+        .Property<&Canvas::scaleFactor, &Canvas::SetScaleFactor>();
 
     Class<CanvasGroup, UIBehaviour>(reg, "CanvasGroup")
-        .Property<&CanvasGroup::alpha, &CanvasGroup::SetAlpha>("alpha")
-        .Property<&CanvasGroup::interactable, &CanvasGroup::SetInteractable>("interactable")
-        .Property<&CanvasGroup::blocksRaycasts, &CanvasGroup::SetBlocksRaycasts>("blocksRaycasts")
-        .Property<&CanvasGroup::ignoreParentGroups, &CanvasGroup::SetIgnoreParentGroups>(
-            "ignoreParentGroups");
+        .Property<&CanvasGroup::alpha, &CanvasGroup::SetAlpha>()
+        .Property<&CanvasGroup::interactable, &CanvasGroup::SetInteractable>()
+        .Property<&CanvasGroup::blocksRaycasts, &CanvasGroup::SetBlocksRaycasts>()
+        .Property<&CanvasGroup::ignoreParentGroups, &CanvasGroup::SetIgnoreParentGroups>();
 
     Class<Graphic, UIBehaviour>(reg, "Graphic")
-        .Property<&Graphic::color, &Graphic::SetColor>("color")
-        .Property<&Graphic::raycastTarget, &Graphic::SetRaycastTarget>("raycastTarget");
+        .Property<&Graphic::color, &Graphic::SetColor>()
+        .Property<&Graphic::raycastTarget, &Graphic::SetRaycastTarget>();
 
     Class<Image, Graphic>(reg, "Image")
-        .Property<&Image::sprite, &Image::SetSprite>("sprite")
-        .Property<&Image::type, &Image::SetType>("type")
-        .Property<&Image::fillAmount, &Image::SetFillAmount>("fillAmount");
+        .Property<&Image::sprite, &Image::SetSprite>()
+        .Property<&Image::type, &Image::SetType>()
+        .Property<&Image::fillAmount, &Image::SetFillAmount>();
 
     Class<Text, Graphic>(reg, "Text")
-        .Property<&Text::text, &Text::SetText>("text")
-        .Property<&Text::fontSize, &Text::SetFontSize>("fontSize");
+        .Property<&Text::text, &Text::SetText>()
+        .Property<&Text::fontSize, &Text::SetFontSize>();
 
     Class<RichText, Graphic>(reg, "RichText")
-        .Property<&RichText::text, &RichText::SetText>("text")
-        .Property<&RichText::fontSize, &RichText::SetFontSize>("fontSize")
-        .Property<&RichText::richText, &RichText::SetRichText>("richText")
-        .Method<&RichText::GetParsedText>("GetParsedText");
+        .Property<&RichText::text, &RichText::SetText>()
+        .Property<&RichText::fontSize, &RichText::SetFontSize>()
+        .Property<&RichText::richText, &RichText::SetRichText>()
+        .Method<&RichText::GetParsedText>();
 
     Class<Selectable, UIBehaviour>(reg, "Selectable")
-        .Property<&Selectable::interactable, &Selectable::SetInteractable>("interactable")
-        .Method<&Selectable::IsInteractable>("IsInteractable");
+        .Property<&Selectable::interactable, &Selectable::SetInteractable>()
+        .Method<&Selectable::IsInteractable>();
 
-    Class<Button, Selectable>(reg, "Button")
-        .Event<&Button::onClick>("onClick")
-        .Method<&Button::Click>("Click");
+    Class<Button, Selectable>(reg, "Button").Event<&Button::onClick>().Method<&Button::Click>();
 
     Class<Slider, Selectable>(reg, "Slider")
-        .Property<&Slider::minValue, &Slider::SetMinValue>("minValue")
-        .Property<&Slider::maxValue, &Slider::SetMaxValue>("maxValue")
-        .Property<&Slider::wholeNumbers, &Slider::SetWholeNumbers>("wholeNumbers")
-        .Property<&Slider::value, &Slider::SetValue>("value")
-        .Property<&Slider::normalizedValue, &Slider::SetNormalizedValue>("normalizedValue", kScript | kDebug)
-        .Property<&Slider::fillRect, &Slider::SetFillRect>("fillRect")
-        .Method<&Slider::SetValueWithoutNotify>("SetValueWithoutNotify")
-        .Event<&Slider::onValueChanged>("onValueChanged");
+        .Property<&Slider::minValue, &Slider::SetMinValue>()
+        .Property<&Slider::maxValue, &Slider::SetMaxValue>()
+        .Property<&Slider::wholeNumbers, &Slider::SetWholeNumbers>()
+        .Property<&Slider::value, &Slider::SetValue>()
+        .Property<&Slider::normalizedValue, &Slider::SetNormalizedValue>(kScript | kDebug)
+        .Property<&Slider::fillRect, &Slider::SetFillRect>()
+        .Method<&Slider::SetValueWithoutNotify>()
+        .Event<&Slider::onValueChanged>();
 }
 
 }  // namespace engine

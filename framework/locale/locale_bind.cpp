@@ -21,7 +21,7 @@ void RegisterLocaleTypes(engine::script::TypeRegistry& reg) {
 
     Static(reg, "Vorlin.Locale.Localization")
         .StaticProperty<[] { return Localization::Ready(); }>("Ready")
-        .StaticEvent<&Localization::OnLocalize>("OnLocalize")
+        .StaticEvent<&Localization::OnLocalize>()
         .StaticProperty<[] { return Localization::GetLocaleCode(); },
                         [](const std::string& code) { Localization::SetLocaleCode(code); }>("LocaleCode")
         .StaticMethod<[](const std::string& code) { return Localization::LocaleFile(code); }>("LocaleFile")
@@ -35,17 +35,15 @@ void RegisterLocaleTypes(engine::script::TypeRegistry& reg) {
         }>("Get");
 
     Class<LocalizedText, engine::Behaviour>(reg, "Vorlin.Locale.LocalizedText")
-        .Property<&LocalizedText::Key, [](LocalizedText& t, const std::string& key) { t.SetKey(key); }>("Key")
+        .Property<&LocalizedText::Key, [](LocalizedText& t, const std::string& key) { t.SetKey(key); }>()
         .Property<&LocalizedText::Args, [](LocalizedText& t, std::optional<std::vector<std::string>>
-                                                                 args) { t.SetArgs(std::move(args)); }>(
-            "Args")
+                                                                 args) { t.SetArgs(std::move(args)); }>()
         .Method<[](LocalizedText& t, const std::string& key, std::optional<std::vector<std::string>> args) {
             t.Format(key, std::move(args));
         }>("Format");
 
     Class<LocalizedImage, ImageSpriteLoader>(reg, "Vorlin.Locale.LocalizedImage")
-        .Property<&LocalizedImage::Key, [](LocalizedImage& i, const std::string& key) { i.SetKey(key); }>(
-            "Key");
+        .Property<&LocalizedImage::Key, [](LocalizedImage& i, const std::string& key) { i.SetKey(key); }>();
 }
 
 }  // namespace Vorlin::Locale

@@ -13,7 +13,6 @@
 #include "battle/fixture/BattleFixture.h"
 #include "config/format/Config.h"
 #include "config/format/TableJson.h"
-#include "engine/audio/AudioTypes.h"
 #include "engine/core/Random.h"
 #include "engine/script/ScriptState.h"
 #include "framework/assets/AssetTypes.h"
@@ -45,7 +44,6 @@ public:
         // What the client registers beside the battle for these templates: sounds, the floating panel's
         // watchers and localised name.
         engine::script::TypeRegistry& reg = Registry();
-        engine::RegisterAudioTypes(reg);
         Vorlin::RegisterAssetLoaderTypes(reg);
         Vorlin::Locale::RegisterLocaleTypes(reg);
         Vorlin::MVVM::RegisterMvvmTypes(reg);

@@ -15,7 +15,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiTypes.h"
 
 using namespace engine;
 
@@ -25,7 +24,6 @@ class UiBinding : public ::testing::Test {
 protected:
     UiBinding() {
         RegisterEngineTypes(reg);
-        RegisterUiTypes(reg);
         reg.InstallComponentFactory();
         lua = std::make_unique<script::ScriptState>(reg);
     }

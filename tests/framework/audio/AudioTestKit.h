@@ -19,7 +19,6 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/AudioTypes.h"
 #include "engine/audio/NullAudioOutput.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
