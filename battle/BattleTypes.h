@@ -13,7 +13,7 @@ void RegisterAttributeTypes(engine::script::TypeRegistry& reg);    ///< battle/a
 void RegisterWeaponTypes(engine::script::TypeRegistry& reg);       ///< battle/weapons/weapons_bind.cpp
 void RegisterAgentTypes(engine::script::TypeRegistry& reg);        ///< battle/agent/agent_bind.cpp
 void RegisterUnitViewTypes(engine::script::TypeRegistry& reg);     ///< battle/visuals/unitview_bind.cpp
-void RegisterShieldTypes(engine::script::TypeRegistry& reg);       ///< battle/field/shields_bind.cpp
+void RegisterShieldTypes(engine::script::TypeRegistry& reg);       ///< battle/shields/shields_bind.cpp
 void RegisterBuffTypes(engine::script::TypeRegistry& reg);         ///< battle/buffs/buffs_bind.cpp
 void RegisterWaveTypes(engine::script::TypeRegistry& reg);         ///< battle/waves/waves_bind.cpp
 void RegisterTimerTypes(engine::script::TypeRegistry& reg);        ///< battle/timer/timer_bind.cpp
@@ -22,9 +22,9 @@ void RegisterBehaviourTypes(engine::script::TypeRegistry& reg);    ///< battle/b
 void RegisterRegistryTypes(engine::script::TypeRegistry& reg);     ///< battle/units/UnitMgr_bind.cpp
 void RegisterDeathTypes(engine::script::TypeRegistry& reg);        ///< battle/visuals/dead_bind.cpp
 void RegisterMonsterInfoTypes(engine::script::TypeRegistry& reg);  ///< battle/visuals/info_bind.cpp
-void RegisterShipTypes(engine::script::TypeRegistry& reg);         ///< battle/field/ship_bind.cpp
-void RegisterHazardTypes(engine::script::TypeRegistry& reg);       ///< battle/field/hazards_bind.cpp
-void RegisterBarrackTypes(engine::script::TypeRegistry& reg);      ///< battle/field/barrack_bind.cpp
+void RegisterShipTypes(engine::script::TypeRegistry& reg);         ///< battle/ships/ship_bind.cpp
+void RegisterHazardTypes(engine::script::TypeRegistry& reg);       ///< battle/hazards/hazards_bind.cpp
+void RegisterBarrackTypes(engine::script::TypeRegistry& reg);      ///< battle/barrack/barrack_bind.cpp
 
 /// Every battle type, in dependency order. The engine's types must be registered first.
 void RegisterBattleTypes(engine::script::TypeRegistry& reg);

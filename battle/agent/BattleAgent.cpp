@@ -13,19 +13,20 @@
 #include "battle/attributes/Invincible.h"
 #include "battle/buffs/BuffArgs.h"
 #include "battle/buffs/BuffMgr.h"
-#include "battle/field/ForceField.h"
-#include "battle/field/Shield.h"
-#include "battle/field/WallShield.h"
 #include "battle/pool/EzPool.h"
 #include "battle/pool/PoolObject.h"
+#include "battle/rules/BattleModes.h"
+#include "battle/shields/ForceField.h"
+#include "battle/shields/Shield.h"
+#include "battle/shields/WallShield.h"
 #include "battle/units/BattleTrace.h"
 #include "battle/units/Health.h"
-#include "battle/units/Spawner.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/units/Util.h"
 #include "battle/visuals/UnitView.h"
+#include "battle/waves/Spawner.h"
 #include "battle/weapons/Hero8ShieldWeapon.h"
 #include "config/format/Config.h"
 #include "engine/core/Debug.h"
@@ -41,16 +42,10 @@ namespace Battle {
 namespace {
 engine::Ref<BattleAgent> g_instance;
 
-bool IsQuietMode(BattleMode m) {
-    return m == BattleMode::Idle || m == BattleMode::EditTower || m == BattleMode::EditTowerMain ||
-           m == BattleMode::EditHero;
-}
-
 // Floating numbers show outside the idle and editing modes while showDamage is on. Without a spawner no
 // battle runs, which counts as the idle mode.
 bool NumbersShow(bool showDamage) {
-    const Spawner* spawner = Spawner::Instance();
-    return showDamage && spawner && !IsQuietMode(spawner->battleMode);
+    return showDamage && !BattleModes::kIdleOrEditing.Has(BattleModes::Current());
 }
 
 std::string WholeNumberText(float num) {

@@ -1,6 +1,6 @@
 #include "battle/attributes/Invincible.h"
 
-#include "battle/units/Spawner.h"
+#include "battle/rules/BattleModes.h"
 #include "battle/units/Util.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/core/GameObject.h"
@@ -21,10 +21,7 @@ void Invincible::ShowLook(bool show) {
 }
 
 void Invincible::Update() {
-    if (const Spawner* s = Spawner::Instance()) {
-        const BattleMode m = s->battleMode;
-        if (m == BattleMode::EditTower || m == BattleMode::EditTowerMain || m == BattleMode::EditHero) return;
-    }
+    if (BattleModes::kEditing.Has(BattleModes::Current())) return;
     if (!(duration > 0)) return;
     m_timeTemp += engine::Time::deltaTime();
     if (m_state == 0) {

@@ -1,7 +1,7 @@
 #include "battle/behaviours/TroopShipBehaviour.h"
 
 #include "battle/buffs/BuffMgr.h"
-#include "battle/field/UnitShip.h"
+#include "battle/ships/UnitShip.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"

@@ -9,11 +9,10 @@
 #include "battle/attributes/WeaponAttr.h"
 #include "battle/buffs/BuffMgr.h"
 #include "battle/buffs/FrozenBuffShow.h"
-#include "battle/field/Shield.h"
 #include "battle/pool/EzPool.h"
+#include "battle/shields/Shield.h"
 #include "battle/timer/Timer.h"
 #include "battle/units/Health.h"
-#include "battle/units/Spawner.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
@@ -57,12 +56,6 @@ bool IsFriend3(const Unit& u) {
 std::string WholeText(float v) {
     if (!std::isfinite(v)) return "0";
     return std::to_string(static_cast<long long>(std::floor(v)));
-}
-
-bool NumbersShown() {
-    const BattleAgent* agent = BattleAgent::Instance();
-    const Spawner* spawner = Spawner::Instance();
-    return agent && agent->showDamage && !(spawner && spawner->battleMode == BattleMode::Idle);
 }
 
 /// Removes a unit that a periodic effect brought to 0 hit points through the registry, as a lethal hit does.
@@ -166,7 +159,7 @@ void Buff::HealTick() {
     if (!health) return;
     float gained = 0;
     health->ChangeHealth(v, gained);
-    if (!(gained > 0) || args->value1 > 0 || !NumbersShown()) return;
+    if (!(gained > 0) || args->value1 > 0 || !BuffMgr::NumbersShown()) return;
     const BattleAgent* agent = BattleAgent::Instance();
     const std::string text = WholeText(v);
     EzPool::TrySpawnUI("healthnum", u->transform()->position(),

@@ -11,14 +11,15 @@
 #include "battle/attributes/WeaponAttr.h"
 #include "battle/buffs/FrozenBuffShow.h"
 #include "battle/pool/EzPool.h"
+#include "battle/rules/BattleModes.h"
 #include "battle/units/BattleTrace.h"
 #include "battle/units/Health.h"
-#include "battle/units/Spawner.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/units/Util.h"
 #include "battle/visuals/UnitView.h"
+#include "battle/waves/Spawner.h"
 #include "battle/weapons/RangeWeapon.h"
 #include "config/tables/TableRows.h"
 #include "engine/core/Debug.h"
@@ -73,6 +74,12 @@ void BuffMgr::Awake() {
     unitView = go->GetOrAddComponent<UnitView>();
     frozenShow = go->GetOrAddComponent<FrozenBuffShow>();
     hitBackState = 0;
+}
+
+bool BuffMgr::NumbersShown() {
+    const BattleAgent* agent = BattleAgent::Instance();
+    const Spawner* spawner = Spawner::Instance();
+    return agent && agent->showDamage && !(spawner && BattleModes::kNoBuffNumbers.Has(spawner->battleMode));
 }
 
 // ---- admission ----
@@ -337,9 +344,8 @@ void BuffMgr::PoisonTick() {
     float v = GetPoisonDamageValue();
     if (const Invincible* inv = GetComponent<Invincible>(); inv && inv->isInvincible()) v = 0;
     if (Health* health = GetComponent<Health>()) {
-        const BattleAgent* agent = BattleAgent::Instance();
-        const Spawner* spawner = Spawner::Instance();
-        if (agent && agent->showDamage && !(spawner && spawner->battleMode == BattleMode::Idle)) {
+        if (NumbersShown()) {
+            const BattleAgent* agent = BattleAgent::Instance();
             engine::Vector3 at = self->transform()->position();
             at.x += engine::Random::Range(-kPoisonNumberJitter, kPoisonNumberJitter);
             const std::string text =

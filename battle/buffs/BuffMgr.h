@@ -110,6 +110,9 @@ public:
     void RemoveBurnTagById(int towerCfgId);
     /// The configuration id of a caster with the Tower tag and an Attr id above 0; otherwise 0.
     static int TowerCfgId(const Unit* caster);
+    /// The buffs' floating numbers (heal, poison) show while the agent's showDamage is on, except in the
+    /// modes of BattleModes::kNoBuffNumbers; without a spawner they show.
+    static bool NumbersShown();
 
     /// Counts one ice-bullet hit by `weapon` fired by `origin`; the hit that completes the count freezes the
     /// unit for the weapon's stunBulletExtraTime + 3 s (after a Vulnerable of the origin's iceExtraDamage),

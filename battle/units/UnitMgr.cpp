@@ -8,17 +8,18 @@
 #include "battle/behaviours/BaseBehaviour.h"
 #include "battle/buffs/BuffArgs.h"
 #include "battle/buffs/BuffMgr.h"
-#include "battle/field/ForceField.h"
-#include "battle/field/UnitShip.h"
 #include "battle/pool/EzPool.h"
+#include "battle/rules/BattleModes.h"
+#include "battle/shields/ForceField.h"
+#include "battle/ships/UnitShip.h"
 #include "battle/units/Health.h"
-#include "battle/units/Spawner.h"
 #include "battle/units/Unit.h"
 #include "battle/units/Util.h"
 #include "battle/visuals/Dead.h"
 #include "battle/visuals/TowerDead.h"
 #include "battle/waves/DropItem.h"
 #include "battle/waves/Formation.h"
+#include "battle/waves/Spawner.h"
 #include "battle/weapons/IBulletWeapon.h"
 #include "battle/weapons/Weapon.h"
 #include "engine/core/Debug.h"
@@ -257,8 +258,7 @@ void UnitMgr::KillAllEnemies() {
     });
     if (BattleAgent* agent = BattleAgent::Instance()) agent->DispatchDespawnAllUnits();
     checkGameWin = false;
-    const Spawner* s = Spawner::Instance();
-    if (!s || s->battleMode != BattleMode::EndLessBattle) checkGameLose = false;
+    if (BattleModes::Current() != BattleMode::EndLessBattle) checkGameLose = false;
     if (EzPool* pool = EzPool::Instance()) {
         std::vector<Formation*> found;
         pool->gameObject()->GetComponentsInChildren<Formation>(found, false);
@@ -535,15 +535,6 @@ void UnitMgr::StopCheck() {
 
 namespace {
 
-BattleMode CurrentMode() {
-    const Spawner* s = Spawner::Instance();
-    return s ? s->battleMode : BattleMode::Idle;
-}
-
-bool IsPvpMode(BattleMode mode) {
-    return mode == BattleMode::Pvp || mode == BattleMode::Championship;
-}
-
 bool HasForceField(const Unit* u) {
     return u->GetComponent<ForceField>() != nullptr;
 }
@@ -574,9 +565,9 @@ void GameOver(bool win) {
 
 void UnitMgr::CheckGameWin() {
     if (!checkGameWin) return;
-    const BattleMode mode = CurrentMode();
+    const BattleMode mode = BattleModes::Current();
     bool won;
-    if (IsPvpMode(mode))
+    if (BattleModes::kSettledByHeroesAndTowers.Has(mode))
         won = !AnyUnit(enemies, SettlesBattle);
     else if (mode == BattleMode::Boss)
         won = !AnyUnit(enemies, [](const Unit* u) { return Util::HasTag(u->unitTag, UnitTag::Boss); });
@@ -588,14 +579,14 @@ void UnitMgr::CheckGameWin() {
     GameOver(true);
     checkGameWin = false;
     // Endless waves go on after a cleared wave, so the defence can still fall.
-    if (CurrentMode() != BattleMode::EndLessBattle) checkGameLose = false;
+    if (BattleModes::Current() != BattleMode::EndLessBattle) checkGameLose = false;
 }
 
 void UnitMgr::CheckGameLose() {
     if (!checkGameLose) return;
-    const BattleMode mode = CurrentMode();
+    const BattleMode mode = BattleModes::Current();
     bool lost;
-    if (IsPvpMode(mode))
+    if (BattleModes::kSettledByHeroesAndTowers.Has(mode))
         lost = !AnyUnit(friends, SettlesBattle);
     else if (mode == BattleMode::HeroArena)
         lost = !AnyUnit(friends, [](const Unit* u) { return !u->ignoreSettlement; });

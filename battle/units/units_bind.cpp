@@ -1,23 +1,17 @@
-// Script view of the battle enumerations, units, handles, hit points, the spawner (battle state, wave start
-// and enemy set-up) and the battle utilities.
+// Script view of the battle enumerations, units, handles, hit points and the battle utilities.
 #include <memory>
-#include <optional>
 #include <string>
-#include <type_traits>
-#include <variant>
 
 #include "battle/BattleTypes.h"
 #include "battle/attributes/Attr.h"
 #include "battle/units/BattleEnums.h"
 #include "battle/units/Health.h"
-#include "battle/units/Spawner.h"
 #include "battle/units/SwingBone.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitId.h"
 #include "battle/units/Util.h"
 #include "battle/waves/Formation.h"
 #include "battle/weapons/Weapon.h"
-#include "config/tables/TableSchema.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -26,57 +20,6 @@
 #include "engine/render/Material.h"
 #include "engine/script/Bind.h"
 #include "engine/ui/RectTransform.h"
-
-namespace Battle {
-namespace {
-// The spawner's Region row as the scripts read it.
-struct RegionRow {
-    const table::RegionDefine* row = nullptr;
-};
-}  // namespace
-}  // namespace Battle
-
-// A configuration row has no script type: the scripts get a fresh table of its fields by name (lists as
-// arrays), or nil without a row.
-template <>
-struct engine::script::detail::PushT<Battle::RegionRow> {
-    static void Do(lua_State* L, const Battle::RegionRow& v) {
-        if (!v.row) {
-            lua_pushnil(L);
-            return;
-        }
-        const table::TableInfo& info = table::GetTableInfo(table::TableId::Region);
-        lua_createtable(L, 0, static_cast<int>(info.fields.size()));
-        for (const table::FieldInfo& field : info.fields) {
-            if (field.isList) {
-                const size_t n = table::ValueCount(v.row, field);
-                lua_createtable(L, static_cast<int>(n), 0);
-                for (size_t i = 0; i < n; ++i) {
-                    PushValue(L, table::GetValue(v.row, field, i));
-                    lua_rawseti(L, -2, static_cast<lua_Integer>(i + 1));
-                }
-            } else {
-                PushValue(L, table::GetValue(v.row, field));
-            }
-            lua_setfield(L, -2, field.name);
-        }
-    }
-    static void PushValue(lua_State* L, const table::FieldValue& value) {
-        std::visit(
-            [L](const auto& x) {
-                using X = std::decay_t<decltype(x)>;
-                if constexpr (std::is_same_v<X, std::string>)
-                    lua_pushlstring(L, x.data(), x.size());
-                else if constexpr (std::is_same_v<X, bool>)
-                    lua_pushboolean(L, x);
-                else if constexpr (std::is_same_v<X, float>)
-                    lua_pushnumber(L, x);
-                else
-                    lua_pushinteger(L, static_cast<lua_Integer>(x));
-            },
-            value);
-    }
-};
 
 namespace Battle {
 
@@ -185,35 +128,6 @@ void RegisterUnitTypes(engine::script::TypeRegistry& reg) {
         .Method<&Health::SetMaxHealth>("SetMaxHealth")
         .Method<&Health::OnEnable>("OnEnable")
         .Method<&Health::OnDisable>("OnDisable");
-
-    using S = Spawner;
-    Class<S, engine::Behaviour>(reg, S::kTypeName)
-        .StaticProperty<[] { return S::Instance(); }>("Instance")
-        .Field<&S::useEnemyId>("useEnemyId")
-        .Field<&S::battleMode>("BattleMode", kScript | kDebug)
-        .Field<&S::wave>("wave", kScript | kDebug)
-        .Field<&S::level>("level", kScript | kDebug)
-        .Field<&S::isPause>("isPause", kScript | kDebug)
-        .Field<&S::startSpawnTime>("startSpawnTime", kScript | kDebug)
-        .Field<&S::gridsGo>("gridsGo", kScript | kDebug)
-        .Field<&S::egridsGo>("egridsGo", kScript | kDebug)
-        .Field<&S::spawnPoint>("spawnPoint", kDebug)
-        .Property<&S::IsPvP>("IsPvP", kScript | kDebug)
-        .Property<[](const S& s) { return s.enemyHp; }>("EnemyHp", kScript | kDebug)
-        .Property<[](const S& s) { return s.portals; }>("Portals", kScript | kDebug)
-        .Property<[](const S& s) { return RegionRow{s.regionDef}; }>("RegionDefine", kScript)
-        .Method<&S::StartSpawn>("StartSpawn")
-        .Method<&S::StopSpawn>("StopSpawn")
-        .Method<&S::ClearData>("ClearData")
-        .Method<&S::SetEnemyReduceValue>("SetEnemyReduceValue")
-        .Method<[](S& s, int enemyId, engine::Vector3 at, bool isDropItem, S::SpawnedCallback spawned) {
-            s.SpawnEnemy(enemyId, at, isDropItem, std::move(spawned));
-        }>("SpawnEnemy")
-        .Method<[](S& s, int enemyId, engine::Vector3 at, bool isDropItem, engine::Vector3 forward,
-                   S::SpawnedCallback spawned) {
-            s.SpawnFormationEnemy(enemyId, at, isDropItem, forward, std::move(spawned));
-        }>("SpawnFormationEnemy")
-        .Method<&S::SpawnShipEnemy>("SpawnShipEnemy");
 
     Class<SwingBone, engine::Component>(reg, SwingBone::kTypeName);
 

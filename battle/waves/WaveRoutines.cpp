@@ -8,14 +8,15 @@
 
 #include "battle/agent/BattleAgent.h"
 #include "battle/behaviours/BaseBehaviour.h"
-#include "battle/field/UnitShip.h"
 #include "battle/pool/EzPool.h"
-#include "battle/units/Spawner.h"
+#include "battle/rules/BattleModes.h"
+#include "battle/ships/UnitShip.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/waves/Formation.h"
 #include "battle/waves/ShipSpawnerPoint.h"
+#include "battle/waves/Spawner.h"
 #include "battle/waves/SpawnerPoint.h"
 #include "config/format/Config.h"
 #include "engine/core/Debug.h"
@@ -356,9 +357,7 @@ void Spawner::InitPortals(const std::vector<float>& troops, const std::vector<fl
 
     for (const auto& ref : portals)
         if (engine::GameObject* portal = ref.Get()) portal->SetActive(false);
-    if (battleMode == BattleMode::Boss || battleMode == BattleMode::ClimbTower ||
-        battleMode == BattleMode::EndLessBattle)
-        return;
+    if (BattleModes::kHiddenPortals.Has(battleMode)) return;
     StartRoutine(ShowPortals());
 }
 

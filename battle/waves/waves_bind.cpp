@@ -1,4 +1,5 @@
-// Script and template view of formations, the layout markers, the ship slots and the enemy records.
+// Script and template view of the spawner (battle state, wave start and enemy set-up), formations, the
+// layout markers, the ship slots and the enemy records.
 #include "battle/BattleTypes.h"
 #include "battle/units/Unit.h"
 #include "battle/waves/DropItem.h"
@@ -6,8 +7,10 @@
 #include "battle/waves/Formation.h"
 #include "battle/waves/GridPoint.h"
 #include "battle/waves/ShipSpawnerPoint.h"
+#include "battle/waves/Spawner.h"
 #include "battle/waves/SpawnerPoint.h"
 #include "battle/waves/TurretDefaultRotate.h"
+#include "config/tables/TableScript.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/script/Bind.h"
@@ -16,6 +19,35 @@ namespace Battle {
 
 void RegisterWaveTypes(engine::script::TypeRegistry& reg) {
     using namespace engine::script;
+
+    using Sp = Spawner;
+    Class<Sp, engine::Behaviour>(reg, Sp::kTypeName)
+        .StaticProperty<[] { return Sp::Instance(); }>("Instance")
+        .Field<&Sp::useEnemyId>("useEnemyId")
+        .Field<&Sp::battleMode>("BattleMode", kScript | kDebug)
+        .Field<&Sp::wave>("wave", kScript | kDebug)
+        .Field<&Sp::level>("level", kScript | kDebug)
+        .Field<&Sp::isPause>("isPause", kScript | kDebug)
+        .Field<&Sp::startSpawnTime>("startSpawnTime", kScript | kDebug)
+        .Field<&Sp::gridsGo>("gridsGo", kScript | kDebug)
+        .Field<&Sp::egridsGo>("egridsGo", kScript | kDebug)
+        .Field<&Sp::spawnPoint>("spawnPoint", kDebug)
+        .Property<&Sp::IsPvP>("IsPvP", kScript | kDebug)
+        .Property<[](const Sp& s) { return s.enemyHp; }>("EnemyHp", kScript | kDebug)
+        .Property<[](const Sp& s) { return s.portals; }>("Portals", kScript | kDebug)
+        .Property<[](const Sp& s) { return table::ScriptRow{s.regionDef}; }>("RegionDefine", kScript)
+        .Method<&Sp::StartSpawn>("StartSpawn")
+        .Method<&Sp::StopSpawn>("StopSpawn")
+        .Method<&Sp::ClearData>("ClearData")
+        .Method<&Sp::SetEnemyReduceValue>("SetEnemyReduceValue")
+        .Method<[](Sp& s, int enemyId, engine::Vector3 at, bool isDropItem, Sp::SpawnedCallback spawned) {
+            s.SpawnEnemy(enemyId, at, isDropItem, std::move(spawned));
+        }>("SpawnEnemy")
+        .Method<[](Sp& s, int enemyId, engine::Vector3 at, bool isDropItem, engine::Vector3 forward,
+                   Sp::SpawnedCallback spawned) {
+            s.SpawnFormationEnemy(enemyId, at, isDropItem, forward, std::move(spawned));
+        }>("SpawnFormationEnemy")
+        .Method<&Sp::SpawnShipEnemy>("SpawnShipEnemy");
 
     Class<Formation, engine::Behaviour>(reg, Formation::kTypeName)
         .Field<&Formation::m_members>("m_members", kScript | kDebug)

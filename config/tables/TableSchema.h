@@ -21,6 +21,16 @@ enum class TableId : std::uint8_t {
 };
 inline constexpr std::size_t kTableCount = 27;
 
+/// The table whose rows are `Row` records: `TableOf<RegionDefine>::id` is `TableId::Region`.
+template <class Row>
+struct TableOf;
+#define VORLIN_TABLE(Table, Position, Key)            \
+    template <>                                       \
+    struct TableOf<Table##Define> {                   \
+        static constexpr TableId id = TableId::Table; \
+    };
+#include "config/tables/TableSchema.inc"
+
 /// The kind number that a tag carries in its upper 16 bits.
 enum class ValueKind : std::uint8_t {
     Int32 = 1,

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimationCurve.h"
 #include "engine/anim/CameraShake.h"
+#include "engine/anim/ColorGradient.h"
 #include "engine/script/Bind.h"
 
 template <>
@@ -12,3 +14,13 @@ template <>
 struct engine::script::IsScriptValue<engine::AnimationClip> : std::true_type {};
 template <>
 struct engine::script::IsScriptValue<engine::BounceShakeParams> : std::true_type {};
+template <>
+struct engine::script::IsScriptValue<engine::Keyframe> : std::true_type {};
+template <>
+struct engine::script::IsScriptValue<engine::AnimationCurve> : std::true_type {};
+template <>
+struct engine::script::IsScriptValue<engine::GradientColorKey> : std::true_type {};
+template <>
+struct engine::script::IsScriptValue<engine::GradientAlphaKey> : std::true_type {};
+template <>
+struct engine::script::IsScriptValue<engine::ColorGradient> : std::true_type {};

@@ -8,8 +8,8 @@
 
 #include "battle/behaviours/BaseBehaviour.h"
 #include "battle/behaviours/TroopShipBehaviour.h"
-#include "battle/field/UnitShip.h"
 #include "battle/fixture/BattleFixture.h"
+#include "battle/ships/UnitShip.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/script/ScriptState.h"

@@ -5,7 +5,7 @@
 
 #include "battle/buffs/BuffTestKit.h"
 #include "battle/buffs/FrozenBuffShow.h"
-#include "battle/field/Shield.h"
+#include "battle/shields/Shield.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/visuals/UnitView.h"
 #include "engine/anim/Animation.h"

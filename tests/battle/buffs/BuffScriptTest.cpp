@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "battle/buffs/BuffTestKit.h"
-#include "battle/field/Shield.h"
-#include "battle/field/TowerForceField.h"
+#include "battle/shields/Shield.h"
+#include "battle/shields/TowerForceField.h"
 #include "engine/script/ScriptState.h"
 
 namespace {

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "battle/behaviours/BaseBehaviour.h"
-#include "battle/field/UnitShip.h"
 #include "battle/fixture/BattleFixture.h"
 #include "battle/pool/EzPool.h"
 #include "battle/pool/PoolObject.h"
+#include "battle/ships/UnitShip.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/visuals/Dead.h"
 #include "battle/visuals/TowerDead.h"

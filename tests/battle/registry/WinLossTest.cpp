@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/field/ForceField.h"
 #include "battle/fixture/BattleFixture.h"
+#include "battle/shields/ForceField.h"
 #include "battle/units/UnitMgr.h"
 #include "engine/script/ScriptState.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/field/UnitShip.h"
+#include "battle/ships/UnitShip.h"
 #include "battle/waves/DropItem.h"
 #include "battle/waves/Formation.h"
 #include "battle/waves/WaveTestKit.h"

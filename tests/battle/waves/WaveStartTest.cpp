@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "battle/behaviours/BaseBehaviour.h"
-#include "battle/field/Shield.h"
+#include "battle/shields/Shield.h"
 #include "battle/visuals/UIMonsterInfo.h"
 #include "battle/waves/DropItem.h"
 #include "battle/waves/EliteMonsterData.h"

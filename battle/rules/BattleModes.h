@@ -1,0 +1,63 @@
+// Which battle modes each mode-dependent rule applies to. Every rule names its own set here, once. Sets that
+// look alike today are kept apart on purpose (the spawner's player-versus-player set is not the win test's,
+// nor the tap-to-aim set): each follows a rule of its own and may change alone. A behaviour or weapon with
+// a mode set of its own adds it here under its own name instead of borrowing a neighbour that matches.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+
+#include "battle/units/BattleEnums.h"
+
+namespace Battle {
+
+/// A set of battle modes. A value the enumeration does not name (scripts pass plain integers) is in no set.
+class ModeSet {
+public:
+    constexpr ModeSet(std::initializer_list<BattleMode> modes) {
+        for (BattleMode m : modes)
+            m_bits |= Bit(m);
+    }
+    constexpr bool Has(BattleMode m) const { return (m_bits & Bit(m)) != 0; }
+
+private:
+    static constexpr std::uint64_t Bit(BattleMode m) {
+        const auto v = static_cast<std::int32_t>(m);
+        return v >= 0 && v < 64 ? std::uint64_t{1} << v : 0;
+    }
+    std::uint64_t m_bits = 0;
+};
+
+namespace BattleModes {
+
+/// `Spawner.IsPvP`: the battles fought against another player's defence.
+inline constexpr ModeSet kPvP{BattleMode::Pvp, BattleMode::GuildBattle, BattleMode::SupplyShip,
+                              BattleMode::Mine, BattleMode::Championship};
+/// The idle field and the editing screens: summons and support skills stay off, the agent's floating
+/// numbers are not shown and the tower force field does not regenerate.
+inline constexpr ModeSet kIdleOrEditing{BattleMode::Idle, BattleMode::EditTower, BattleMode::EditTowerMain,
+                                        BattleMode::EditHero};
+/// The editing screens: the invincibility cycle stands still.
+inline constexpr ModeSet kEditing{BattleMode::EditTower, BattleMode::EditTowerMain, BattleMode::EditHero};
+/// Buffs show no floating numbers (the editing screens still do).
+inline constexpr ModeSet kNoBuffNumbers{BattleMode::Idle};
+/// The win and loss tests count only the heroes and towers that settle the battle.
+inline constexpr ModeSet kSettledByHeroesAndTowers{BattleMode::Pvp, BattleMode::Championship};
+/// A tap on the field only tells the scripts; the main tower does not aim.
+inline constexpr ModeSet kTapOnlyTells{BattleMode::Idle, BattleMode::Pvp, BattleMode::Championship};
+/// The arm groups, landing ships and elite monsters of a wave row take part.
+inline constexpr ModeSet kWaveExtras{BattleMode::Challenge,      BattleMode::Rob,
+                                     BattleMode::ClimbTower,     BattleMode::BattleCollect,
+                                     BattleMode::GuildBattlePVE, BattleMode::EndLessBattle};
+/// Spawned enemies get the floating monster panel.
+inline constexpr ModeSet kMonsterInfo{BattleMode::Challenge, BattleMode::Rob, BattleMode::ClimbTower,
+                                      BattleMode::BattleCollect, BattleMode::EndLessBattle};
+/// The portals are set up hidden and stay hidden.
+inline constexpr ModeSet kHiddenPortals{BattleMode::Boss, BattleMode::ClimbTower, BattleMode::EndLessBattle};
+
+/// The running battle's mode: the spawner's, or `Idle` while no spawner lives (no battle runs).
+BattleMode Current();
+
+}  // namespace BattleModes
+
+}  // namespace Battle

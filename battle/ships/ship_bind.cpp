@@ -1,0 +1,42 @@
+// Script and template view of the landing ships and their sinking. Runs after the death types: the sinking
+// names Battle.Dead as its base.
+#include "battle/BattleTypes.h"
+#include "battle/ships/UnitShip.h"
+#include "battle/ships/UnitShipDead.h"
+#include "battle/visuals/Dead.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/script/Bind.h"
+
+namespace Battle {
+
+void RegisterShipTypes(engine::script::TypeRegistry& reg) {
+    using namespace engine::script;
+    constexpr uint32_t kLive = kScript | kDebug;  // run-time state, not set by templates
+
+    Class<UnitShip, engine::Behaviour>(reg, UnitShip::kTypeName)
+        .Field<&UnitShip::m_speedValue>("m_speedValue")
+        .Field<&UnitShip::m_intervalDis>("m_intervalDis")
+        .Field<&UnitShip::m_moveTarget>("m_moveTarget", kLive)
+        .Field<&UnitShip::m_state>("m_state", kLive)
+        .Field<&UnitShip::m_noBomb>("m_noBomb")
+        .Field<&UnitShip::m_speed>("m_speed", kLive)
+        .Field<&UnitShip::m_ownUnits>("m_ownUnits", kLive)
+        .Field<&UnitShip::m_center>("m_center", kDebug)
+        .Field<&UnitShip::m_start1>("m_start1", kDebug)
+        .Field<&UnitShip::m_start2>("m_start2", kDebug)
+        .Field<&UnitShip::m_memberParent>("m_memberParent", kDebug)
+        .Field<&UnitShip::m_loginPoint>("m_loginPoint", kDebug)
+        .Method<&UnitShip::Init>("Init")
+        .Method<&UnitShip::DespawnAllMember>("DespawnAllMember");
+
+    Class<UnitShipDead, Dead>(reg, UnitShipDead::kTypeName)
+        .Field<&UnitShipDead::DownTime>("DownTime")
+        .Field<&UnitShipDead::m_speed>("m_speed")
+        .Field<&UnitShipDead::m_RotateDegree>("m_RotateDegree")
+        .Field<&UnitShipDead::m_downAnim>("m_downAnim", kLive)
+        .Field<&UnitShipDead::m_timeTemp>("m_timeTemp", kLive)
+        .Method<&UnitShipDead::DoDead>("DoDead");
+}
+
+}  // namespace Battle

@@ -1,0 +1,47 @@
+// The mode sets: each holds exactly its modes, and a number the enumeration does not name is in none.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "battle/rules/BattleModes.h"
+
+using namespace Battle;
+
+namespace {
+
+// The members of a set among the numbers -1..64, as "8 13 15".
+std::string Members(const ModeSet& set) {
+    std::string out;
+    for (int v = -1; v <= 64; ++v)
+        if (set.Has(static_cast<BattleMode>(v))) out += (out.empty() ? "" : " ") + std::to_string(v);
+    return out;
+}
+
+}  // namespace
+
+TEST(BattleModes, EachSetHoldsItsOwnModes) {
+    struct Case {
+        const char* name;
+        const ModeSet& set;
+        const char* members;
+    };
+    const Case cases[] = {
+        {"kPvP", BattleModes::kPvP, "8 13 15 16 21"},
+        {"kIdleOrEditing", BattleModes::kIdleOrEditing, "1 3 4 5"},
+        {"kEditing", BattleModes::kEditing, "3 4 5"},
+        {"kNoBuffNumbers", BattleModes::kNoBuffNumbers, "1"},
+        {"kSettledByHeroesAndTowers", BattleModes::kSettledByHeroesAndTowers, "8 21"},
+        {"kTapOnlyTells", BattleModes::kTapOnlyTells, "1 8 21"},
+        {"kWaveExtras", BattleModes::kWaveExtras, "2 7 12 14 18 20"},
+        {"kMonsterInfo", BattleModes::kMonsterInfo, "2 7 12 14 20"},
+        {"kHiddenPortals", BattleModes::kHiddenPortals, "9 12 20"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Members(c.set), c.members) << c.name;
+    EXPECT_FALSE(BattleModes::kPvP.Has(static_cast<BattleMode>(1 << 30)));
+    EXPECT_FALSE(BattleModes::kPvP.Has(static_cast<BattleMode>(-2147483647 - 1)));
+}
+
+TEST(BattleModes, WithoutASpawnerTheModeIsIdle) {
+    EXPECT_EQ(BattleModes::Current(), BattleMode::Idle);
+}
