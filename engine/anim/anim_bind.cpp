@@ -64,51 +64,49 @@ void RegisterAnimTypes(script::TypeRegistry& reg) {
     // Curves and gradients are template records: {"keys": [{"time": 0, "value": 1, ...}]} and
     // {"colorKeys": [{"color": [1, 0, 0, 1], "time": 0}], "alphaKeys": [{"alpha": 1, "time": 0}]}.
     Class<Keyframe>(reg, "Keyframe")
-        .Constructor<[](std::optional<float> time, std::optional<float> value, std::optional<float> in,
-                        std::optional<float> out) {
-            return Keyframe{time.value_or(0.f), value.value_or(0.f), in.value_or(0.f), out.value_or(0.f)};
-        }>()
-        .Field<&Keyframe::time>("time")
-        .Field<&Keyframe::value>("value")
-        .Field<&Keyframe::inTangent>("inTangent")
-        .Field<&Keyframe::outTangent>("outTangent");
+        .Constructor<[](float time, float value, float in, float out) {
+            return Keyframe{time, value, in, out};
+        }>(Defaults(0.f, 0.f, 0.f, 0.f))
+        .Field<&Keyframe::time>()
+        .Field<&Keyframe::value>()
+        .Field<&Keyframe::inTangent>()
+        .Field<&Keyframe::outTangent>();
     Class<AnimationCurve>(reg, "AnimationCurve")
-        .Constructor<[](std::optional<std::vector<Keyframe>> keys) {
-            return AnimationCurve(keys.value_or(std::vector<Keyframe>{}));
-        }>()
-        .Property<&AnimationCurve::keys, &AnimationCurve::SetKeys>("keys")
-        .Property<&AnimationCurve::length>("length", kScript | kDebug)
-        .Method<&AnimationCurve::Evaluate>("Evaluate")
-        .Method<&AnimationCurve::LastKeyTime>("LastKeyTime")
+        .Constructor<[](std::vector<Keyframe> keys) { return AnimationCurve(std::move(keys)); }>(
+            Defaults(std::vector<Keyframe>{}))
+        .Property<&AnimationCurve::keys, &AnimationCurve::SetKeys>()
+        .Property<&AnimationCurve::length>(kScript | kDebug)
+        .Method<&AnimationCurve::Evaluate>()
+        .Method<&AnimationCurve::LastKeyTime>()
         .Method<[](AnimationCurve& c, Keyframe k) { return c.AddKey(k); }>("AddKey")
         .Method<[](AnimationCurve& c, float t, float v) { return c.AddKey(t, v); }>("AddKey")
-        .Method<&AnimationCurve::RemoveKey>("RemoveKey")
-        .StaticMethod<&AnimationCurve::Linear>("Linear")
-        .StaticMethod<&AnimationCurve::EaseInOut>("EaseInOut")
-        .StaticMethod<&AnimationCurve::Constant>("Constant");
+        .Method<&AnimationCurve::RemoveKey>()
+        .StaticMethod<&AnimationCurve::Linear>()
+        .StaticMethod<&AnimationCurve::EaseInOut>()
+        .StaticMethod<&AnimationCurve::Constant>();
 
     Enum<GradientMode>(reg, "GradientMode")
         .Value("Blend", GradientMode::Blend)
         .Value("Fixed", GradientMode::Fixed);
     Class<GradientColorKey>(reg, "GradientColorKey")
-        .Constructor<[](std::optional<Color> color, std::optional<float> time) {
-            return GradientColorKey{color.value_or(Color::white()), time.value_or(0.f)};
-        }>()
-        .Field<&GradientColorKey::color>("color")
-        .Field<&GradientColorKey::time>("time");
+        .Constructor<[](Color color, float time) {
+            return GradientColorKey{color, time};
+        }>(Defaults(Color::white(), 0.f))
+        .Field<&GradientColorKey::color>()
+        .Field<&GradientColorKey::time>();
     Class<GradientAlphaKey>(reg, "GradientAlphaKey")
-        .Constructor<[](std::optional<float> alpha, std::optional<float> time) {
-            return GradientAlphaKey{alpha.value_or(1.f), time.value_or(0.f)};
-        }>()
-        .Field<&GradientAlphaKey::alpha>("alpha")
-        .Field<&GradientAlphaKey::time>("time");
+        .Constructor<[](float alpha, float time) {
+            return GradientAlphaKey{alpha, time};
+        }>(Defaults(1.f, 0.f))
+        .Field<&GradientAlphaKey::alpha>()
+        .Field<&GradientAlphaKey::time>();
     Class<ColorGradient>(reg, "ColorGradient")
         .Constructor<[] { return ColorGradient(); }>()
-        .Property<&ColorGradient::colorKeys, &ColorGradient::SetColorKeys>("colorKeys")
-        .Property<&ColorGradient::alphaKeys, &ColorGradient::SetAlphaKeys>("alphaKeys")
-        .Property<&ColorGradient::mode, &ColorGradient::SetMode>("mode")
-        .Method<&ColorGradient::SetKeys>("SetKeys")
-        .Method<&ColorGradient::Evaluate>("Evaluate");
+        .Property<&ColorGradient::colorKeys, &ColorGradient::SetColorKeys>()
+        .Property<&ColorGradient::alphaKeys, &ColorGradient::SetAlphaKeys>()
+        .Property<&ColorGradient::mode, &ColorGradient::SetMode>()
+        .Method<&ColorGradient::SetKeys>()
+        .Method<&ColorGradient::Evaluate>();
 
     Class<ClipState, Object>(reg, "ClipState")
         .Property<&ClipState::clip>(kScript | kDebug)
