@@ -8,7 +8,6 @@ namespace engine::script {
 namespace detail {
 
 // ---- reading arguments ----
-const char* TypeNameAt(lua_State* L, int idx);
 
 inline int MatchInteger(lua_State* L, int idx) {
     if (lua_type(L, idx) != LUA_TNUMBER) return 0;

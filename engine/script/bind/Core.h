@@ -111,6 +111,10 @@ struct ArgError {
     int index;
     std::string text;
 };
+/// The script's name for the type of the value at idx ("no value", "integer", "Battle.Unit", ...).
+const char* TypeNameAt(lua_State* L, int idx);
+/// The name a field's type has in inspectors and messages ("float", "list of Battle.Weapon", ...).
+std::string CppTypeName(const std::type_info& t, FieldKind k);
 /// Builds "<expected> expected, got <type of the value at idx>".
 [[noreturn]] void ThrowArg(lua_State* L, int idx, const char* expected);
 [[noreturn]] void ThrowDestroyed();

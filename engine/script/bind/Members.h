@@ -36,7 +36,6 @@ FieldKind KindOf() {
     else
         return FieldKind::Other;
 }
-std::string CppTypeName(const std::type_info& t, FieldKind k);
 
 // Conversions between Value and C++ (the template face). Registry-aware for enums and records.
 template <class T, class = void>
