@@ -90,32 +90,30 @@ int SetField(lua_State* L) {
 }
 }  // namespace
 
-LuaRef LuaRef::Get(std::string_view key) const {
-    lua_State* L = state();
+namespace {
+// t[key] through the traceback handler (metamethods may raise); `pushKey` pushes the key.
+template <class PushKey>
+LuaRef GetWith(const LuaRef& t, PushKey pushKey) {
+    lua_State* L = t.state();
     if (!L) return {};
     const int top = lua_gettop(L);
     lua_pushnil(L);
     lua_pushcfunction(L, &GetField);
-    Push(L);
-    lua_pushlstring(L, key.data(), key.size());
+    t.Push(L);
+    pushKey(L);
     detail::PCallOrThrow(L, top, 2, 1);
-    LuaRef r = FromStack(L, -1);
+    LuaRef r = LuaRef::FromStack(L, -1);
     lua_settop(L, top);
     return r;
 }
+}  // namespace
+
+LuaRef LuaRef::Get(std::string_view key) const {
+    return GetWith(*this, [key](lua_State* L) { lua_pushlstring(L, key.data(), key.size()); });
+}
 
 LuaRef LuaRef::Get(int64_t index) const {
-    lua_State* L = state();
-    if (!L) return {};
-    const int top = lua_gettop(L);
-    lua_pushnil(L);
-    lua_pushcfunction(L, &GetField);
-    Push(L);
-    lua_pushinteger(L, index);
-    detail::PCallOrThrow(L, top, 2, 1);
-    LuaRef r = FromStack(L, -1);
-    lua_settop(L, top);
-    return r;
+    return GetWith(*this, [index](lua_State* L) { lua_pushinteger(L, index); });
 }
 
 void LuaRef::Set(std::string_view key, const CallArg& value) const {

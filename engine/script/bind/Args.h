@@ -242,30 +242,23 @@ struct Arg<LuaRef> : ArgBase<LuaRef> {
     static int Match(lua_State*, int) { return 1; }
     static LuaRef Get(lua_State* L, int i) { return LuaRef::FromStack(L, i); }
 };
-template <>
-struct Arg<LuaTable> : ArgBase<LuaTable> {
-    static const char* Name() { return "table"; }
+/// A script table or function kept by the host; nil passes an empty reference.
+template <class R, int kType>
+struct TypedRefArg : ArgBase<R> {
+    static const char* Name() { return kType == LUA_TTABLE ? "table" : "function"; }
     static int Match(lua_State* L, int i) {
         int t = lua_type(L, i);
-        return t == LUA_TTABLE ? 3 : t <= LUA_TNIL ? 1 : 0;
+        return t == kType ? 3 : t <= LUA_TNIL ? 1 : 0;
     }
-    static LuaTable Get(lua_State* L, int i) {
-        if (!Match(L, i)) ThrowArg(L, i, "table");
+    static R Get(lua_State* L, int i) {
+        if (!Match(L, i)) ThrowArg(L, i, Name());
         return LuaRef::FromStack(L, i);
     }
 };
 template <>
-struct Arg<LuaFunction> : ArgBase<LuaFunction> {
-    static const char* Name() { return "function"; }
-    static int Match(lua_State* L, int i) {
-        int t = lua_type(L, i);
-        return t == LUA_TFUNCTION ? 3 : t <= LUA_TNIL ? 1 : 0;
-    }
-    static LuaFunction Get(lua_State* L, int i) {
-        if (!Match(L, i)) ThrowArg(L, i, "function");
-        return LuaRef::FromStack(L, i);
-    }
-};
+struct Arg<LuaTable> : TypedRefArg<LuaTable, LUA_TTABLE> {};
+template <>
+struct Arg<LuaFunction> : TypedRefArg<LuaFunction, LUA_TFUNCTION> {};
 template <>
 struct Arg<TypeArg> : ArgBase<TypeArg> {
     static const char* Name() { return "type"; }
