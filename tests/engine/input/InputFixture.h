@@ -10,21 +10,24 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Player.h"
 #include "engine/input/InputSystem.h"
+#include "support/ConsoleCapture.h"
 
 namespace inputtest {
 
 struct InputFixture : ::testing::Test {
     engine::Player player;
     engine::InputSystem* in = engine::InputSystem::Get();
-    std::vector<std::string> lines;
-    int listener = engine::Debug::AddListener([this](engine::LogType type, std::string_view text) {
-        if (type != engine::LogType::Log) lines.emplace_back(text);
-    });
+    vtest::ConsoleCapture console;
 
-    ~InputFixture() override { engine::Debug::RemoveListener(listener); }
-
+    /// The texts of the warnings and errors so far.
+    std::vector<std::string> Problems() const {
+        std::vector<std::string> out;
+        for (const auto& l : console.lines())
+            if (l.type != engine::LogType::Log) out.push_back(l.text);
+        return out;
+    }
     bool Logged(std::string_view part) const {
-        for (const std::string& l : lines)
+        for (const std::string& l : Problems())
             if (l.find(part) != std::string::npos) return true;
         return false;
     }
