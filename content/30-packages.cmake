@@ -1,7 +1,7 @@
 # Build settings and the demo packages. The settings are cache variables with working defaults, written to
 # BuildSettings.json in the read-only data folder, which the client reads once at start-up and the packer
 # reads for the salt. The demo content is packed beside it as the packages the app ships.
-set(VORLIN_APP_VERSION "1.0.0" CACHE STRING "App version (dotted, 2 to 4 parts); salts every package name")
+# VORLIN_APP_VERSION is set in the top-level CMakeLists.txt: the programs report it as their version too.
 set(VORLIN_APP_STORE "TapTap" CACHE STRING "Distribution channel: the update folder and the version check")
 option(VORLIN_PACKAGE_MODE "Read scripts and data from extracted, updatable packages" ON)
 set(VORLIN_API_URL "http://127.0.0.1:8080" CACHE STRING "Base URL of the game's API server")
@@ -16,19 +16,41 @@ set(VORLIN_STORAGE_ACCESS_KEY_ID "" CACHE STRING
     "Object storage access key id (24 letters and digits); empty: a random one is made at configure time")
 set(VORLIN_STORAGE_ACCESS_KEY_SECRET "" CACHE STRING
     "Object storage access key secret (30 letters and digits); empty: a random one is made at configure time")
+set(VORLIN_ACCOUNT_API_URL "http://127.0.0.1:8080/account" CACHE STRING
+    "Account service base URL (no trailing /): login, SMS login, real-name checks")
+set(VORLIN_ACCOUNT_SPAM_URL "" CACHE STRING
+    "Text spam-check URL; empty: the account service base URL + /v2/douyinapi/content_spam")
+set(VORLIN_ACCOUNT_GAME_ID "" CACHE STRING "The game's id at the account service (a UUID); empty: a random one")
+set(VORLIN_ACCOUNT_GAME_KEY "" CACHE STRING
+    "The game's signing key at the account service (32 lower-case hex digits); empty: a random one")
+set(VORLIN_ACCOUNT_DES_IV "" CACHE STRING
+    "IV of the account service's encrypted replies (16 hex digits); empty: a random one")
 set(VORLIN_DATA_DIR "${CMAKE_BINARY_DIR}/app/vorlin/data" CACHE PATH
     "Read-only data folder of the client (the engine's default: 'data' beside the program)")
 
 # No key pair lives in the sources: an unset one is drawn once per build folder and kept in its cache, and
-# the dev server reads it from the settings file it serves against.
+# the dev server reads it from the settings file it serves against. The account service's identity is the
+# maker's to give; until then it is drawn the same way.
+function(_vorlin_random_setting var length alphabet doc)
+  if(NOT ${var})
+    string(RANDOM LENGTH ${length} ALPHABET "${alphabet}" _value)
+    set(${var} "${_value}" CACHE STRING "${doc}" FORCE)
+  endif()
+endfunction()
 set(_key_alphabet "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789")
-if(NOT VORLIN_STORAGE_ACCESS_KEY_ID)
-  string(RANDOM LENGTH 24 ALPHABET "${_key_alphabet}" _key_id)
-  set(VORLIN_STORAGE_ACCESS_KEY_ID "${_key_id}" CACHE STRING "Object storage access key id" FORCE)
+_vorlin_random_setting(VORLIN_STORAGE_ACCESS_KEY_ID 24 "${_key_alphabet}" "Object storage access key id")
+_vorlin_random_setting(VORLIN_STORAGE_ACCESS_KEY_SECRET 30 "${_key_alphabet}" "Object storage access key secret")
+_vorlin_random_setting(VORLIN_ACCOUNT_GAME_KEY 32 "0123456789abcdef" "The game's signing key at the account service")
+_vorlin_random_setting(VORLIN_ACCOUNT_DES_IV 16 "0123456789abcdef" "IV of the account service's encrypted replies")
+if(NOT VORLIN_ACCOUNT_GAME_ID)
+  string(RANDOM LENGTH 32 ALPHABET "0123456789abcdef" _hex)
+  string(REGEX REPLACE "^(........)(....)(....)(....)(............)$" "\\1-\\2-\\3-\\4-\\5" _uuid "${_hex}")
+  set(VORLIN_ACCOUNT_GAME_ID "${_uuid}" CACHE STRING "The game's id at the account service" FORCE)
 endif()
-if(NOT VORLIN_STORAGE_ACCESS_KEY_SECRET)
-  string(RANDOM LENGTH 30 ALPHABET "${_key_alphabet}" _key_secret)
-  set(VORLIN_STORAGE_ACCESS_KEY_SECRET "${_key_secret}" CACHE STRING "Object storage access key secret" FORCE)
+if(VORLIN_ACCOUNT_SPAM_URL)
+  set(_account_spam_url "${VORLIN_ACCOUNT_SPAM_URL}")
+else()
+  set(_account_spam_url "${VORLIN_ACCOUNT_API_URL}/v2/douyinapi/content_spam")
 endif()
 
 string(LENGTH "${VORLIN_HASH_SALT_PREFIX}" _prefix_length)
@@ -54,6 +76,11 @@ _vorlin_json_text(_storage_endpoint "${VORLIN_STORAGE_ENDPOINT}")
 _vorlin_json_text(_storage_bucket "${VORLIN_STORAGE_BUCKET}")
 _vorlin_json_text(_storage_key_id "${VORLIN_STORAGE_ACCESS_KEY_ID}")
 _vorlin_json_text(_storage_key_secret "${VORLIN_STORAGE_ACCESS_KEY_SECRET}")
+_vorlin_json_text(_account_api_url "${VORLIN_ACCOUNT_API_URL}")
+_vorlin_json_text(_account_spam_url "${_account_spam_url}")
+_vorlin_json_text(_account_game_id "${VORLIN_ACCOUNT_GAME_ID}")
+_vorlin_json_text(_account_game_key "${VORLIN_ACCOUNT_GAME_KEY}")
+_vorlin_json_text(_account_des_iv "${VORLIN_ACCOUNT_DES_IV}")
 if(VORLIN_PACKAGE_MODE)
   set(_package_mode true)
 else()
@@ -71,7 +98,12 @@ file(CONFIGURE OUTPUT "${VORLIN_BUILD_SETTINGS}" CONTENT "{
   \"StorageEndpoint\": ${_storage_endpoint},
   \"StorageBucket\": ${_storage_bucket},
   \"StorageAccessKeyId\": ${_storage_key_id},
-  \"StorageAccessKeySecret\": ${_storage_key_secret}
+  \"StorageAccessKeySecret\": ${_storage_key_secret},
+  \"AccountApiUrl\": ${_account_api_url},
+  \"AccountSpamUrl\": ${_account_spam_url},
+  \"AccountGameId\": ${_account_game_id},
+  \"AccountGameKey\": ${_account_game_key},
+  \"AccountDesIv\": ${_account_des_iv}
 }
 " @ONLY)
 

@@ -6,6 +6,53 @@
 # Left behind for a look: build/release/demo/persistent (log file in Log/, extracted and updated packages,
 # preferences) and build/release/demo/settings.json (the settings the client ran with).
 set -euo pipefail
+
+usage() {
+  cat <<'EOF'
+usage: scripts/run-demo.sh [--frames N | --seconds S] [--realtime] [--seed N]
+       scripts/run-demo.sh --help
+
+Builds Release, starts the dev server on free loopback ports and runs `vorlin run` against it from a
+fresh persistent folder (build/release/demo/persistent), then stops the server. The arguments go to
+`vorlin run` (default: --realtime); --data, --persistent and --settings are the script's own.
+  --frames N    stop after N frames        --seconds S  stop after S seconds
+  --realtime    frames at the pace a player would see
+  --seed N      seed of the shared random generator
+Exit status: that of vorlin (0 when the demo quit by itself), 2 for bad arguments.
+EOF
+}
+
+bad_argument() {
+  echo "run-demo: $1 (see scripts/run-demo.sh --help)" >&2
+  exit 2
+}
+
+# Arguments are checked before anything is built or the previous demo folder is cleared.
+for arg in "$@"; do
+  case "$arg" in --help | -h) usage; exit 0 ;; esac
+done
+limits=0
+for ((i = 1; i <= $#; i++)); do
+  arg=${!i}
+  next_index=$((i + 1))
+  value=${!next_index-}
+  case "$arg" in
+    --realtime) ;;
+    --frames)
+      [[ $value =~ ^[0-9]+$ && $value =~ [1-9] ]] || bad_argument "--frames needs a whole number above 0"
+      limits=$((limits + 1)); i=$next_index ;;
+    --seconds)
+      [[ $value =~ ^[0-9]*\.?[0-9]+$ && $value =~ [1-9] ]] || bad_argument "--seconds needs a number above 0"
+      limits=$((limits + 1)); i=$next_index ;;
+    --seed)
+      [[ $value =~ ^-?[0-9]+$ ]] || bad_argument "--seed needs a whole number"
+      i=$next_index ;;
+    --data | --persistent | --settings) bad_argument "$arg is chosen by the script" ;;
+    *) bad_argument "unknown argument $arg" ;;
+  esac
+done
+((limits <= 1)) || bad_argument "--frames and --seconds exclude each other"
+
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/build.sh release

@@ -1,9 +1,5 @@
 // vorlin-config build SRC OUT_FILE   JSON table sources (a folder of <Table>.json, or one dump) -> file
 // vorlin-config dump FILE            file -> one JSON document on stdout
-//
-// Exit status: 0 done; 1 to 4 the header result of a file that fails its check (InvalidTag, InvalidVersion,
-// InvalidType, InvalidData); 65 malformed sources or body; 64 usage; 66 input unreadable; 73 output
-// unwritable.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,26 +9,36 @@
 #include <system_error>
 #include <vector>
 
+#include "Cli.h"
 #include "config/format/Config.h"
 #include "config/format/ConfigError.h"
 #include "config/format/FileHeader.h"
 #include "config/format/FileWriter.h"
 #include "config/format/TableJson.h"
+#include "framework/package/ZipArchive.h"
 
 namespace {
 
-constexpr int kUsage = 64;
-constexpr int kDataError = 65;
-constexpr int kNoInput = 66;
-constexpr int kCannotCreate = 73;
+namespace fs = std::filesystem;
 
-int Usage() {
-    std::cerr << "usage: vorlin-config build SRC_DIR OUT_FILE\n"
-                 "       vorlin-config dump FILE\n";
-    return kUsage;
-}
+constexpr const char* kUsage =
+    "usage: vorlin-config build SRC OUT_FILE\n"
+    "       vorlin-config dump FILE\n"
+    "       vorlin-config --help | --version\n"
+    "\n"
+    "  build  writes the configuration file OUT_FILE from the JSON table sources SRC: a folder of\n"
+    "         <Table>.json files, or one document shaped like a dump; the file is read back as the\n"
+    "         client reads it before it replaces OUT_FILE\n"
+    "  dump   prints the configuration file FILE as one JSON document (which build reads back into\n"
+    "         the same file)\n"
+    "Exit status: 0 done, 1 failed (sources or file malformed, unreadable, unwritable), 2 bad arguments.\n";
 
-bool ReadFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out) {
+const vorlin::cli::Program kProgram("vorlin-config", kUsage);
+
+// The client reads the file through one package entry; nothing larger ever reaches it.
+static_assert(table::kMaxFileBytes == Vorlin::Package::ZipArchive::kMaxEntrySize);
+
+bool ReadFile(const fs::path& path, std::vector<std::uint8_t>& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -40,10 +46,10 @@ bool ReadFile(const std::filesystem::path& path, std::vector<std::uint8_t>& out)
 }
 
 // The file appears whole or not at all: a half-written file would fail every client's header check.
-bool WriteFileAtomically(const std::filesystem::path& path, const std::vector<std::uint8_t>& bytes) {
+bool WriteFileAtomically(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
     std::error_code ec;
-    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
-    const std::filesystem::path tmp = path.string() + ".tmp";
+    if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+    const fs::path tmp = path.string() + ".tmp";
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
         if (!out) return false;
@@ -51,19 +57,24 @@ bool WriteFileAtomically(const std::filesystem::path& path, const std::vector<st
         out.flush();
         if (!out) {
             out.close();
-            std::filesystem::remove(tmp, ec);
+            fs::remove(tmp, ec);
             return false;
         }
     }
-    std::filesystem::rename(tmp, path, ec);
+    fs::rename(tmp, path, ec);
     if (ec) {
-        std::filesystem::remove(tmp, ec);
+        fs::remove(tmp, ec);
         return false;
     }
     return true;
 }
 
-int Build(const std::filesystem::path& source, const std::filesystem::path& outFile) {
+int Build(const fs::path& source, const fs::path& outFile) {
+    std::error_code ec;
+    if (!fs::is_directory(source, ec)) {
+        if (std::string why = table::CheckReadableFile(source); !why.empty())
+            return kProgram.Fail(source.string() + ": " + why);
+    }
     std::vector<std::uint8_t> bytes;
     std::size_t rows = 0;
     try {
@@ -73,45 +84,35 @@ int Build(const std::filesystem::path& source, const std::filesystem::path& outF
         bytes = table::WriteTables(*config);
         // Read it back as the client will, so a file the client refuses is never written.
         table::HeaderResult header;
-        if (!table::Config::Load(bytes, &header)) {
-            std::cerr << outFile.string()
-                      << ": written file fails its own header check: " << table::HeaderResultName(header)
-                      << "\n";
-            return kDataError;
-        }
+        if (!table::Config::Load(bytes, &header))
+            return kProgram.Fail(outFile.string() + ": written file fails its own header check: " +
+                                 table::HeaderResultName(header));
     } catch (const table::TableSourceError& e) {
-        std::cerr << e.what() << "\n";
-        return kDataError;
+        return kProgram.Fail(e.what());
     } catch (const table::ConfigError& e) {
-        std::cerr << outFile.string() << ": written file does not load: " << e.what() << "\n";
-        return kDataError;
+        return kProgram.Fail(outFile.string() + ": written file does not load: " + e.what());
     }
-    if (!WriteFileAtomically(outFile, bytes)) {
-        std::cerr << outFile.string() << ": cannot be written\n";
-        return kCannotCreate;
-    }
-    std::cout << outFile.string() << ": " << rows << " rows, " << bytes.size() << " bytes\n";
+    if (!WriteFileAtomically(outFile, bytes)) return kProgram.Fail(outFile.string() + ": cannot be written");
+    std::cout << kProgram.Name() << ": " << outFile.string() << ": " << rows << " rows, " << bytes.size()
+              << " bytes\n";
     return 0;
 }
 
-int Dump(const std::filesystem::path& file) {
+int Dump(const fs::path& file) {
+    if (std::string why = table::CheckReadableFile(file); !why.empty())
+        return kProgram.Fail(file.string() + ": " + why);
     std::vector<std::uint8_t> bytes;
-    if (!ReadFile(file, bytes)) {
-        std::cerr << file.string() << ": cannot be read\n";
-        return kNoInput;
-    }
+    if (!ReadFile(file, bytes)) return kProgram.Fail(file.string() + ": cannot be read");
     try {
         table::HeaderResult header = table::HeaderResult::OK;
         const auto config = table::Config::Load(bytes, &header);
-        if (!config) {
-            std::cerr << file.string() << ": header check failed: " << table::HeaderResultName(header) << " ("
-                      << static_cast<int>(header) << ")\n";
-            return static_cast<int>(header);
-        }
+        if (!config)
+            return kProgram.Fail(file.string() + ": not a configuration file: the header check failed (" +
+                                 table::HeaderResultName(header) + ")");
         std::cout << table::DumpJson(*config);
     } catch (const table::ConfigError& e) {
-        std::cerr << file.string() << ": " << e.what() << " (at byte " << e.Offset() << ")\n";
-        return kDataError;
+        return kProgram.Fail(file.string() + ": not a configuration file, or a damaged one: " + e.what() +
+                             " (at byte " + std::to_string(e.Offset()) + ")");
     }
     return 0;
 }
@@ -119,8 +120,20 @@ int Dump(const std::filesystem::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (kProgram.Answer(argc, argv)) return 0;
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2]);
-    if (args.size() == 2 && args[0] == "dump") return Dump(args[1]);
-    return Usage();
+    if (args.empty()) return kProgram.UsageError("no command given");
+    if (args[0] == "help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (args[0] == "build") {
+        if (args.size() != 3) return kProgram.UsageError("build takes SRC and OUT_FILE");
+        return Build(args[1], args[2]);
+    }
+    if (args[0] == "dump") {
+        if (args.size() != 2) return kProgram.UsageError("dump takes FILE");
+        return Dump(args[1]);
+    }
+    return kProgram.UsageError("unknown command " + args[0]);
 }

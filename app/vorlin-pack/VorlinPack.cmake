@@ -60,7 +60,7 @@ function(vorlin_pack target)
     COMMAND ${CMAKE_COMMAND} -E make_directory ${stage}
     ${copy_commands}
     COMMAND $<TARGET_FILE:vorlin-pack> build ${stage} ${P_OUTPUT_DIR}
-            --app-version ${P_APP_VERSION} --version ${P_VERSION} --settings ${P_SETTINGS}
+            --app-version ${P_APP_VERSION} --content-version ${P_VERSION} --settings ${P_SETTINGS}
     DEPENDS vorlin-pack ${P_SETTINGS} ${manifest_of_inputs} ${inputs} ${P_DEPENDS}
     COMMENT "Packing ${target} into ${P_OUTPUT_DIR}"
     VERBATIM)

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Cli.h"
 #include "engine/ui/RichText.h"
 
 namespace vorlin {
@@ -15,19 +16,6 @@ namespace vorlin {
 namespace {
 
 constexpr int kBarCells = 30;
-
-const char* Prefix(engine::LogType type) {
-    switch (type) {
-        case engine::LogType::Warning:
-            return "[Warning] ";
-        case engine::LogType::Error:
-            return "[Error] ";
-        case engine::LogType::Exception:
-            return "[Exception] ";
-        default:
-            return "";
-    }
-}
 
 int TerminalColumns() {
     winsize ws{};
@@ -74,7 +62,8 @@ void ConsoleView::Install() {
 void ConsoleView::Line(engine::LogType type, std::string_view message) {
     std::lock_guard lock(m_mutex);
     ClearBar();
-    std::fprintf(stderr, "%s%.*s\n", Prefix(type), static_cast<int>(message.size()), message.data());
+    std::fprintf(stderr, "%s%.*s\n", vorlin::cli::LogTypeTag(type), static_cast<int>(message.size()),
+                 message.data());
     if (m_active) DrawBar();
     std::fflush(stderr);
 }

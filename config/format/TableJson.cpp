@@ -48,6 +48,20 @@ const char* KindName(ValueKind k) {
     return "a value";
 }
 
+// Up to half a step past the largest float a double still rounds to it: the shortest text of FLT_MAX
+// ("3.4028235e+38", as a dump writes it) reads as a double just above it.
+bool RoundsToFloat(double d) {
+    return std::isfinite(d) && std::fabs(d) < std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+}
+
+// The nearest float of a double that RoundsToFloat or is infinite (a plain conversion of a finite value
+// past the largest float is undefined).
+float ToFloat(double d) {
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    if (std::isfinite(d) && std::fabs(d) > kLargest) return static_cast<float>(std::copysign(kLargest, d));
+    return static_cast<float>(d);
+}
+
 std::string Got(const json& v) {
     std::string s = std::string("got ") + v.type_name();
     if (v.is_primitive() && !v.is_null()) {
@@ -93,11 +107,8 @@ FieldValue Convert(const json& v, const FieldInfo& f, const std::string& where) 
         case ValueKind::Float:
             if (v.is_number()) {
                 const double d = v.get<double>();
-                if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max()) &&
-                    std::isfinite(d)) {
-                    Fail(where, "value out of float range, " + Got(v));
-                }
-                return static_cast<float>(d);
+                if (std::isfinite(d) && !RoundsToFloat(d)) Fail(where, "value out of float range, " + Got(v));
+                return ToFloat(d);
             }
             if (v.is_string()) {
                 const auto& s = v.get_ref<const std::string&>();
@@ -183,15 +194,29 @@ void AddTable(Config& config, const TableInfo& t, const json& value, const std::
     }
 }
 
+// The library's text without its exception tag and without the bytes it last read, which in a file of
+// random bytes are random bytes.
+std::string PlainParseError(const json::parse_error& e) {
+    std::string text = e.what();
+    if (text.rfind("[json.exception.", 0) == 0) {
+        const auto close = text.find("] ");
+        if (close != std::string::npos) text.erase(0, close + 2);
+    }
+    if (const auto lastRead = text.find("; last read: "); lastRead != std::string::npos) text.erase(lastRead);
+    return text;
+}
+
 json Parse(std::string_view text, const std::string& file) {
     try {
         return json::parse(text.begin(), text.end());
     } catch (const json::parse_error& e) {
-        Fail(file, std::string("not valid JSON: ") + e.what());
+        Fail(file, "not valid JSON: " + PlainParseError(e));
     }
 }
 
 std::string ReadText(const std::filesystem::path& p) {
+    const std::string why = CheckReadableFile(p);
+    if (!why.empty()) throw TableSourceError(p.string() + ": " + why);
     std::ifstream in(p, std::ios::binary);
     if (!in) throw TableSourceError(p.string() + ": cannot be read");
     std::ostringstream ss;
@@ -207,7 +232,7 @@ ordered_json FloatJson(float f) {
     *r.ptr = 0;
     double d = std::strtod(buf, nullptr);
     // Keep the short form only when it reads back to the same float.
-    const float back = static_cast<float>(d);
+    const float back = ToFloat(d);
     if (std::memcmp(&back, &f, sizeof f) != 0) d = static_cast<double>(f);
     return d;
 }
@@ -256,6 +281,18 @@ ordered_json RowJson(const TableInfo& t, const void* row) {
 }
 
 }  // namespace
+
+std::string CheckReadableFile(const std::filesystem::path& p) {
+    std::error_code ec;
+    const auto status = std::filesystem::status(p, ec);
+    if (!std::filesystem::exists(status)) return "no such file";
+    if (std::filesystem::is_directory(status)) return "a folder, not a file";
+    if (!std::filesystem::is_regular_file(status)) return "not a regular file";
+    const auto size = std::filesystem::file_size(p, ec);
+    if (ec) return "cannot be read: " + ec.message();
+    if (size > kMaxFileBytes) return "larger than " + std::to_string(kMaxFileBytes) + " bytes";
+    return {};
+}
 
 void ReadTableJson(Config& config, std::string_view tableName, std::string_view jsonText,
                    std::string_view fileName) {

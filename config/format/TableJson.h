@@ -2,6 +2,7 @@
 // as arrays, `Common` as one object), and the dump of a file in the same shape.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -17,6 +18,14 @@ class TableSourceError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+/// The largest file read, source or configuration file: what the client reads its configuration file
+/// through (one package entry) is capped the same.
+inline constexpr std::uintmax_t kMaxFileBytes = std::uintmax_t{256} << 20;
+
+/// Why `path` is not a file to read (missing, a folder, a device or pipe, over kMaxFileBytes); empty when
+/// it is one. Only regular files are read: a device such as /dev/zero would be read forever.
+std::string CheckReadableFile(const std::filesystem::path& path);
 
 /// Reads a folder of "<Table>.json" files (other files are ignored; a missing table stays empty) or one JSON
 /// document whose members are the tables, as DumpJson writes it. Unknown tables or fields, values of the

@@ -1,7 +1,9 @@
 #include "engine/assets/AssetCatalogue.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/Asset.h"
@@ -17,6 +19,18 @@ namespace engine {
 using Json = nlohmann::ordered_json;
 
 namespace {
+
+// `n` numbers that fit a float, from a JSON array of exactly that many.
+bool ReadFloats(const Json& j, float* out, std::size_t n) {
+    if (!j.is_array() || j.size() != n) return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!j[i].is_number()) return false;
+        const double d = j[i].get<double>();
+        if (!(std::fabs(d) <= std::numeric_limits<float>::max())) return false;
+        out[i] = static_cast<float>(d);
+    }
+    return true;
+}
 AssetCatalogue* g_current = nullptr;
 
 std::string Extension(const std::string& key) {
@@ -241,20 +255,32 @@ std::shared_ptr<Asset> AssetCatalogue::Read(const std::string& key, std::string&
         int w, h;
         ImageSize(image, w, h);
         Json j = Json::parse(desc, nullptr, false);
-        if (j.is_object() && j.contains("sprites") && j["sprites"].is_array())
-            for (auto& s : j["sprites"]) {
+        if (j.is_object() && j.contains("sprites") && j["sprites"].is_array()) {
+            const Json& sprites = j["sprites"];
+            for (std::size_t i = 0; i < sprites.size(); ++i) {
+                const Json& s = sprites[i];
                 if (!s.is_object() || !s.contains("name") || s["name"] != name) continue;
                 Rect r(0, 0, float(w), float(h));
                 Vector2 pivot(0.5f, 0.5f);
-                if (s.contains("rect") && s["rect"].is_array() && s["rect"].size() == 4 &&
-                    s["rect"][0].is_number())
-                    r = Rect(s["rect"][0].get<float>(), s["rect"][1].get<float>(), s["rect"][2].get<float>(),
-                             s["rect"][3].get<float>());
-                if (s.contains("pivot") && s["pivot"].is_array() && s["pivot"].size() == 2 &&
-                    s["pivot"][0].is_number())
-                    pivot = Vector2(s["pivot"][0].get<float>(), s["pivot"][1].get<float>());
+                float v[4];
+                const std::string where = key + ": sprites[" + std::to_string(i) + "]: ";
+                if (s.contains("rect")) {
+                    if (!ReadFloats(s["rect"], v, 4)) {
+                        error = where + "'rect' must be 4 numbers";
+                        return nullptr;
+                    }
+                    r = Rect(v[0], v[1], v[2], v[3]);
+                }
+                if (s.contains("pivot")) {
+                    if (!ReadFloats(s["pivot"], v, 2)) {
+                        error = where + "'pivot' must be 2 numbers";
+                        return nullptr;
+                    }
+                    pivot = Vector2(v[0], v[1]);
+                }
                 return std::make_shared<Sprite>(key, name, sheet, w, h, r, pivot);
             }
+        }
         error = "no sprite '" + name + "' in sheet '" + sheet + "'";
         return nullptr;
     }

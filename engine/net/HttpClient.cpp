@@ -272,7 +272,7 @@ struct HttpClient::Impl {
 HttpClient::HttpClient() : m_impl(std::make_unique<Impl>()) {
     GlobalInit();
     m_impl->multi = curl_multi_init();
-    m_impl->pollKey = netdetail::RegisterPoll([this] { Poll(); });
+    m_impl->pollKey = netdetail::RegisterPoll([this] { Poll(); }, [this] { return PendingCount() > 0; });
 }
 
 HttpClient::~HttpClient() {

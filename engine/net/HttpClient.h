@@ -46,7 +46,8 @@ public:
 
     /// True while the request has not been reported (it may already be waiting for the next Poll).
     bool IsPending(HttpRequestId id) const;
-    /// Progress of a pending request; zeros for unknown ids.
+    /// Progress of a pending request; zeros for unknown ids, which include requests already reported (a
+    /// transfer that ends inside a Poll is reported in that same Poll).
     HttpProgress Progress(HttpRequestId id) const;
     int PendingCount() const;
 

@@ -8,4 +8,10 @@ namespace engine {
 /// callbacks always run on the main thread between frames' script work. Never blocks.
 void PollNetwork();
 
+/// True while any HTTP request has not been reported or any WebSocket is connecting, open or closing:
+/// something may still arrive that the frames wait for. A runner that steps fixed frames as fast as they
+/// run paces itself to the wall clock meanwhile, so no frame is spent before a reply can arrive. Main
+/// thread only.
+bool NetworkBusy();
+
 }  // namespace engine

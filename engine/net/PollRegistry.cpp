@@ -12,9 +12,14 @@ namespace engine::netdetail {
 
 namespace {
 
+struct Entry {
+    std::function<void()> poll;
+    std::function<bool()> busy;
+};
+
 struct Registry {
     std::uint64_t next = 1;
-    std::map<std::uint64_t, std::function<void()>> entries;
+    std::map<std::uint64_t, Entry> entries;
 };
 
 // Never destroyed: clients living in statics unregister during exit in any order.
@@ -30,10 +35,10 @@ void EnsurePolled() {
         p->AdoptSystem(std::make_unique<NetworkSystem>());
 }
 
-std::uint64_t RegisterPoll(std::function<void()> poll) {
+std::uint64_t RegisterPoll(std::function<void()> poll, std::function<bool()> busy) {
     EnsurePolled();
     auto key = R().next++;
-    R().entries.emplace(key, std::move(poll));
+    R().entries.emplace(key, Entry{std::move(poll), std::move(busy)});
     return key;
 }
 
@@ -49,9 +54,15 @@ void PollAll() {
     for (auto key : keys) {
         auto it = R().entries.find(key);
         if (it == R().entries.end()) continue;
-        auto fn = it->second;  // the entry may go away while it runs
+        auto fn = it->second.poll;  // the entry may go away while it runs
         fn();
     }
+}
+
+bool AnyBusy() {
+    for (auto& [key, entry] : R().entries)
+        if (entry.busy && entry.busy()) return true;
+    return false;
 }
 
 }  // namespace engine::netdetail
@@ -60,6 +71,10 @@ namespace engine {
 
 void PollNetwork() {
     netdetail::PollAll();
+}
+
+bool NetworkBusy() {
+    return netdetail::AnyBusy();
 }
 
 }  // namespace engine

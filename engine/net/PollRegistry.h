@@ -11,11 +11,14 @@ namespace engine::netdetail {
 /// under the next one.
 void EnsurePolled();
 
-/// Registers a poll function; returns a key for Unregister. Main thread only.
-std::uint64_t RegisterPoll(std::function<void()> poll);
+/// Registers a poll function and, optionally, whether the object has work outstanding (see NetworkBusy);
+/// returns a key for Unregister. Main thread only.
+std::uint64_t RegisterPoll(std::function<void()> poll, std::function<bool()> busy = {});
 void UnregisterPoll(std::uint64_t key);
 /// Calls every registered function once, in registration order; objects registered or removed meanwhile
 /// are skipped or not called.
 void PollAll();
+/// True when any registered object says it is busy.
+bool AnyBusy();
 
 }  // namespace engine::netdetail

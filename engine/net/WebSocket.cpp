@@ -425,7 +425,7 @@ WebSocket::WebSocket(std::string url) : WebSocket(std::move(url), Options{}) {}
 
 WebSocket::WebSocket(std::string url, Options options)
     : m_url(std::move(url)), m_options(std::move(options)), m_channel(std::make_shared<Channel>()) {
-    m_pollKey = netdetail::RegisterPoll([this] { Poll(); });
+    m_pollKey = netdetail::RegisterPoll([this] { Poll(); }, [this] { return m_state != State::Closed; });
 }
 
 WebSocket::~WebSocket() {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <random>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/Debug.h"
 #include "engine/platform/AtomicFile.h"
@@ -14,6 +15,9 @@ namespace {
 
 constexpr const char* kDeviceIdFile = ".device-id";
 constexpr size_t kDeviceIdLength = 32;
+
+// Set while the program's statics are initialised, which happens on the thread that runs main.
+const std::thread::id g_mainThread = std::this_thread::get_id();
 
 struct State {
     std::mutex mutex;
@@ -224,6 +228,10 @@ void Application::ClearOpenedURLs() {
     auto& s = S();
     std::lock_guard lock(s.mutex);
     s.openedUrls.clear();
+}
+
+bool Application::IsMainThread() {
+    return std::this_thread::get_id() == g_mainThread;
 }
 
 void Application::Quit(int exitCode) {

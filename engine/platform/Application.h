@@ -59,6 +59,10 @@ public:
     static const std::vector<std::string>& OpenedURLs();
     static void ClearOpenedURLs();
 
+    /// True on the thread that started the process, the one the frame loop runs on. Code reached from other
+    /// threads (SDK callbacks) asks this before touching main-thread state.
+    static bool IsMainThread();
+
     /// Asks the application to end; the frame loop reads the flag and stops after the current frame.
     static void Quit(int exitCode = 0);
     static bool IsQuitRequested();

@@ -1,6 +1,7 @@
 #include "engine/platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -88,6 +89,12 @@ bool AtomicFile::Write(const std::filesystem::path& path, std::string_view bytes
     const auto tmp = options.uniqueTempName ? UniqueTempPath(path) : TempPath(path);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return Fail(code, error, "cannot open", tmp, errno);
+    if (options.permissions && ::fchmod(fd, static_cast<mode_t>(*options.permissions)) != 0) {
+        int err = errno;
+        ::close(fd);
+        std::remove(tmp.c_str());
+        return Fail(code, error, "cannot set permissions of", tmp, err);
+    }
 
     const Fault fault = g_fault.load();
     if (fault == Fault::AfterPartialWrite) {

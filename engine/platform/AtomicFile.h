@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -21,6 +22,9 @@ public:
         /// Write through "<name>.~<pid>.<n>", unique per write, instead of TempPath(path): for folders where
         /// another writer of the same file, or someone else's "<name>.tmp" partial file, may be at work.
         bool uniqueTempName = false;
+        /// Exact permission bits of the new file (set before any byte is written, whatever the umask or a
+        /// leftover temp file said); none keeps the usual 0644 less the umask.
+        std::optional<std::filesystem::perms> permissions;
     };
 
     /// Replaces `path` with `bytes`, creating the parent folder when missing. On failure returns false,

@@ -1,5 +1,7 @@
 #include "framework/audio/AppDataChunk.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <lua5.4/lua.hpp>
 
@@ -7,13 +9,16 @@ namespace Vorlin::Audio {
 
 namespace {
 
-constexpr int kHookEvery = 1000;  // instructions between two checks of the budget
+constexpr int kHookEvery = 1000;  // instructions between two checks of the budget and the clock
+
+using Clock = std::chrono::steady_clock;
 
 struct Sandbox {
     size_t used = 0;
     size_t cap = 0;
     uint64_t instructions = 0;
     uint64_t maxInstructions = 0;
+    Clock::time_point deadline;
 };
 
 // Allocations beyond the cap fail, which Lua reports as a memory error instead of growing the process.
@@ -41,6 +46,7 @@ void CountHook(lua_State* L, lua_Debug*) {
     Sandbox* box = BoxOf(L);
     box->instructions += kHookEvery;
     if (box->instructions >= box->maxInstructions) luaL_error(L, "instruction limit reached");
+    if (Clock::now() >= box->deadline) luaL_error(L, "time limit reached");
 }
 
 AppDataFlag ReadFlag(lua_State* L, int table, const char* key) {
@@ -98,6 +104,10 @@ bool AppDataChunk::Read(std::string_view text, AppDataFlags& out, std::string& e
     Sandbox box;
     box.cap = limits.maxMemory;
     box.maxInstructions = limits.maxInstructions;
+    // Clamped so that the conversion to clock ticks cannot overflow.
+    const double seconds = std::clamp(limits.maxSeconds, 0.0, 86400.0);
+    box.deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     lua_State* L = lua_newstate(CappedAlloc, &box);
     if (!L) {
         error = "not enough memory";

@@ -28,7 +28,8 @@ fs::path CheckedPath(const char* what, std::string_view path) {
 void ReplaceFile(const char* what, std::string_view path, std::span<const std::uint8_t> bytes) {
     const fs::path target = CheckedPath(what, path);
     std::error_code code;
-    const engine::AtomicFile::WriteOptions options{.createFolder = false, .uniqueTempName = true};
+    const engine::AtomicFile::WriteOptions options{
+        .createFolder = false, .uniqueTempName = true, .permissions = {}};
     if (!engine::AtomicFile::Write(
             target, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), options,
             &code))

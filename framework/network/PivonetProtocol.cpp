@@ -98,6 +98,7 @@ PivonetProtocol::PivonetProtocol(std::size_t bufferSize, Sender sender, Action o
 
 void PivonetProtocol::OnConnected(bool connected) {
     handshaked_ = false;
+    interrupted_ = false;
     if (!connected) return;
     recvStream_.clear();
     const bool sent = handshakeType_ == HandshakeType::kNew ? SendNewReq() : SendReuseReq();
@@ -126,6 +127,8 @@ std::optional<Bytes> PivonetProtocol::ProcessRecvData(Bytes buff) {
         Decipher(buff);
         return buff;
     }
+    // The rest of a socket that closed during a resume: the server sends it again after the next one.
+    if (interrupted_) return std::nullopt;
     recvStream_.insert(recvStream_.end(), buff.begin(), buff.end());
     if (recvStream_.size() < kPacketHeaderSize) return std::nullopt;
     const std::size_t length = (std::size_t{recvStream_[0]} << 8) | recvStream_[1];
@@ -139,10 +142,19 @@ std::optional<Bytes> PivonetProtocol::ProcessRecvData(Bytes buff) {
             if (onNewRefused_) onNewRefused_();
             return std::nullopt;
         }
-    } else if (!HandleReuseResp(body)) {
-        Reset();
-        if (onReuseFail_) onReuseFail_();
-        return std::nullopt;
+    } else {
+        switch (HandleReuseResp(body)) {
+            case ReuseResult::kAccepted:
+                break;
+            case ReuseResult::kRefused:
+                Reset();
+                if (onReuseFail_) onReuseFail_();
+                return std::nullopt;
+            case ReuseResult::kInterrupted:
+                recvStream_.clear();
+                interrupted_ = true;
+                return std::nullopt;
+        }
     }
 
     handshaked_ = true;
@@ -167,6 +179,7 @@ void PivonetProtocol::Reset() {
     sendCache_.Clear();
     recvStream_.clear();
     handshaked_ = false;
+    interrupted_ = false;
 }
 
 bool PivonetProtocol::SendPacket(std::string_view body) {
@@ -235,36 +248,45 @@ bool PivonetProtocol::SendReuseReq() {
     return SendPacket(text + Base64Encode(proof));
 }
 
-bool PivonetProtocol::HandleReuseResp(std::string_view resp) {
+PivonetProtocol::ReuseResult PivonetProtocol::HandleReuseResp(std::string_view resp) {
     const auto parts = Split(resp, '\n');
     std::optional<std::int64_t> received;
     std::optional<std::int32_t> status;
     if (parts.size() != 2 || !(received = ParseInteger<std::int64_t>(parts[0])) ||
         !(status = ParseInteger<std::int32_t>(parts[1]))) {
         Log::Warn("PivonetProtocol: resume refused: malformed reply");
-        return false;
+        return ReuseResult::kRefused;
     }
     if (*status != 200) {
         Log::Warn("PivonetProtocol: resume refused: status", *status);
-        return false;
+        return ReuseResult::kRefused;
     }
     if (*received > sendBytes_ || *received < 0) {
         Log::Warnf("PivonetProtocol: resume refused: server has {0} of the {1} bytes sent", *received,
                    sendBytes_);
-        return false;
+        return ReuseResult::kRefused;
     }
     const auto missing = static_cast<std::size_t>(sendBytes_ - *received);
-    if (missing == 0) return true;
+    if (missing == 0) return ReuseResult::kAccepted;
     if (missing > sendCache_.Length()) {
         Log::Warnf("PivonetProtocol: resume refused: {0} bytes to send again, {1} kept", missing,
                    sendCache_.Length());
-        return false;
+        return ReuseResult::kRefused;
     }
-    if (!sender_ || !sender_(*sendCache_.Read(missing))) {
+    if (!sender_) {
         Log::Warn("PivonetProtocol: resume refused: the missing bytes could not be sent again");
-        return false;
+        return ReuseResult::kRefused;
     }
-    return true;
+    // The sender fails only when the socket has closed (a server may cut right after accepting). The
+    // server still holds the session, so it is kept, counts and cache too, for the next connect to resume.
+    if (!sender_(*sendCache_.Read(missing))) {
+        Log::Warnf(
+            "PivonetProtocol: resume interrupted: the socket closed before {0} bytes were sent again; "
+            "the session is kept",
+            missing);
+        return ReuseResult::kInterrupted;
+    }
+    return ReuseResult::kAccepted;
 }
 
 std::array<std::uint8_t, 8> PivonetProtocol::Hash(std::span<const std::uint8_t> buff) {

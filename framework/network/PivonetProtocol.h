@@ -66,7 +66,9 @@ private:
     bool SendNewReq();
     bool HandleNewResp(std::string_view resp);
     bool SendReuseReq();
-    bool HandleReuseResp(std::string_view resp);
+    /// kInterrupted: the reply was accepted but the resend failed because the socket closed.
+    enum class ReuseResult { kAccepted, kRefused, kInterrupted };
+    ReuseResult HandleReuseResp(std::string_view resp);
     static Crypto::RC4 NewRC4Cipher(std::span<const std::uint8_t, 8> secret);
     /// Deciphers in place and counts the bytes as received.
     void Decipher(Bytes& data);
@@ -86,6 +88,7 @@ private:
     Action onReuseFail_;
     Action onNewRefused_;
     bool handshaked_ = false;
+    bool interrupted_ = false;  // a resume met a closed socket: ignore that socket's remaining bytes
 };
 
 }  // namespace Vorlin::Network

@@ -21,6 +21,22 @@ void SetError(std::string* error, std::string text) {
     if (error) *error = std::move(text);
 }
 
+// The keys the client reads, with the one type each may have: a value of another type would otherwise pass
+// as its text ("yes" for a switch, 8080 for an address) and fail far from the file.
+bool WantsBoolean(std::string_view key) {
+    return key == BuildSettings::kEnablePackageMode;
+}
+
+bool WantsText(std::string_view key) {
+    for (const char* k :
+         {BuildSettings::kAppVersion, BuildSettings::kAppStore, BuildSettings::kApiUrl,
+          BuildSettings::kContentUrl, BuildSettings::kHashSaltPrefix, BuildSettings::kAnalyticsServerList,
+          BuildSettings::kStorageEndpoint, BuildSettings::kStorageBucket, BuildSettings::kStorageAccessKeyId,
+          BuildSettings::kStorageAccessKeySecret})
+        if (key == k) return true;
+    return false;
+}
+
 }  // namespace
 
 std::string BuildSettings::Path() {
@@ -61,6 +77,13 @@ BuildSettings BuildSettings::Parse(std::string_view json, const std::string& ori
     }
     BuildSettings settings;
     for (const auto& [key, value] : doc.items()) {
+        const char* wrongType = WantsBoolean(key) && !value.is_boolean() ? "a boolean"
+                                : WantsText(key) && !value.is_string()   ? "text"
+                                                                         : nullptr;
+        if (wrongType) {
+            SetError(error, "build settings " + origin + ": member \"" + key + "\" must be " + wrongType);
+            return {};
+        }
         Value v;
         if (value.is_string()) {
             v.text = value.get<std::string>();

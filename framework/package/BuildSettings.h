@@ -40,8 +40,10 @@ public:
     /// Names another settings file (a runner's option, the packer, tests); empty restores the default.
     static void SetPath(std::string path);
 
-    /// Reads a settings file. A missing, unreadable or malformed file (not one JSON object, or a member that
-    /// is neither text, boolean nor number) gives empty settings, and `error` (when given) says why.
+    /// Reads a settings file. A missing, unreadable or malformed file (not one JSON object, a member that is
+    /// neither text, boolean nor number, or a key of this class with a value of the wrong type: a boolean
+    /// for kEnablePackageMode, text for the others) gives empty settings, and `error` (when given) says why,
+    /// naming the key.
     static BuildSettings Load(const std::string& path, std::string* error = nullptr);
     /// The same from text; `origin` names the source in the error.
     static BuildSettings Parse(std::string_view json, const std::string& origin,

@@ -1,11 +1,11 @@
 #include "framework/package/GameLauncher.h"
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <system_error>
 
@@ -42,7 +42,9 @@
 #include "framework/package/PackageExtractor.h"
 #include "framework/package/PackageLoader.h"
 #include "framework/package/PackageNotify.h"
+#include "framework/package/PackageStore.h"
 #include "framework/package/PackageUpdater.h"
+#include "framework/package/VersionAnswer.h"
 #include "framework/package/WebRequestWait.h"
 #include "framework/storage/StorageClient.h"
 
@@ -93,23 +95,6 @@ bool PackagesHold(const std::string& file) {
         Log::Error("PackageLoader " + file + ": " + e.what());
         return false;
     }
-}
-
-// The store button opens only a real web address: anything else from the server (a scheme of its choice,
-// a bare word, a value that is no text) would make the platform open whatever it names.
-bool IsWebAddress(const std::string& url) {
-    auto starts = [&url](std::string_view scheme) {
-        if (url.size() <= scheme.size()) return false;
-        for (std::size_t i = 0; i < scheme.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-        return true;
-    };
-    const std::size_t hostStart = starts("https://") ? 8 : starts("http://") ? 7 : 0;
-    if (hostStart == 0) return false;
-    for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7f) return false;
-    const char first = url[hostStart];
-    return first != '/' && first != '?' && first != '#';
 }
 
 bool IsUploadHash(const std::string& hash) {
@@ -277,16 +262,10 @@ engine::Routine GameLauncher::StartUp() {
         TrackLaunch("UpdatePackage");
         bool preview = false;
         if (!versionData.empty()) {
-            const auto doc = nlohmann::json::parse(versionData, nullptr, false);
-            if (doc.is_object()) {
-                auto it = doc.find("enablePreview");
-                if (it != doc.end()) {
-                    if (it->is_boolean())
-                        preview = it->get<bool>();
-                    else
-                        Log::Warn("CheckAppVersion: enablePreview is not a boolean, taken as false");
-                }
-            }
+            const auto answer = Package::VersionAnswer::Parse(versionData, PackageConfig::AppStore);
+            preview = answer.enablePreview;
+            if (answer.previewNotBoolean)
+                Log::Warn("CheckAppVersion: enablePreview is not a boolean, taken as false");
         }
         PackageConfigBuilder::SetUpdateUrl(preview);
         engine::Routine update = Package::PackageUpdater::UpdatePackage([](bool) {});
@@ -360,49 +339,49 @@ engine::Routine GameLauncher::CheckAppVersion(std::function<void(bool, std::stri
     const std::string url = PackageConfig::ApiUrl + "/check_version.php";
     Log::Info("CheckAppVersion", url, form.Encode());
 
+    std::string lastFailure = "no network";
     for (int i = 1;; ++i) {
         if (engine::Application::internetReachability() == engine::NetworkReachability::NotReachable ||
             i % 4 == 0) {
+            waitReason_ = "the version check failed: " + lastFailure;
             engine::Routine wait = WaitRetryRequest();
             co_await wait;
             if (self.IsNull()) co_return;
         }
-        WebRequestWait request(engine::HttpRequest::PostForm(url, form, kVersionCheckTimeoutSeconds));
+        engine::HttpRequest post = engine::HttpRequest::PostForm(url, form, kVersionCheckTimeoutSeconds);
+        post.maxBodyBytes = Package::VersionAnswer::kMaxBytes;
+        WebRequestWait request(std::move(post));
         co_await request;
         if (self.IsNull()) co_return;
         const engine::HttpResponse& reply = request.Response();
         if (reply.Ok()) {
             const std::string body = reply.Text();
             Log::Info("CheckAppVersion:", body);
-            const auto doc = nlohmann::json::parse(body, nullptr, false);
-            if (doc.is_object()) {
-                bool forceUpdate = false;
-                if (PackageConfig::AppStore != kNoForceUpdateStore) {
-                    auto it = doc.find("updateUrl");
-                    if (it != doc.end()) {
-                        ShowForceUpdate(it->is_string() ? it->get<std::string>() : it->dump());
-                        forceUpdate = true;
-                    }
-                }
-                if (report) report(forceUpdate, body);
+            const auto answer = Package::VersionAnswer::Parse(body, PackageConfig::AppStore);
+            if (answer.valid) {
+                if (answer.forceUpdate) ShowForceUpdate(answer.updateUrl, answer.updateUrlOpens);
+                if (report) report(answer.forceUpdate, body);
                 co_return;
             }
             // Nothing can be read from it: treated like no answer, so the player is not stranded.
-            Log::Warn("CheckAppVersion: the answer is not a JSON object, retrying");
+            Log::Warn("CheckAppVersion: " + answer.problem + ", retrying");
+            lastFailure = answer.problem;
         } else {
             Log::Warn("CheckAppVersion failed:", reply.Error());
+            lastFailure = reply.Error();
         }
         co_await engine::WaitSeconds(kVersionCheckRetrySeconds);
         if (self.IsNull()) co_return;
     }
 }
 
-void GameLauncher::ShowForceUpdate(std::string updateUrl) {
+void GameLauncher::ShowForceUpdate(std::string updateUrl, bool opens) {
+    waitReason_ = "the server demands a store update (updateUrl " + updateUrl + ")";
     if (engine::GameObject* panel = Live(ForceUpdatePanel)) panel->SetActive(true);
     engine::Button* button = Live(ForceUpdateButton);
     if (!button) return;
-    button->onClick.Add([updateUrl] {
-        if (IsWebAddress(updateUrl))
+    button->onClick.Add([updateUrl, opens] {
+        if (opens)
             engine::Application::OpenURL(updateUrl);
         else
             Log::Warn("CheckAppVersion: updateUrl is not an http or https address, not opened:", updateUrl);
@@ -420,6 +399,7 @@ engine::Routine GameLauncher::WaitRetryRequest() {
 
 void GameLauncher::OnRetryRequestClick() {
     retryRequest_ = true;
+    waitReason_.clear();
     if (engine::GameObject* panel = Live(NetErrorPanel)) panel->SetActive(false);
 }
 
@@ -456,6 +436,7 @@ void GameLauncher::Bootstrap(const std::string& versionData) {
     } catch (const std::exception& e) {
         TrackLaunch("BootstrapFail");
         Log::Error(e.what());
+        waitReason_ = std::string("the entry script failed to start: ") + e.what();
         if (engine::GameObject* tips = Live(FixDataTips)) tips->SetActive(true);
         if (engine::Button* fix = Live(FixData)) fix->gameObject()->SetActive(true);
         return;
@@ -501,18 +482,17 @@ void GameLauncher::OnGameAppRestart() {
 }
 
 void GameLauncher::OnFixDataClick() {
+    // Whatever kind each turns out to be: a folder named like the manifest, or a file named like the
+    // package folder, is exactly the damage a repair must clear.
     const fs::path root = PackageConfig::PersistentDataPath();
-    std::error_code ec;
-    for (const char* file : {PackageConfig::PackageLock, PackageConfig::PackageManifest}) {
-        if (fs::is_regular_file(root / file, ec) && !fs::remove(root / file, ec))
-            Log::Error("FixData: cannot delete " + (root / file).string() + ": " + ec.message());
-    }
-    for (const char* folder : {PackageConfig::PackagePath, "LocalData"}) {
-        if (fs::is_directory(root / folder, ec) &&
-            fs::remove_all(root / folder, ec) == static_cast<std::uintmax_t>(-1))
-            Log::Error("FixData: cannot delete " + (root / folder).string() + ": " + ec.message());
+    for (const char* name : {PackageConfig::PackageLock, PackageConfig::PackageManifest,
+                             PackageConfig::PackagePath, "LocalData"}) {
+        std::string error;
+        if (!Package::PackageStore::RemoveEntry((root / name).string(), error))
+            Log::Error("FixData: " + error);
     }
     TrackLaunch("FixData");
+    waitReason_.clear();
     if (engine::Button* fix = Live(FixData)) fix->gameObject()->SetActive(false);
     if (GameApp* app = GameApp::Instance()) app->Restart();
 }

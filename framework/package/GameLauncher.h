@@ -116,6 +116,11 @@ public:
     /// refused with an Error line.
     void OnPackageCorrupted(const std::string& filePath, const std::string& fileHash);
 
+    /// Why the start-up waits for a press on the launch screen (the retry, update or repair button), empty
+    /// while it does not: the version check's last failure, the forced update and its address, or the entry
+    /// script's error. For runners with nobody to press a button.
+    const std::string& WaitReason() const { return waitReason_; }
+
     /// Tests only: forget the file log sink, the storage client and the registration, as a new process.
     static void ResetForTests();
 
@@ -128,10 +133,12 @@ protected:
 private:
     static void OnGameAppQuit();
     static void OnGameAppRestart();
-    void ShowForceUpdate(std::string updateUrl);
+    /// `opens`: the address may be handed to the platform's URL opener.
+    void ShowForceUpdate(std::string updateUrl, bool opens);
 
     engine::EventToken m_onVersion = 0, m_onTips = 0, m_onProgress = 0, m_onCorrupted = 0;
     engine::EventToken m_onRetry = 0, m_onFixData = 0;
+    std::string waitReason_;
 };
 
 }  // namespace Vorlin

@@ -58,6 +58,14 @@ bool ExtractionNeeded(const std::string& lockFile, const std::string& manifestFi
     }
 }
 
+// Removes what stands at `path`; `wrongKindOf` names what belongs there when it is not that.
+void Clear(const std::string& path, const char* wrongKindOf) {
+    if (wrongKindOf)
+        Log::Warn("PackageExtractor.ExtractPackage: " + path + " is not a " + wrongKindOf + ", replacing it");
+    std::string error;
+    if (!PackageStore::RemoveEntry(path, error)) Log::Error("PackageExtractor.ExtractPackage: " + error);
+}
+
 }  // namespace
 
 engine::Routine PackageExtractor::ExtractPackage() {
@@ -82,12 +90,14 @@ engine::Routine PackageExtractor::ExtractPackage() {
         Log::Error("PackageExtractor.ExtractPackage: " + Reason(e));
         complete = false;
     }
+    // The old packages go, and whatever stands where the folder or the manifest belongs that is of the
+    // wrong kind: a file named "Packages" (or a folder named "Packages.manifest") would fail every copy.
+    using Kind = PackageStore::EntryKind;
     const std::string packageFolder = Join(root, PackageConfig::PackagePath);
-    try {
-        if (VFS::ExistsDirectory(packageFolder)) VFS::DeleteDirectory(packageFolder, true);
-    } catch (const std::exception& e) {
-        Log::Error("PackageExtractor.ExtractPackage: " + Reason(e));
-    }
+    if (const Kind kind = PackageStore::KindAt(packageFolder); kind != Kind::None)
+        Clear(packageFolder, kind == Kind::Folder ? nullptr : "folder");
+    if (const Kind kind = PackageStore::KindAt(manifestFile); kind != Kind::None && kind != Kind::File)
+        Clear(manifestFile, "file");
     PackageTips::Raise("ExtractPackage", false);
     PackageNotify::SetProgress(0.2f);
 

@@ -193,4 +193,22 @@ PackageStore::RecoverResult PackageStore::Recover() {
     return RecoverResult::RolledForward;
 }
 
+PackageStore::EntryKind PackageStore::KindAt(const std::string& path) {
+    std::error_code ec;
+    const auto status = fs::symlink_status(path, ec);
+    if (ec || !fs::exists(status)) return EntryKind::None;
+    if (fs::is_regular_file(status)) return EntryKind::File;
+    if (fs::is_directory(status)) return EntryKind::Folder;
+    return EntryKind::Other;
+}
+
+bool PackageStore::RemoveEntry(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (fs::remove_all(path, ec) == static_cast<std::uintmax_t>(-1) || ec) {
+        error = "cannot delete " + path + ": " + ec.message();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace Vorlin::Package

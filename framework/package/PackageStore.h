@@ -63,6 +63,13 @@ public:
     /// Finishes or discards a replacement that a dead process left behind. Idempotent.
     static RecoverResult Recover();
 
+    /// What stands at a path of the store. Other: a link (never followed), a device, a pipe...
+    enum class EntryKind { None, File, Folder, Other };
+    static EntryKind KindAt(const std::string& path);
+    /// Removes whatever stands at `path`: a file, a folder with its contents, a link itself (not what it
+    /// names). Nothing there counts as done. False with `error` ("cannot delete <path>: <reason>").
+    static bool RemoveEntry(const std::string& path, std::string& error);
+
     /// Tests only: called before (done = false) and after (done = true) every file operation above. A
     /// std::filesystem::filesystem_error thrown before an operation makes that operation fail; anything else
     /// thrown passes through untouched (tests use it as the point where the process dies).

@@ -320,6 +320,12 @@ GameServer::Actions GameServer::Resume(ConnId conn, Conn& c, const std::string& 
     auto reply = Reply(conn, std::move(message));
     out.insert(out.end(), reply.begin(), reply.end());
     if (!resend.empty()) out.push_back({conn, Action::Kind::Send, std::move(resend)});
+    if (m_closeAfterResume) {
+        m_closeAfterResume = false;
+        c.dead = true;
+        m_log.back() += " then closed";
+        out.push_back({conn, Action::Kind::Close, {}});
+    }
     return out;
 }
 
@@ -423,10 +429,16 @@ void GameServerPeer::Perform(const GameServer::Actions& actions) {
     for (const auto& a : actions) {
         auto it = m_live.find(a.conn);
         if (it == m_live.end()) continue;
-        if (a.kind == GameServer::Action::Kind::Send) {
-            it->second->Send(a.bytes);
-        } else {
-            it->second->Drop();
+        switch (a.kind) {
+            case GameServer::Action::Kind::Send:
+                it->second->Send(a.bytes);
+                break;
+            case GameServer::Action::Kind::Drop:
+                it->second->Drop();
+                break;
+            case GameServer::Action::Kind::Close:
+                it->second->Close(1001, "closed after the resume");
+                break;
         }
     }
 }

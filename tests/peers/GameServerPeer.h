@@ -33,7 +33,9 @@ public:
     static constexpr std::size_t kCacheBytes = 65536;
 
     struct Action {
-        enum class Kind { Send, Drop };
+        /// Drop: the socket is cut at once (what was still queued may be lost). Close: a closing handshake
+        /// after everything sent before it.
+        enum class Kind { Send, Drop, Close };
         ConnId conn = 0;
         Kind kind = Kind::Send;
         Bytes bytes;
@@ -73,6 +75,9 @@ public:
     /// claims bytes never sent.
     void NextResumeCountDelta(std::int64_t delta) { m_countDelta = delta; }
     void NextResumeStatus(int status) { m_status = status; }
+    /// The next accepted resume reply (with what it sends again) is followed by a close of the connection;
+    /// nothing the client sends in answer is read.
+    void CloseAfterNextResume() { m_closeAfterResume = true; }
     /// Replaces the body of the next new-session or resume reply verbatim (no session is created).
     void NextNewReply(std::string body) { m_newReply = std::move(body); }
     void NextResumeReply(std::string body) { m_resumeReply = std::move(body); }
@@ -114,6 +119,7 @@ private:
     bool m_withhold = false;
     std::optional<std::int64_t> m_countDelta;
     std::optional<int> m_status;
+    bool m_closeAfterResume = false;
     std::optional<std::string> m_newReply;
     std::optional<std::string> m_resumeReply;
     std::vector<std::size_t> m_split;

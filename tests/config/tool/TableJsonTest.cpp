@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <string>
 
@@ -55,6 +56,9 @@ TEST(ConfigTableJson, ErrorsNameFileRowAndField) {
          "Enemy.json: row 1: field \"AirGround\": no member of AirGround is called \"Sea\""},
         {"Enemy", R"([{"Id": 1, "Hp": 1e39}])",
          "Enemy.json: row 1: field \"Hp\": value out of float range, got number 1e+39"},
+        // Half a step past the largest float rounds up to infinity, so it is no float.
+        {"Enemy", R"([{"Id": 1, "Hp": 3.4028235677973366e38}])",
+         "Enemy.json: row 1: field \"Hp\": value out of float range, got number 3.4028235677973366e+38"},
         {"Enemy", R"([{"Id": 4}, {"Id": 4}])",
          "Enemy.json: row 2: field \"Id\": duplicate key 4 (also in row 1)"},
         {"Enemy", R"([{}, {"Name": "x"}])",
@@ -69,7 +73,32 @@ TEST(ConfigTableJson, ErrorsNameFileRowAndField) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(BuildError(c.table, c.json), c.error) << c.json;
-    EXPECT_EQ(BuildError("Enemy", "[{]").rfind("Enemy.json: not valid JSON: ", 0), 0u);
+    EXPECT_EQ(
+        BuildError("Enemy", "[{]"),
+        "Enemy.json: not valid JSON: parse error at line 1, column 3: syntax error while parsing object key "
+        "- unexpected ']'; expected string literal");
+    // Random bytes are named by where the text stops being JSON, never echoed back.
+    EXPECT_EQ(
+        BuildError("Enemy", "\x89\x01\xfe\x7f"),
+        "Enemy.json: not valid JSON: parse error at line 1, column 1: syntax error while parsing value - "
+        "invalid literal");
+}
+
+TEST(ConfigTableJson, TheLargestFloatsSurviveADumpAndARebuild) {
+    Config config;
+    ReadTableJson(config, "Enemy",
+                  R"([{"Id": 1, "Hp": 3.4028234663852886e38, "ParamsFloat": [-3.4028235e38]}])",
+                  "Enemy.json");
+    EXPECT_EQ(config.Enemy.at(0).Hp, std::numeric_limits<float>::max());
+    const auto bytes = WriteTables(config);
+    const auto loaded = Config::Load(bytes);
+    ASSERT_NE(loaded, nullptr);
+    const std::string dump = DumpJson(*loaded);
+    EXPECT_NE(dump.find("\"Hp\": 3.4028235e+38"), std::string::npos);
+    EXPECT_NE(dump.find("-3.4028235e+38"), std::string::npos);
+    Config rebuilt;
+    ReadTableDocument(rebuilt, dump, "dump.json");
+    EXPECT_EQ(WriteTables(rebuilt), bytes);
 }
 
 TEST(ConfigTableJson, AcceptedSpellingsOfValues) {
@@ -185,12 +214,58 @@ TEST(ConfigTool, BuildAndDumpFromTheCommandLine) {
     std::string damaged = ab;
     damaged.back() ^= 1;
     Write(dir.Path() / "bad.bin", damaged);
-    EXPECT_EQ(run("dump " + (dir.Path() / "bad.bin").string()), 4);  // InvalidData
+    EXPECT_EQ(run("dump " + (dir.Path() / "bad.bin").string()), 1);  // InvalidData
     Write(dir.Path() / "Enemy.json", R"([{"Id": "x"}])");
-    EXPECT_EQ(run("build " + dir.Path().string() + " " + (dir.Path() / "x.bin").string()), 65);
+    EXPECT_EQ(run("build " + dir.Path().string() + " " + (dir.Path() / "x.bin").string()), 1);
     std::ifstream err(dir.Path() / "err.txt");
     const std::string text((std::istreambuf_iterator<char>(err)), {});
     EXPECT_NE(text.find("Enemy.json: row 1: field \"Id\""), std::string::npos) << text;
     EXPECT_FALSE(std::filesystem::exists(dir.Path() / "x.bin"));
-    EXPECT_EQ(run("frobnicate"), 64);
+    EXPECT_EQ(run("frobnicate"), 2);
+
+    // Only regular files are read, each failure one line; /dev/zero would otherwise be read forever.
+    std::string noise(4096, '\0');
+    std::mt19937 rng(5);
+    for (char& ch : noise)
+        ch = static_cast<char>(rng());
+    Write(dir.Path() / "noise.bin", noise);
+    const std::string folder = (dir.Path() / "Data").string(), out = (dir.Path() / "y.bin").string();
+    struct Case {
+        std::string args;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"dump " + folder, "vorlin-config: " + folder + ": a folder, not a file"},
+        {"dump /dev/zero", "vorlin-config: /dev/zero: not a regular file"},
+        {"build /dev/zero " + out, "vorlin-config: /dev/zero: not a regular file"},
+        {"dump " + (dir.Path() / "noise.bin").string(),
+         "vorlin-config: " + (dir.Path() / "noise.bin").string() +
+             ": not a configuration file, or a damaged one: Negative string length (at byte 4)"},
+        {"build " + (dir.Path() / "noise.bin").string() + " " + out,
+         "vorlin-config: noise.bin: not valid JSON: parse error at line 1, column 1: syntax error while "
+         "parsing "
+         "value - invalid literal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(run(c.args), 1);
+        std::ifstream e(dir.Path() / "err.txt");
+        const std::string line((std::istreambuf_iterator<char>(e)), {});
+        EXPECT_EQ(line, c.line + "\n");
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
+
+    // The largest floats: the dump's shortest text of them builds back into the same file.
+    const auto sources = dir.Path() / "largest";
+    std::filesystem::create_directories(sources);
+    Write(sources / "Enemy.json",
+          R"([{"Id": 1, "Hp": 3.4028234663852886e38, "ParamsFloat": [-3.4028234663852886e38]}])");
+    const auto largest = dir.Path() / "largest.bin";
+    ASSERT_EQ(run("build " + sources.string() + " " + largest.string()), 0);
+    ASSERT_EQ(run("dump " + largest.string()), 0);
+    std::filesystem::rename(dir.Path() / "out.txt", dir.Path() / "largest.json");
+    ASSERT_EQ(run("build " + (dir.Path() / "largest.json").string() + " " + out), 0);
+    std::ifstream l(largest, std::ios::binary), y(out, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(l)), {}),
+              std::string((std::istreambuf_iterator<char>(y)), {}));
 }

@@ -232,6 +232,44 @@ TEST_F(Assets, LabelsSpritesAndDownloads) {
     EXPECT_EQ(dl->Status(), AsyncOperationStatus::Succeeded);
 }
 
+TEST_F(Assets, EveryNumberOfASpritesRectAndPivotIsChecked) {
+    struct Case {
+        const char* list;
+        const char* error;  // nullptr: loads
+    };
+    const Case cases[] = {
+        {R"({"sprites":[{"name":"coin","rect":[0,"a",2,2]}]})",
+         "Assets/UI/Icons.png[coin]: sprites[0]: 'rect' must be 4 numbers"},
+        {R"({"sprites":[{"name":"gem"},{"name":"coin","rect":[0,1,2,null]}]})",
+         "Assets/UI/Icons.png[coin]: sprites[1]: 'rect' must be 4 numbers"},
+        {R"({"sprites":[{"name":"coin","rect":[0,1,2]}]})",
+         "Assets/UI/Icons.png[coin]: sprites[0]: 'rect' must be 4 numbers"},
+        {R"({"sprites":[{"name":"coin","rect":[0,1,2,1e300]}]})",
+         "Assets/UI/Icons.png[coin]: sprites[0]: 'rect' must be 4 numbers"},
+        {R"({"sprites":[{"name":"coin","rect":"whole"}]})",
+         "Assets/UI/Icons.png[coin]: sprites[0]: 'rect' must be 4 numbers"},
+        {R"({"sprites":[{"name":"coin","pivot":[0.5,{}]}]})",
+         "Assets/UI/Icons.png[coin]: sprites[0]: 'pivot' must be 2 numbers"},
+        {R"({"sprites":[{"name":"coin","rect":[1,0,2,2],"pivot":[0,1]}]})", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.list);
+        Write("Assets/UI/Icons.png.sprites.json", c.list);
+        auto coin = catalogue->LoadAssetAsync("Assets/UI/Icons.png[coin]");
+        coin->WaitForCompletion();
+        if (c.error) {
+            EXPECT_EQ(coin->Status(), AsyncOperationStatus::Failed);
+            EXPECT_EQ(coin->Error(), c.error);
+        } else {
+            auto sprite = std::dynamic_pointer_cast<Sprite>(coin->Result());
+            ASSERT_TRUE(sprite) << coin->Error();
+            EXPECT_EQ(sprite->rect(), Rect(1, 0, 2, 2));
+            EXPECT_EQ(sprite->pivot(), Vector2(0, 1));
+        }
+        catalogue->Release(coin);
+    }
+}
+
 TEST_F(Assets, ScenesLoadSingleAndAdditiveAndThePersistentRootSurvives) {
     GameObject* keeper = GameObject::Create("SingletonBehaviour");
     GameObject::DontDestroyOnLoad(keeper);

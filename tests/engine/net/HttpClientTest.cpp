@@ -180,11 +180,14 @@ TEST_F(HttpClientTest, LargeDownloadsReportProgressAndArriveWhole) {
     auto id = client.Send(HttpRequest::Get(server.BaseUrl("/v1/big.bin"), 10),
                           [&](const HttpResponse& r) { out = r; });
     EXPECT_TRUE(client.IsPending(id));
+    EXPECT_TRUE(engine::NetworkBusy());
     std::int64_t last = 0;
     // Bounded by time, not by a count of polls: a loaded machine (CI, sanitizers) may need several seconds.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!out && std::chrono::steady_clock::now() < deadline) {
         client.Poll();
+        // A transfer that ends inside this Poll has been reported and forgotten: its progress reads zeros.
+        if (out) break;
         auto p = client.Progress(id);
         EXPECT_GE(p.downloaded, last);
         last = p.downloaded;
@@ -194,6 +197,7 @@ TEST_F(HttpClientTest, LargeDownloadsReportProgressAndArriveWhole) {
     }
     ASSERT_TRUE(out);
     EXPECT_FALSE(client.IsPending(id));
+    EXPECT_FALSE(engine::NetworkBusy());  // reported: nothing more to wait for
     EXPECT_EQ(out->Text(), big);
     EXPECT_EQ(out->Header("Content-Length"), std::to_string(big.size()));
 }

@@ -116,9 +116,12 @@ TEST(WebSocketTest, APeersCloseArrivesAfterItsMessages) {
     ASSERT_TRUE(peer.Start());
     WebSocket ws(peer.Url());
     Recorder rec(ws);
+    EXPECT_FALSE(engine::NetworkBusy());  // made, not connecting
     ws.Connect();
+    EXPECT_TRUE(engine::NetworkBusy());
     ASSERT_TRUE(
         PollUntil([&] { return !peer.OpenSessions().empty() && ws.GetState() == WebSocket::State::Open; }));
+    EXPECT_TRUE(engine::NetworkBusy());  // open: the server may speak at any time
     auto session = peer.OpenSessions()[0];
     session->Send(Pattern(10, 1));
     session->Send({'h', 'i'}, false);  // text arrives as bytes too
@@ -126,6 +129,7 @@ TEST(WebSocketTest, APeersCloseArrivesAfterItsMessages) {
     ASSERT_TRUE(PollUntil([&] { return rec.closed; }));
     EXPECT_EQ(rec.log, (std::vector<std::string>{"open", "msg:10", "msg:2", "close:4000:kicked"}));
     EXPECT_EQ(rec.messages[1], (Bytes{'h', 'i'}));
+    EXPECT_FALSE(engine::NetworkBusy());
 }
 
 TEST(WebSocketTest, FailuresReportOneErrorThenOneClose) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <thread>
 
 #include "engine/platform/AtomicFile.h"
 #include "support/TempDir.h"
@@ -37,6 +38,13 @@ TEST(ApplicationTest, DeviceIdentifierIsStableAndStoredInThePersistentFolder) {
     std::string stored;
     engine::AtomicFile::Read(dir.Path() / ".device-id", stored);
     EXPECT_EQ(stored, fresh + "\n");
+}
+
+TEST(ApplicationTest, OnlyTheThreadThatRunsMainIsTheMainThread) {
+    EXPECT_TRUE(engine::Application::IsMainThread());
+    bool other = true;
+    std::thread([&] { other = engine::Application::IsMainThread(); }).join();
+    EXPECT_FALSE(other);
 }
 
 TEST(ApplicationTest, PersistentFolderIsCreatedOnFirstUse) {

@@ -17,7 +17,7 @@ TEST(AtomicFileTest, UniqueTempNamesLeaveOtherPartialFilesAlone) {
     const auto target = dir.Path() / "pkg.zip";
     std::ofstream(AtomicFile::TempPath(target), std::ios::binary) << "half a download";
 
-    const AtomicFile::WriteOptions options{.createFolder = false, .uniqueTempName = true};
+    const AtomicFile::WriteOptions options{.createFolder = false, .uniqueTempName = true, .permissions = {}};
     std::error_code code;
     for (const char* text : {"first", "second"})
         ASSERT_TRUE(AtomicFile::Write(target, text, options, &code)) << code.message();

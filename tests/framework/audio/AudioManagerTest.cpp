@@ -67,6 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
                     true, nullptr},
         AppDataCase{"StringsHaveNoMethods", "return {music = ('x'):rep(3) == 'xxx'}", true, true, "string"},
         AppDataCase{"LoopsForever", "while true do end", true, true, "instruction limit reached"},
+        // Few instructions, each copying the whole string: only the clock stops it.
+        AppDataCase{"CopiesForever", "local s = '' for i = 1, 1e9 do s = s .. 'x' end return {}", true, true,
+                    "time limit reached"},
         AppDataCase{"EatsMemory", "local s = 'x' for i = 1, 40 do s = s .. s end return {music = false}",
                     true, true, "not enough memory"},
         AppDataCase{"BinaryChunk", "\x1bLuaT\x00\x19\x93\r\n\x1a\n", true, true, "binary chunk"}),

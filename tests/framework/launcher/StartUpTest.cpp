@@ -36,7 +36,17 @@ bool Active(const engine::GameObject* go) {
     return go && go->activeSelf();
 }
 
-class StartUpTest : public LauncherTest {};
+class StartUpTest : public LauncherTest {
+protected:
+    // Starts up to an entry script that raises in its Start, which leaves the repair button shown.
+    void LaunchToAFailedBootstrap() {
+        LaunchSetup setup;
+        setup.entryScript = EntryScript("error('no such level')");
+        Prepare(setup);
+        Launch();
+        ASSERT_TRUE(StepUntilStep("BootstrapFail"));
+    }
+};
 
 // The launcher exists from the frame the UI scene loads in.
 bool NetErrorShown(const Vorlin::GameLauncher* launcher) {
@@ -165,12 +175,14 @@ TEST_F(StartUpTest, FailedRepliesRetryASecondApartAndEveryFourthWaitsForTheButto
     ASSERT_TRUE(StepUntil([&] { return NetErrorShown(Launcher()); }));
     Step(240);
     ASSERT_EQ(VersionChecks(), 3);
+    EXPECT_EQ(Launcher()->WaitReason(), "the version check failed: the answer is not a JSON object");
     ASSERT_EQ(CheckTimes().size(), 3u);
     EXPECT_NEAR(CheckTimes()[1] - CheckTimes()[0], 1.0, 0.25);
     EXPECT_NEAR(CheckTimes()[2] - CheckTimes()[1], 1.0, 0.25);
     EXPECT_EQ(StepCount("ExtractPackage"), 0);
 
     Launcher()->RetryRequest->Click();  // the 4th, then 5 to 7 one second apart, then the panel
+    EXPECT_EQ(Launcher()->WaitReason(), "");
     ASSERT_TRUE(StepUntil([&] { return VersionChecks() == 7; }));
     ASSERT_TRUE(StepUntil([&] { return NetErrorShown(Launcher()); }));
     Step(240);
@@ -212,6 +224,7 @@ TEST_P(ForceUpdateTest, UpdateUrlShowsThePanelAndEndsTheStartUp) {
     Step(300);
     EXPECT_EQ(Steps(), (std::vector<std::string>{"StartLaunch", "SetupLocalization", "CheckAppVersion"}));
     EXPECT_FALSE(engine::Application::IsQuitRequested());
+    EXPECT_EQ(Launcher()->WaitReason().rfind("the server demands a store update (updateUrl ", 0), 0u);
 
     Launcher()->ForceUpdateButton->Click();
     EXPECT_TRUE(engine::Application::IsQuitRequested());
@@ -318,16 +331,14 @@ TEST_F(StartUpTest, MissingLocaleFallsBackToChineseOfTheSystemLanguage) {
 }
 
 TEST_F(StartUpTest, BootstrapFailureShowsRepairWhichDeletesThePackagesAndRestarts) {
-    LaunchSetup setup;
-    setup.entryScript = EntryScript("error('no such level')");
-    Prepare(setup);
-    Launch();
-    ASSERT_TRUE(StepUntilStep("BootstrapFail"));
+    ASSERT_NO_FATAL_FAILURE(LaunchToAFailedBootstrap());
     EXPECT_EQ(StepCount("BootstrapSucc"), 0);
     EXPECT_EQ(log.CountContaining("no such level"), 1);
     Vorlin::GameLauncher* launcher = Launcher();
     EXPECT_TRUE(Active(launcher->FixDataTips.Get()));
     EXPECT_TRUE(Active(Child(launcher, "FixData")));
+    EXPECT_NE(launcher->WaitReason().find("the entry script failed to start: "), std::string::npos);
+    EXPECT_NE(launcher->WaitReason().find("no such level"), std::string::npos);
     Step(100);
     EXPECT_EQ(Steps().back(), "BootstrapFail");  // nothing follows until the player acts
 
@@ -349,6 +360,19 @@ TEST_F(StartUpTest, BootstrapFailureShowsRepairWhichDeletesThePackagesAndRestart
     EXPECT_EQ(log.Count("Extract Packages.manifest"), 2);
     EXPECT_TRUE(fs::exists(root / "Packages.manifest"));
     EXPECT_FALSE(fs::exists(root / "Packages.lock"));
+}
+
+TEST_F(StartUpTest, RepairClearsTheStoreWhateverKindEachEntryHas) {
+    ASSERT_NO_FATAL_FAILURE(LaunchToAFailedBootstrap());
+    const fs::path root = persistent.Path();
+    fs::remove_all(root / "Packages.manifest");
+    fs::create_directories(root / "Packages.manifest" / "inner");
+    fs::create_directories(root / "Packages.lock");
+    std::ofstream(root / "LocalData") << "a file where the folder belongs";
+    Launcher()->FixData->Click();
+    for (const char* gone : {"Packages.lock", "Packages.manifest", "Packages", "LocalData"})
+        EXPECT_FALSE(fs::exists(fs::symlink_status(root / gone))) << gone;
+    EXPECT_EQ(log.CountContaining("FixData: cannot delete"), 0);
 }
 
 TEST_F(StartUpTest, ErrorInQuitDuringARestartIsLoggedAndTheServicesAreStillReset) {

@@ -88,16 +88,17 @@ protected:
         return s ? s->plain.size() : 0;
     }
 
-    void Step() {
+    void Step(std::chrono::milliseconds pause = std::chrono::milliseconds(1)) {
         player.Step(1.f / 60);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(pause);
     }
-    // Steps frames until `done`, for at most `seconds` of real time.
-    bool StepUntil(const std::function<bool()>& done, double seconds = 10) {
+    // Steps frames until `done`, for at most `seconds` of real time, with `pause` between frames.
+    bool StepUntil(const std::function<bool()>& done, double seconds = 10,
+                   std::chrono::milliseconds pause = std::chrono::milliseconds(1)) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) return false;
-            Step();
+            Step(pause);
         }
         return true;
     }
@@ -187,6 +188,35 @@ TEST_F(NetworkStackTest, DroppedConnectionsResumeWithEveryByteOnceAndInOrder) {
     EXPECT_EQ(count("open"), 5);
     EXPECT_EQ(count("close"), 4);
     EXPECT_EQ(events.find("reuse-failed"), std::string::npos);
+}
+
+TEST_F(NetworkStackTest, AServerThatClosesRightAfterAcceptingAResumeLosesNothing) {
+    ASSERT_TRUE(started);
+    // The server loses the tail of what it was sent, accepts the resume, then closes before the client's
+    // resend arrives; the scripts reconnect whenever the socket closes.
+    peer.With([](GameServer& s) {
+        s.DropAtReceived({3000});
+        s.CloseAfterNextResume();
+    });
+    Lua("onClose = function() net:Reconnect() end; net:Connect(url, 0)");
+    ASSERT_TRUE(StepUntil([&] { return mgr->GetTransport()->Protocol().Handshaked(); }));
+    const Bytes all = Pattern(5000, 9);
+    mgr->Send(all);
+    // Long pauses between frames let the close arrive before the frame that handles the reply, as it does
+    // from a server far away: the resend then finds the socket closed.
+    ASSERT_TRUE(StepUntil([&] { return ServerReceived() == all.size() && Received().size() == all.size(); },
+                          10, std::chrono::milliseconds(30)))
+        << Events();
+    StepFrames(10);
+    EXPECT_EQ(Latest()->plain, all);
+    EXPECT_EQ(Received(), all);
+    EXPECT_EQ(peer.With([](GameServer& g) { return g.SessionIds().size(); }), 1u);
+    EXPECT_EQ(Events().find("reuse-failed"), std::string::npos) << Events();
+    // The echo of the first 3000 bytes had come; the second resume carries the next count.
+    const std::string id = std::to_string(Latest()->id);
+    EXPECT_EQ(peer.With([](GameServer& g) { return g.HandshakeLog(); }),
+              (std::vector<std::string>{"new " + id, "resume " + id + " 1 3000 -> 200 then closed",
+                                        "resume " + id + " 2 3000 -> 200"}));
 }
 
 TEST_F(NetworkStackTest, AResumeBeyondTheCacheOrRefusedReachesTheScripts) {

@@ -40,6 +40,7 @@ struct Link {
     GameServer::ConnId conn = 0;
     bool open = false;
     bool droppedByServer = false;
+    bool closing = false;
     std::deque<Bytes> inbox;
     std::vector<Bytes> wire;  // every message the client put on the socket
     int reuseFails = 0;
@@ -52,7 +53,7 @@ struct Link {
                           }};
 
     bool ClientSend(Bytes b) {
-        if (!open) return false;
+        if (!open || closing) return false;
         wire.push_back(b);
         Apply(server.Received(conn, b));
         return true;
@@ -63,6 +64,9 @@ struct Link {
             if (a.kind == GameServer::Action::Kind::Send) {
                 inbox.push_back(a.bytes);
             } else {
+                // A closing handshake is seen by the socket before the messages ahead of it are handled,
+                // so sends fail from then on.
+                closing = a.kind == GameServer::Action::Kind::Close;
                 droppedByServer = true;
             }
         }
@@ -71,6 +75,7 @@ struct Link {
         conn += 1;
         open = true;
         droppedByServer = false;
+        closing = false;
         inbox.clear();
         server.Opened(conn);
         proto.OnConnected(true);
@@ -228,6 +233,42 @@ TEST(ProtocolTest, ResendsWhatTheServerLacksFromTheCache) {
             EXPECT_EQ(link.proto.SendBytes(), 0);
         }
     }
+}
+
+TEST(ProtocolTest, AResendCutByTheSocketKeepsTheSessionForTheNextResume) {
+    Link link;
+    link.server.SetEcho(false);
+    link.Connect();
+    link.Pump();
+    const auto id = std::to_string(link.Session().id);
+    const Bytes sent = Pattern(10000, 3);
+    Bytes cipher = link.proto.ProcessSendData(sent);
+    link.ClientSend(cipher);
+    link.Close();
+
+    // The server lacks 4000 bytes, accepts the resume, sends data of its own with the reply and closes.
+    link.server.NextResumeCountDelta(-4000);
+    link.server.DataAfterNextReply(Str("late"));
+    link.server.CloseAfterNextResume();
+    const std::size_t before = link.wire.size();
+    link.Connect();
+    EXPECT_TRUE(link.Pump().empty());
+    EXPECT_EQ(link.wire.size(), before + 1);  // the request only: the resend found the socket closed
+    EXPECT_EQ(link.reuseFails, 0);
+    EXPECT_FALSE(link.proto.Handshaked());
+    EXPECT_EQ(link.proto.HandshakeKind(), HandshakeType::kReuse);
+    EXPECT_EQ(link.proto.SendBytes(), 10000);
+    EXPECT_EQ(link.proto.RecvBytes(), 0);  // the data behind the reply was neither read nor counted
+
+    // The next connect resumes with the next count; the server gets every byte once, the client "late".
+    link.Connect();
+    EXPECT_EQ(link.Pump(), Str("late"));
+    EXPECT_TRUE(link.proto.Handshaked());
+    EXPECT_EQ(link.wire.back(), Bytes(cipher.end() - 4000, cipher.end()));
+    EXPECT_EQ(link.Session().plain, sent);
+    EXPECT_EQ(link.server.SessionIds().size(), 1u);
+    EXPECT_EQ(link.Log(), (std::vector<std::string>{"new " + id, "resume " + id + " 1 0 -> 200 then closed",
+                                                    "resume " + id + " 2 0 -> 200"}));
 }
 
 TEST(ProtocolTest, RefusedResumeRepliesResetAndReport) {

@@ -121,7 +121,19 @@ TEST_F(PackageConfigTest, BuildSettingsAreAppliedOnFirstUse) {
 }
 
 TEST_F(PackageConfigTest, MissingOrBrokenSettingsLogAndFallBack) {
-    for (const char* content : {"", "[1, 2]", "{\"ApiUrl\": {\"nested\": 1}}", "{not json"}) {
+    struct Case {
+        const char* content;
+        const char* named;  // what the error line names
+    };
+    for (const Case c :
+         {Case{"", "not found"}, Case{"[1, 2]", "is not a JSON object"},
+          Case{"{\"ApiUrl\": {\"nested\": 1}}", "\"ApiUrl\""}, Case{"{not json", "is not a JSON object"},
+          Case{R"({"AppVersion": "3.2", "EnablePackageMode": "yes"})",
+               "member \"EnablePackageMode\" must be a boolean"},
+          Case{R"({"ApiUrl": 8080})", "member \"ApiUrl\" must be text"},
+          Case{R"({"AppStore": true})", "member \"AppStore\" must be text"},
+          Case{R"({"StorageAccessKeySecret": 12345})", "member \"StorageAccessKeySecret\" must be text"}}) {
+        const char* content = c.content;
         SCOPED_TRACE(content);
         std::filesystem::remove(m_readOnly.Path() / BuildSettings::kFileName);
         if (*content) WriteSettings(content);
@@ -129,6 +141,7 @@ TEST_F(PackageConfigTest, MissingOrBrokenSettingsLogAndFallBack) {
         ClearLines();
         FreshConfig();
         EXPECT_EQ(CountLines("PackageConfigBuilder: build settings"), 1);
+        EXPECT_EQ(CountLines(c.named), 1);
         EXPECT_TRUE(PackageConfig::EnablePackageMode);
         EXPECT_EQ(PackageConfig::AppStore, "TapTap");
         EXPECT_EQ(PackageConfig::Version, "3.1.1");

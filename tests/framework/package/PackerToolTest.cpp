@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "framework/io/Hash.h"
@@ -76,6 +77,13 @@ TEST_F(PackerToolTest, BuildListCatRoundTrip) {
     EXPECT_NE(manifest.find("\"AppVersion\": \"1.2.0\""), std::string::npos);
     EXPECT_NE(manifest.find("\"Version\": \"1.2.0.1\""), std::string::npos);
     EXPECT_EQ(Read(Store() / "Packages.manifest.hash"), Vorlin::Hash::MD5Sum(std::string_view(manifest)));
+    const auto other = m_dir.Path() / "other";
+    ASSERT_EQ(Run("build " + Src().string() + " " + other.string() +
+                  " --app-version 1.2.0 --content-version 1.2.0.7 " + "--settings " +
+                  (Store() / "BuildSettings.json").string())
+                  .status,
+              0);
+    EXPECT_NE(Read(other / "Packages.manifest").find("\"Version\": \"1.2.0.7\""), std::string::npos);
 
     r = Run("list " + Store().string());
     EXPECT_EQ(r.status, 0) << r.out << r.err;
@@ -112,6 +120,82 @@ TEST_F(PackerToolTest, RefusesUnsafePathsAndMissingArguments) {
         const auto r = Run(c.args);
         EXPECT_EQ(r.status, c.status);
         EXPECT_NE(r.err.find(c.why), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(PackerToolTest, LinksArePackedOnlyWhileTheyStayInsideTheSource) {
+    vtest::TempDir outside;
+    Write(outside.Path() / "secret.txt", "a key of the machine");
+    fs::create_directories(outside.Path() / "folder");
+    Write(outside.Path() / "folder" / "x.txt", "x");
+    struct Case {
+        const char* name;
+        std::function<void()> link;  // made in a fresh copy of the source
+        int status;
+        const char* err;
+    };
+    const Case cases[] = {
+        {"file outside",
+         [&] { fs::create_symlink(outside.Path() / "secret.txt", Src() / "Scripts" / "key.lua"); }, 1,
+         "refusing \"Scripts/key.lua\": a link to "},
+        {"folder outside", [&] { fs::create_directory_symlink(outside.Path() / "folder", Src() / "More"); },
+         1, "refusing \"More\": a link to "},
+        {"nowhere", [&] { fs::create_symlink(Src() / "gone.txt", Src() / "Dangling.txt"); }, 1,
+         "refusing \"Dangling.txt\": a link that leads nowhere"},
+        {"back to a folder that holds it",
+         [&] { fs::create_directory_symlink(Src() / "Scripts", Src() / "Scripts" / "Shared" / "Up"); }, 1,
+         "refusing \"Scripts/Shared/Up\": a link to a folder that holds it"},
+        {"file inside",
+         [&] { fs::create_symlink(Src() / "Scripts" / "main.lua", Src() / "Scripts" / "alias.lua"); }, 0,
+         nullptr},
+        {"folder inside",
+         [&] { fs::create_directory_symlink(Src() / "Scripts" / "Shared", Src() / "Common"); }, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Src() / "Dangling.txt");
+        fs::remove_all(Src() / "More");
+        fs::remove_all(Src() / "Common");
+        fs::remove_all(Src() / "Scripts" / "key.lua");
+        fs::remove_all(Src() / "Scripts" / "alias.lua");
+        fs::remove_all(Src() / "Scripts" / "Shared" / "Up");
+        fs::remove_all(Store() / "Packages");
+        c.link();
+        auto r = Run("build " + Src().string() + " " + Store().string() + " --app-version 1.0.0");
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (c.err) {
+            EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+            EXPECT_EQ(r.err.find("a key of the machine"), std::string::npos);
+            EXPECT_FALSE(fs::exists(Store() / "Packages"));
+        }
+    }
+    // What a link inside names is packed under the link's name.
+    const auto cat = Run("cat " + Store().string() + " Common/util.lua");
+    EXPECT_EQ(cat.status, 0) << cat.err;
+    EXPECT_EQ(cat.out, "return 42\n");
+}
+
+TEST_F(PackerToolTest, AMissingFolderIsToldFromAFileInItsPlace) {
+    Write(m_dir.Path() / "file", "x");
+    const std::string file = (m_dir.Path() / "file").string(), missing = (m_dir.Path() / "nowhere").string();
+    struct Case {
+        std::string args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"build " + file + " " + Store().string() + " --app-version 1.0",
+         "source " + file + " is not a folder"},
+        {"build " + missing + " " + Store().string() + " --app-version 1.0",
+         "source folder " + missing + " does not exist"},
+        {"list " + missing, "store folder " + missing + " does not exist"},
+        {"list " + file, "store " + file + " is not a folder"},
+        {"cat " + missing + " Scripts/main.lua", "store folder " + missing + " does not exist"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const auto r = Run(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, "vorlin-pack: " + c.err + "\n");
     }
 }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 
 #include "engine/platform/Application.h"
 #include "framework/package/PackageConfig.h"
 #include "framework/package/PackageExtractor.h"
 #include "framework/package/update/UpdateTestKit.h"
+#include "support/TempDir.h"
 
 using namespace Vorlin::Package;
 
@@ -120,6 +122,41 @@ TEST_F(PackageExtractorTest, ProgressRisesInEqualSharesAndOldPackagesDoNotSurviv
     EXPECT_EQ(CountLines("Extract Packages.manifest"), 1);
     for (const auto& [name, hash] : shipped.PackageHash)
         EXPECT_EQ(CountLines("Extract Packages/" + name), 1) << name;
+}
+
+TEST_F(PackageExtractorTest, EntriesOfTheWrongKindWhereTheStoreBelongsAreReplaced) {
+    namespace fs = std::filesystem;
+    vtest::TempDir elsewhere;
+    std::ofstream(elsewhere.Path() / "keep.txt") << "not the client's";
+    struct Case {
+        const char* name;
+        std::function<void()> damage;
+        const char* warned;  // the Warn line that names the damage
+    };
+    const Case cases[] = {
+        {"Packages is a file", [&] { std::ofstream(Persistent("Packages")) << "x"; },
+         "/Packages is not a folder, replacing it"},
+        {"Packages.manifest is a folder",
+         [&] { fs::create_directories(Persistent("Packages.manifest") / "inner"); },
+         "/Packages.manifest is not a file, replacing it"},
+        {"Packages is a link to a folder elsewhere",
+         [&] { fs::create_directory_symlink(elsewhere.Path(), Persistent("Packages")); },
+         "/Packages is not a folder, replacing it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(Persistent("Packages"));
+        fs::remove_all(Persistent("Packages.manifest"));
+        c.damage();
+        ClearLines();
+        PackageLoader::PackageManifest = nullptr;
+        ASSERT_TRUE(Extract());
+        EXPECT_EQ(CountLines(c.warned), 1);
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(Persistent("Packages"))));
+        EXPECT_FALSE(fs::exists(Persistent("Packages.lock")));
+        ExpectShippedStore();
+    }
+    EXPECT_TRUE(fs::exists(elsewhere.Path() / "keep.txt")) << "a link is removed, not what it names";
 }
 
 TEST_F(PackageExtractorTest, AFailedCopyIsCountedAndKeepsTheLockSoTheNextStartExtractsAgain) {

@@ -1,0 +1,1 @@
+vorlin_bench(sdk_queue vorlin_sdk)
