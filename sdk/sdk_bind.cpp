@@ -31,17 +31,17 @@ void RegisterSdkTypes(engine::script::TypeRegistry& reg) {
     Class<QeErr>(reg, "Sdk.QeErr")
         .Constructor<[] { return std::make_shared<QeErr>(); }>()
         .Constructor<[](const std::string& errMsg) { return std::make_shared<QeErr>(errMsg); }>()
-        .Field<&QeErr::errMsg>("errMsg")
+        .Field<&QeErr::errMsg>()
         .Method<[](const QeErr& e) { return e.ToJson(); }>("ToJson");
 
     Class<QeUserInfo, QeErr>(reg, "Sdk.QeUserInfo")
         .Constructor<[] { return std::make_shared<QeUserInfo>(); }>()
-        .Field<&QeUserInfo::userId>("userId")
-        .Field<&QeUserInfo::userName>("userName")
-        .Field<&QeUserInfo::qeUid>("qeUid")
-        .Field<&QeUserInfo::token>("token")
-        .Field<&QeUserInfo::email>("email")
-        .Field<&QeUserInfo::extInfo>("extInfo")
+        .Field<&QeUserInfo::userId>()
+        .Field<&QeUserInfo::userName>()
+        .Field<&QeUserInfo::qeUid>()
+        .Field<&QeUserInfo::token>()
+        .Field<&QeUserInfo::email>()
+        .Field<&QeUserInfo::extInfo>()
         .StaticMethod<[](const std::string& json) -> std::shared_ptr<QeUserInfo> {
             auto info = QeUserInfo::FromJson(json);
             return info ? std::make_shared<QeUserInfo>(std::move(*info)) : nullptr;
@@ -53,7 +53,7 @@ void RegisterSdkTypes(engine::script::TypeRegistry& reg) {
             const LuaFunction f = *fn;
             q.Enqueue([f] { f.Call({}, 0); }, ScriptOwner::Of(f.state()));
         }>("Enqueue")
-        .StaticProperty<[] { return MainThreadQueue::Instance(); }>("Instance");
+        .StaticProperty<&MainThreadQueue::Instance>();
 
     Static(reg, "Sdk.NativeCallbacks")
         .StaticMethod<[](Fn fn, bool afterCallDelete) {
@@ -62,14 +62,14 @@ void RegisterSdkTypes(engine::script::TypeRegistry& reg) {
         .StaticMethod<[](const std::string& method, Fn fn, bool afterCallDelete) {
             return NativeCallbacks::SetNativeCallBack(method, Cb(fn), afterCallDelete);
         }>("SetNativeCallBack")
-        .StaticMethod<&NativeCallbacks::DeliverCallBack>("DeliverCallBack")
+        .StaticMethod<&NativeCallbacks::DeliverCallBack>()
         .StaticMethod<[](Fn) { NativeCallbacks::NativeSetCallBack({}); }>("NativeSetCallBack");
 
     Static(reg, "Sdk.AppService")
         .StaticMethod<[](engine::Behaviour* holder, const std::string& channel) {
             AppService::Init(holder, channel);
         }>("Init")
-        .StaticMethod<&AppService::DeleteLoginCache>("DeleteLoginCache")
+        .StaticMethod<&AppService::DeleteLoginCache>()
         .StaticMethod<[](const std::string& input) { return AppService::MD5Hash(input); }>("MD5Hash")
         .StaticMethod<[](const std::string& uid, const std::string& uname, Fn fn) {
             AppService::Login(uid, uname, Cb(fn));
@@ -92,8 +92,8 @@ void RegisterSdkTypes(engine::script::TypeRegistry& reg) {
         .StaticMethod<[](int scene, const std::string& content, Fn fn) {
             AppService::CheckOutMsg(scene, content, Cb(fn));
         }>("CheckOutMsg")
-        .StaticMethod<&AppService::IsValidIdCardNumber>("IsValidIdCardNumber")
-        .StaticProperty<&AppService::age>("age");
+        .StaticMethod<&AppService::IsValidIdCardNumber>()
+        .StaticProperty<&AppService::age>();
 }
 
 }  // namespace Sdk

@@ -31,7 +31,7 @@ void RegisterAnalyticsTypes(engine::script::TypeRegistry& reg) {
         .Field<&AnalyticsInitializer::ServerList>()
         .Property<[](const AnalyticsInitializer& a) { return a.IsInitialized(); }>("IsInitialized")
         .Method<[](AnalyticsInitializer& a) { a.StartRoutine(a.Initialize()); }>("Initialize")
-        .StaticProperty<[] { return AnalyticsInitializer::Instance(); }>("Instance");
+        .StaticProperty<&AnalyticsInitializer::Instance>();
 }
 
 }  // namespace analytics

@@ -69,12 +69,12 @@ void RegisterAssetLoaderTypes(engine::script::TypeRegistry& reg) {
     Class<SpriteFinder, engine::Behaviour>(reg, "Vorlin.SpriteFinder")
         .Field<&SpriteFinder::SpriteList>()
         .Method<[](const SpriteFinder& f, const std::string& name) { return f.Find(name); }>("Find")
-        .StaticProperty<[] { return SpriteFinder::Instance(); }>("Instance");
+        .StaticProperty<&SpriteFinder::Instance>();
 
     Class<MaterialFinder, engine::Behaviour>(reg, "Vorlin.MaterialFinder")
         .Field<&MaterialFinder::MaterialList>()
         .Method<[](const MaterialFinder& f, const std::string& name) { return f.Find(name); }>("Find")
-        .StaticProperty<[] { return MaterialFinder::Instance(); }>("Instance");
+        .StaticProperty<&MaterialFinder::Instance>();
 }
 
 }  // namespace Vorlin

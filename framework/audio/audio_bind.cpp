@@ -39,7 +39,7 @@ void RegisterAudioTypes(engine::script::TypeRegistry& reg) {
         .Method<&AudioManager::PlayOneShotName>()
         .Method<&AudioManager::PlayAudio>()
         .Method<&AudioManager::DestroyAllAudio>()
-        .StaticProperty<[] { return AudioManager::Instance(); }>("Instance");
+        .StaticProperty<&AudioManager::Instance>();
 
     using Simple = Vorlin::AudioManager;
     Class<Simple, engine::Behaviour>(reg, "Vorlin.AudioManager")
@@ -51,7 +51,7 @@ void RegisterAudioTypes(engine::script::TypeRegistry& reg) {
         .Method<&Simple::StopMusic>()
         .Method<[](Simple& m, const std::string& name) { m.PlayAudio(name); }>("PlayAudio")
         .Method<[](Simple& m, const std::shared_ptr<AudioClipInfo>& clip) { m.PlayAudio(clip); }>("PlayAudio")
-        .StaticProperty<[] { return Simple::Instance(); }>("Instance");
+        .StaticProperty<&Simple::Instance>();
 
     Class<AudioFader, engine::Behaviour>(reg, "Vorlin.Audio.AudioFader")
         .Field<&AudioFader::AudioSource>()

@@ -40,8 +40,7 @@ void RegisterFrameworkCoreTypes(engine::script::TypeRegistry& reg) {
     using engine::Transform;
     constexpr uint32_t kScriptOnly = kScript | kDebug;
 
-    Static(reg, "Vorlin.SingletonBehaviour")
-        .StaticProperty<[] { return SingletonBehaviourBase::Parent(); }>("Parent");
+    Static(reg, "Vorlin.SingletonBehaviour").StaticProperty<&SingletonBehaviourBase::Parent>();
 
     Class<GameApp, engine::Behaviour>(reg, "Vorlin.GameApp")
         .Field<&GameApp::fadeHandle>(kScriptOnly)
@@ -52,18 +51,18 @@ void RegisterFrameworkCoreTypes(engine::script::TypeRegistry& reg) {
         .Property<&GameApp::RestartCount>(kScriptOnly)
         .Method<&GameApp::Restart>()
         .Method<&GameApp::Quit>()
-        .StaticProperty<[] { return GameApp::Instance(); }>("Instance");
+        .StaticProperty<&GameApp::Instance>();
 
     Class<UpdateManager, engine::Behaviour>(reg, "Vorlin.UpdateManager")
         .Event<&UpdateManager::OnUpdate>()
         .Event<&UpdateManager::OnLateUpdate>()
         .Event<&UpdateManager::OnFixedUpdate>()
         .Method<&UpdateManager::Reset>()
-        .StaticProperty<[] { return UpdateManager::Instance(); }>("Instance");
+        .StaticProperty<&UpdateManager::Instance>();
 
     Class<RoutineRunner, engine::Behaviour>(reg, "Vorlin.RoutineRunner")
         .Method<&RoutineRunner::Reset>()
-        .StaticProperty<[] { return RoutineRunner::Instance(); }>("Instance");
+        .StaticProperty<&RoutineRunner::Instance>();
 
     // The flag is a ref parameter: `flag = Vorlin.RunOnce.Invoke(flag, fn)`.
     Static(reg, "Vorlin.RunOnce").StaticMethod<[](bool& onceFlag, std::function<void()> callback) {

@@ -20,7 +20,7 @@ void RegisterLocaleTypes(engine::script::TypeRegistry& reg) {
         .StaticMethod<[](int language) { return LocaleCode::GetCode(language); }>("GetCode");
 
     Static(reg, "Vorlin.Locale.Localization")
-        .StaticProperty<[] { return Localization::Ready(); }>("Ready")
+        .StaticProperty<&Localization::Ready>()
         .StaticEvent<&Localization::OnLocalize>()
         .StaticProperty<[] { return Localization::GetLocaleCode(); },
                         [](const std::string& code) { Localization::SetLocaleCode(code); }>("LocaleCode")

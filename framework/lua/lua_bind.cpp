@@ -68,7 +68,7 @@ void RegisterLuaTypes(engine::script::TypeRegistry& reg) {
         .Method<&LuaManager::AddLoader>()
         .Method<[](const LuaManager& m, const std::string& path) { return AsString(m.SearchFile(path)); }>(
             "SearchFile")
-        .StaticProperty<[] { return LuaManager::Instance(); }>("Instance");
+        .StaticProperty<&LuaManager::Instance>();
 
     Class<LuaBehaviour, engine::Behaviour>(reg, "Vorlin.LuaBehaviour")
         .Field<&LuaBehaviour::Script>()

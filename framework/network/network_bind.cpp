@@ -23,7 +23,7 @@ void RegisterNetworkTypes(engine::script::TypeRegistry& reg) {
             m.Send(std::vector<std::uint8_t>(buff.begin(), buff.end()));
         }>("Send")
         .Method<[](NetworkManager& m) { m.Reset(); }>("Reset")
-        .StaticProperty<[] { return NetworkManager::Instance(); }>("Instance")
+        .StaticProperty<&NetworkManager::Instance>()
         .StaticMethod<[](const std::string& host) { return NetworkManager::GetIPAddress(host); }>(
             "GetIPAddress");
 }

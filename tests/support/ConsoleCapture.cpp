@@ -70,6 +70,14 @@ int ConsoleCapture::Count(std::string_view part) const {
     return n;
 }
 
+int ConsoleCapture::Count(engine::LogType type, std::string_view part) const {
+    std::lock_guard lock(m_mutex);
+    int n = 0;
+    for (const Line& l : m_lines)
+        n += l.type == type && l.text.find(part) != std::string::npos;
+    return n;
+}
+
 int ConsoleCapture::Errors() const {
     std::lock_guard lock(m_mutex);
     int n = 0;

@@ -27,8 +27,9 @@ public:
     std::vector<Line> lines() const;
     /// The texts of the lines of one type, in order.
     std::vector<std::string> Texts(engine::LogType type) const;
-    /// Lines whose text contains `part`.
+    /// Lines whose text contains `part`; of one type only.
     int Count(std::string_view part) const;
+    int Count(engine::LogType type, std::string_view part) const;
     bool Has(std::string_view part) const { return Count(part) > 0; }
     /// Lines of type Error or Exception.
     int Errors() const;
