@@ -89,19 +89,21 @@ template <class P>
 using DefaultStore =
     std::conditional_t<std::is_same_v<Bare<P>, std::string_view> || std::is_same_v<Bare<P>, const char*>,
                        std::string, Bare<P>>;
+// The script arguments' parameter types, each wrapped (any type may be named, abstract ones too); only the
+// defaulted tail is ever stored.
 template <class Tuple>
 struct ConsumedParams;
 template <class... A>
 struct ConsumedParams<std::tuple<A...>> {
     using type = decltype(std::tuple_cat(
-        std::declval<
-            std::conditional_t<ArgT<A>::kConsumes != 0, std::tuple<DefaultStore<A>>, std::tuple<>>>()...));
+        std::declval<std::conditional_t<ArgT<A>::kConsumes != 0, std::tuple<std::type_identity<A>>,
+                                        std::tuple<>>>()...));
 };
 template <class Tuple, size_t First, class Seq>
 struct TupleSlice;
 template <class Tuple, size_t First, size_t... I>
 struct TupleSlice<Tuple, First, std::index_sequence<I...>> {
-    using type = std::tuple<std::tuple_element_t<First + I, Tuple>...>;
+    using type = std::tuple<DefaultStore<typename std::tuple_element_t<First + I, Tuple>::type>...>;
 };
 
 template <class Stored>

@@ -131,8 +131,8 @@ const Case kCases[] = {
      "local b = go:AddComponent(Test.Boss); b.phase = 2; "
      "return b:Scale(3) .. b:Scale(3, 5) .. b:Scale(3, 5, true) .. b:Scale(3, nil, true) .. ' ' .. "
      "b:Scale(Vector3(1, 2, 3)).y .. ' ' .. b:Mark(4) .. b:Mark(4, 'cm') .. ' ' .. Test.Stats().hp .. "
-     "Test.Stats(7).hp",
-     "615-15-6 4.0 8m8cm 07"},
+     "Test.Stats(7).hp .. ' ' .. b:Tag(go) .. b:Tag(go, 3)",
+     "615-15-6 4.0 8m8cm 07 Hero2Hero6"},
     {"an argument before the defaults is still required", R"(
         local b = go:AddComponent(Test.Boss)
         local _, e1 = pcall(function() return b:Mark() end)

@@ -71,7 +71,10 @@ void RegisterScriptTestTypes(engine::script::TypeRegistry& reg) {
             Defaults(2))
         .Method<[](const Boss& b, int a, std::string_view unit) {
             return std::to_string(a * b.phase) + std::string(unit);
-        }>("Mark", Defaults("m"));
+        }>("Mark", Defaults("m"))
+        .Method<[](const Boss& b, const engine::Object& o, int times) {  // an abstract type before a default
+            return o.GetName() + std::to_string(times * b.phase);
+        }>("Tag", Defaults(1));
     Class<Sink>(reg, "Test.Sink")
         .Constructor<[] { return std::make_shared<Sink>(); }>()
         .Method<&Sink::Write>()
