@@ -42,6 +42,7 @@
 #include "framework/package/PackageNotify.h"
 #include "sdk/MainThreadQueue.h"
 #include "sdk/SdkTypes.h"
+#include "ui/WidgetTypes.h"
 
 namespace {
 
@@ -286,6 +287,7 @@ int main(int argc, char** argv) {
     // types up.
     engine::script::TypeRegistry registry;
     Vorlin::Package::RegisterStartupTypes(registry);
+    widgets::RegisterWidgetTypes(registry);
     BattleBrick::RegisterBrickTypes(registry);
     Sdk::RegisterSdkTypes(registry);
     registry.InstallComponentFactory();

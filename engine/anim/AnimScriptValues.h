@@ -4,6 +4,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationCurve.h"
+#include "engine/anim/Animator.h"
 #include "engine/anim/CameraShake.h"
 #include "engine/anim/ColorGradient.h"
 #include "engine/script/Bind.h"
@@ -24,3 +25,7 @@ template <>
 struct engine::script::IsScriptValue<engine::GradientAlphaKey> : std::true_type {};
 template <>
 struct engine::script::IsScriptValue<engine::ColorGradient> : std::true_type {};
+template <>
+struct engine::script::IsScriptValue<engine::AnimatorState> : std::true_type {};
+template <>
+struct engine::script::IsScriptValue<engine::AnimatorLayer> : std::true_type {};

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/anim/Animator.h"
 #include "engine/anim/ClipPlayerBase.h"
 #include "engine/anim/ParticleSystem.h"
 #include "engine/anim/Tween.h"
@@ -29,6 +30,10 @@ void AnimationSystem::Register(ParticleSystem* system) {
     m_particles.emplace_back(system);
 }
 
+void AnimationSystem::Register(Animator* animator) {
+    m_animators.emplace_back(animator);
+}
+
 namespace {
 template <class T>
 void Compact(std::vector<Ref<T>>& v) {
@@ -43,6 +48,11 @@ void AnimationSystem::OnAnimationStep(float deltaTime) {
     const size_t n = m_players.size();
     for (size_t i = 0; i < n; ++i)
         if (ClipPlayerBase* p = m_players[i].Get()) p->Step(deltaTime, unscaled);
+
+    Compact(m_animators);
+    const size_t k = m_animators.size();
+    for (size_t i = 0; i < k; ++i)
+        if (Animator* a = m_animators[i].Get()) a->Step(deltaTime, unscaled);
 
     m_tweens->Step(deltaTime, unscaled);
 

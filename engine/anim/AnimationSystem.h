@@ -10,6 +10,7 @@
 
 namespace engine {
 
+class Animator;
 class ClipPlayerBase;
 class ParticleSystem;
 class Tween;
@@ -19,7 +20,8 @@ struct TweenStore;
 }
 
 /// One per player, owned by it and made on first use. Order within the step: clip players (creation
-/// order), then tweens (creation order), then particle systems (creation order).
+/// order), then layered players (creation order), then tweens (creation order), then particle systems
+/// (creation order).
 class AnimationSystem final : public FrameSystem {
 public:
     AnimationSystem();
@@ -33,11 +35,13 @@ public:
 
     void Register(ClipPlayerBase* player);
     void Register(ParticleSystem* system);
+    void Register(Animator* animator);
     animdetail::TweenStore& tweens() { return *m_tweens; }
 
 private:
     std::vector<Ref<ClipPlayerBase>> m_players;
     std::vector<Ref<ParticleSystem>> m_particles;
+    std::vector<Ref<Animator>> m_animators;
     std::unique_ptr<animdetail::TweenStore> m_tweens;
 };
 

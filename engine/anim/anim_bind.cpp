@@ -7,6 +7,7 @@
 #include "engine/anim/Animation.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationCurve.h"
+#include "engine/anim/Animator.h"
 #include "engine/anim/CameraShake.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/ClipState.h"
@@ -152,6 +153,37 @@ void RegisterAnimTypes(script::TypeRegistry& reg) {
         .Method<&Animation::CrossFade>(Defaults(0.3f))
         .Method<&Animation::PlayQueued>(Defaults(QueueMode::CompleteOthers))
         .Property<&Animation::queuedCount>(kScript | kDebug);
+
+    // Layers in templates: {"type": "Animator", "layers": [{"name": "Base", "defaultState": "Idle",
+    //   "states": [{"name": "Show", "length": 0.5, "events": [{"time": 0.5, "name": "TriggerEvent"}]}]}]}.
+    Class<AnimatorState>(reg, "AnimatorState")
+        .Constructor<[] { return AnimatorState{}; }>()
+        .Field<&AnimatorState::name>()
+        .Field<&AnimatorState::length>()
+        .Field<&AnimatorState::loop>()
+        .Field<&AnimatorState::speed>()
+        .Field<&AnimatorState::events>();
+    Class<AnimatorLayer>(reg, "AnimatorLayer")
+        .Constructor<[] { return AnimatorLayer{}; }>()
+        .Field<&AnimatorLayer::name>()
+        .Field<&AnimatorLayer::states>()
+        .Field<&AnimatorLayer::defaultState>();
+    Class<Animator, Behaviour>(reg, "Animator")
+        .Property<&Animator::layers, &Animator::SetLayers>()
+        .Property<&Animator::speed, &Animator::SetSpeed>()
+        .Property<&Animator::updateMode, &Animator::SetUpdateMode>()
+        .Property<&Animator::layerCount>(kScript | kDebug)
+        .Method<[](Animator& a, std::string_view state, int layer, float t) {
+            return a.Play(state, layer, t);
+        }>("Play", Defaults(-1, 0.f))
+        .Method<&Animator::GetLayerIndex>()
+        .Method<[](const Animator& a, int layer, std::string_view s) { return a.HasState(layer, s); }>(
+            "HasState")
+        .Method<&Animator::GetCurrentStateName>()
+        .Method<&Animator::GetCurrentNormalizedTime>()
+        .Method<[](const Animator& a, int layer, std::string_view s) { return a.IsInState(layer, s); }>(
+            "IsInState")
+        .Event<&Animator::onAnimationEvent>();
 
     Class<Tween, Object>(reg, "Tween")
         .StaticMethod<[](std::function<float()> g, std::function<void(float)> s, float end, float d) {

@@ -222,6 +222,16 @@ std::shared_ptr<ObjectTemplate> ObjectTemplate::Parse(const std::string& key, co
     return std::make_shared<ObjectTemplate>(key, std::move(root));
 }
 
+bool ParseJsonValue(const std::string& key, const std::string& json, Value& out, std::string& error) {
+    Json j = Json::parse(json, nullptr, false);
+    if (j.is_discarded()) {
+        error = key + ": not valid JSON";
+        return false;
+    }
+    out = FromJson(j);
+    return true;
+}
+
 // ------------------------------------------------------------------------------------------ instantiation
 
 namespace {

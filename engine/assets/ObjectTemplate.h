@@ -67,6 +67,10 @@ private:
     TemplateNode m_root;
 };
 
+/// Reads a data file (JSON) into a neutral value, as templates read field values: numbers, strings,
+/// booleans, lists and maps in the order written. False with `error` naming `key` when it is not JSON.
+bool ParseJsonValue(const std::string& key, const std::string& json, script::Value& out, std::string& error);
+
 /// A copy of the template named "<name>(Clone)", under `parent` (or at the root of the active scene). Fields
 /// are set before any Awake; the copy wakes parent first once it is complete.
 GameObject* Instantiate(const ObjectTemplate& original, Transform* parent = nullptr);

@@ -48,6 +48,15 @@ public:
         return nullptr;
     }
     const std::vector<FrameSystem*>& Systems() const;
+    /// The current player's system of type T: made and adopted on first use when `make`, else only found.
+    /// Null without a player.
+    template <class T>
+    static T* CurrentSystem(bool make) {
+        Player* p = Current();
+        if (!p) return nullptr;
+        if (T* s = p->FindSystem<T>()) return s;
+        return make ? static_cast<T*>(p->AdoptSystem(std::make_unique<T>())) : nullptr;
+    }
 
     /// Asks the application to end: OnApplicationQuit runs on every behaviour at the end of this frame
     /// (at once when called outside a frame) and `applicationQuitting` is raised; IsQuitRequested turns true.

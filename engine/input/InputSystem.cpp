@@ -164,9 +164,11 @@ bool InputSystem::Apply(const Pending& p, float now) {
     switch (p.kind) {
         case Kind::MouseMove:
             m_mouse = p.v;
+            m_mousePresent = true;
             return true;
         case Kind::Scroll:
             m_scroll += p.v;
+            m_mousePresent = true;
             return true;
         case Kind::MouseButton:
         case Kind::Key: {
@@ -177,6 +179,7 @@ bool InputSystem::Apply(const Pending& p, float now) {
             if (m_changed.count(ch)) return false;
             f = p.down ? (kHeld | kDown) : kUp;
             m_changed.insert(ch);
+            if (!key) m_mousePresent = true;
             return true;
         }
         case Kind::ReleaseAll: {

@@ -65,6 +65,9 @@ public:
     // The current frame.
     const std::vector<Touch>& touches() const { return m_touches; }
     Vector2 mousePosition() const { return m_mouse; }
+    /// Whether a mouse event (move, button, wheel) was ever applied: a device without a mouse has no mouse
+    /// pointer for the UI.
+    bool mousePresent() const { return m_mousePresent; }
     Vector2 scrollDelta() const { return m_scroll; }
     bool MouseButtonHeld(int button) const { return Flag(m_buttons, button, kHeld); }
     bool MouseButtonDown(int button) const { return Flag(m_buttons, button, kDown); }
@@ -108,6 +111,7 @@ private:
     int TouchIndex(int fingerId) const;
 
     std::vector<Pending> m_pending;
+    bool m_mousePresent = false;
     bool m_overflowLogged = false;
 
     std::vector<Touch> m_touches;       // in the order the fingers went down

@@ -14,10 +14,12 @@ class RectTransform;
 
 /// Hit tests of screen points against the UI widget models. A graphic is hit when it is live (enabled,
 /// its object active), it is a raycast target, no live canvas group on it or above it stops raycasts,
-/// its canvas is live, and the point falls inside its rectangle (minimum edges inclusive). Screen-space
-/// canvases map pixels through their scale factor (the screen's lower left is the canvas rectangle's);
-/// world-space canvases are seen through Camera::main and are skipped without one. Rotated and scaled
-/// rectangles are tested in their own plane.
+/// its canvas is live and its canvas's raycaster (if it has one) is enabled, the point falls inside its
+/// rectangle (minimum edges inclusive), and every live touch filter on its object and its parents accepts
+/// the point. Screen-space canvases map pixels through their scale factor (the screen's lower left is the
+/// canvas rectangle's); world-space canvases are seen through their world camera, else Camera::main, and
+/// are skipped without one. Rotated and scaled rectangles are tested in their own plane. Pointer events
+/// (engine/ui/EventSystem.h) hit the same way, but only canvases with a live raycaster.
 ///
 /// Stacking, topmost first: overlay canvases above the others, then the higher sorting order, then the
 /// later canvas; within a canvas, later in the hierarchy (depth first, children in order) draws on top.

@@ -28,4 +28,19 @@ struct Color {
     static constexpr Color yellow() { return {1, 0.92156863f, 0.015686275f, 1}; }
 };
 
+/// A colour of four bytes, as meshes store it.
+struct Color32 {
+    uint8_t r = 0, g = 0, b = 0, a = 255;
+
+    constexpr Color32() = default;
+    constexpr Color32(uint8_t r_, uint8_t g_, uint8_t b_, uint8_t a_ = 255) : r(r_), g(g_), b(b_), a(a_) {}
+    constexpr bool operator==(const Color32&) const = default;
+
+    /// Each channel clamped to [0, 1], times 255, rounded half to even (NaN reads as 0).
+    static Color32 FromColor(Color c);
+    Color ToColor() const { return Color::FromBytes(r, g, b, a); }
+    /// Each channel a + (b - a) * t with t clamped to [0, 1], truncated toward zero.
+    static Color32 Lerp(Color32 a, Color32 b, float t);
+};
+
 }  // namespace engine

@@ -319,6 +319,26 @@ Quaternion Quaternion::RotateTowards(const Quaternion& from, const Quaternion& t
 }
 
 // ---- Color ----
+namespace {
+uint8_t ToByte(float channel) {
+    if (!(channel > 0)) return 0;  // NaN too
+    if (channel >= 1) return 255;
+    return static_cast<uint8_t>(std::nearbyint(channel * 255.f));  // the default mode rounds half to even
+}
+uint8_t LerpByte(uint8_t a, uint8_t b, float t) {
+    return static_cast<uint8_t>(float(a) + (float(b) - float(a)) * t);
+}
+}  // namespace
+
+Color32 Color32::FromColor(Color c) {
+    return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
+
+Color32 Color32::Lerp(Color32 a, Color32 b, float t) {
+    t = std::isnan(t) ? 0.f : Mathf::Clamp01(t);
+    return {LerpByte(a.r, b.r, t), LerpByte(a.g, b.g, t), LerpByte(a.b, b.b, t), LerpByte(a.a, b.a, t)};
+}
+
 Color Color::Lerp(Color a, Color b, float t) {
     t = Mathf::Clamp01(t);
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};

@@ -1,5 +1,6 @@
 // Script view of the maths value types. Values are copies: changing v.x of a position read from a transform
 // changes the copy, not the transform.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -157,6 +158,22 @@ void RegisterMathTypes(script::TypeRegistry& reg) {
         .Meta<[](Color a, float s) { return a * s; }>("__mul")
         .Meta<[](Color a, Color b) { return a == b; }>("__eq")
         .Meta<[](Color c) { return Fmt("RGBA(%.3f, %.3f, %.3f, %.3f)", c.r, c.g, c.b, c.a); }>("__tostring");
+
+    Class<Color32>(reg, "Color32")
+        .Constructor<[] { return Color32(); }>()
+        .Constructor<[](int64_t r, int64_t g, int64_t b, int64_t a) {
+            auto byte = [](int64_t v) { return static_cast<uint8_t>(std::clamp<int64_t>(v, 0, 255)); };
+            return Color32(byte(r), byte(g), byte(b), byte(a));
+        }>(Defaults(255))
+        .Field<&Color32::r>()
+        .Field<&Color32::g>()
+        .Field<&Color32::b>()
+        .Field<&Color32::a>()
+        .StaticMethod<&Color32::FromColor>()
+        .StaticMethod<&Color32::Lerp>()
+        .Method<&Color32::ToColor>()
+        .Meta<[](Color32 a, Color32 b) { return a == b; }>("__eq")
+        .Meta<[](Color32 c) { return Fmt("RGBA(%d, %d, %d, %d)", c.r, c.g, c.b, c.a); }>("__tostring");
 
     Class<Rect>(reg, "Rect")
         .Constructor<[] { return Rect(); }>()

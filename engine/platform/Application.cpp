@@ -1,5 +1,6 @@
 #include "engine/platform/Application.h"
 
+#include <cctype>
 #include <cstdlib>
 #include <mutex>
 #include <random>
@@ -218,6 +219,21 @@ void Application::OpenURL(const std::string& url) {
     auto& s = S();
     std::lock_guard lock(s.mutex);
     s.openedUrls.push_back(url);
+}
+
+bool Application::IsWebAddress(const std::string& url) {
+    auto starts = [&url](std::string_view scheme) {
+        if (url.size() <= scheme.size()) return false;
+        for (std::size_t i = 0; i < scheme.size(); ++i)
+            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+        return true;
+    };
+    const std::size_t hostStart = starts("https://") ? 8 : starts("http://") ? 7 : 0;
+    if (hostStart == 0) return false;
+    for (unsigned char c : url)
+        if (c <= 0x20 || c == 0x7f) return false;
+    const char first = url[hostStart];
+    return first != '/' && first != '?' && first != '#';
 }
 
 const std::vector<std::string>& Application::OpenedURLs() {

@@ -55,6 +55,9 @@ public:
 
     /// Headless stand-in for the system's browser: logs "OpenURL: <url>" and records the URL.
     static void OpenURL(const std::string& url);
+    /// Whether text from outside (a server reply, a chat link) is an absolute http or https address with a
+    /// host and no blanks or control characters: what the client lets the browser open.
+    static bool IsWebAddress(const std::string& url);
     /// Every URL opened so far, oldest first.
     static const std::vector<std::string>& OpenedURLs();
     static void ClearOpenedURLs();

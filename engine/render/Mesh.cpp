@@ -20,6 +20,30 @@ void Mesh::DestroyNow() {
 
 void Mesh::SetVertices(std::vector<Vector3> vertices) {
     m_vertices = std::move(vertices);
+    // Per-vertex data of another vertex count no longer describes these vertices.
+    if (m_colors.size() != m_vertices.size()) m_colors.clear();
+    if (m_uv.size() != m_vertices.size()) m_uv.clear();
+}
+
+namespace {
+template <class T>
+bool SetPerVertex(const Mesh& mesh, const char* what, std::vector<T>& dst, std::vector<T>& src) {
+    if (!src.empty() && src.size() != mesh.vertices().size()) {
+        Debug::LogError("Mesh " + mesh.GetName() + ": " + std::to_string(src.size()) + " " + what + " for " +
+                        std::to_string(mesh.vertices().size()) + " vertices; ignored");
+        return false;
+    }
+    dst = std::move(src);
+    return true;
+}
+}  // namespace
+
+bool Mesh::SetColors32(std::vector<Color32> colors) {
+    return SetPerVertex(*this, "colours", m_colors, colors);
+}
+
+bool Mesh::SetUVs(std::vector<Vector2> uv) {
+    return SetPerVertex(*this, "texture coordinates", m_uv, uv);
 }
 
 bool Mesh::SetTriangles(std::vector<int> triangles) {
@@ -41,6 +65,8 @@ bool Mesh::SetTriangles(std::vector<int> triangles) {
 void Mesh::Clear(bool /*keepVertexLayout*/) {
     m_vertices.clear();
     m_triangles.clear();
+    m_colors.clear();
+    m_uv.clear();
 }
 
 }  // namespace engine

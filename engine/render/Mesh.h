@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/math/Color.h"
 #include "engine/math/Vector.h"
 
 namespace engine {
@@ -18,6 +19,12 @@ public:
     const std::vector<int>& triangles() const { return m_triangles; }
     int vertexCount() const { return static_cast<int>(m_vertices.size()); }
     void SetVertices(std::vector<Vector3> vertices);
+    /// Per-vertex colours and first texture coordinates; empty, or one per vertex (what a real device
+    /// would upload). A list of another length is refused (logged) and the old one stays.
+    const std::vector<Color32>& colors32() const { return m_colors; }
+    bool SetColors32(std::vector<Color32> colors);
+    const std::vector<Vector2>& uv() const { return m_uv; }
+    bool SetUVs(std::vector<Vector2> uv);
     /// Indices, three per triangle. A count that is not a multiple of 3 or an index outside the vertices
     /// is refused (logged) and the triangles stay as they were.
     bool SetTriangles(std::vector<int> triangles);
@@ -33,6 +40,8 @@ private:
     void DestroyNow() override;
     std::vector<Vector3> m_vertices;
     std::vector<int> m_triangles;
+    std::vector<Color32> m_colors;
+    std::vector<Vector2> m_uv;
     bool m_dynamic = false;
 };
 

@@ -132,6 +132,10 @@ void RegisterRenderTypes(script::TypeRegistry& reg) {
         .Property<&Mesh::vertices, &Mesh::SetVertices>(kScript | kDebug)
         .Property<&Mesh::triangles, [](Mesh& m, std::vector<int> t) { m.SetTriangles(std::move(t)); }>(
             kScript | kDebug)
+        .Property<&Mesh::colors32, [](Mesh& m, std::vector<Color32> c) { m.SetColors32(std::move(c)); }>(
+            kScript | kDebug)
+        .Property<&Mesh::uv, [](Mesh& m, std::vector<Vector2> uv) { m.SetUVs(std::move(uv)); }>(kScript |
+                                                                                                kDebug)
         .Property<&Mesh::vertexCount>(kScript | kDebug)
         .Method<&Mesh::Clear>(Defaults(true))
         .Method<&Mesh::MarkDynamic>();

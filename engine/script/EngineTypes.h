@@ -21,7 +21,9 @@ void RegisterNavTypes(script::TypeRegistry& reg);        ///< engine/nav/nav_bin
 /// FingerDrag and FingerPinch, and the UIHitTest statics. Needs the core and maths types.
 void RegisterInputTypes(script::TypeRegistry& reg);
 /// engine/ui/ui_bind.cpp: RectTransform, Canvas, CanvasGroup, the widgets (Graphic, Image, Text, RichText,
-/// Selectable, Button, Slider) and their enumerations. Needs the core and asset types (Sprite).
+/// Selectable, Button, Slider, Toggle, the dropdowns, the input fields, ScrollRect, LayoutElement), the
+/// pointer event system and the layout helpers under their bare names. Needs the engine's types before it
+/// (Sprite, Camera, TextAnchor, Bounds).
 void RegisterUiTypes(script::TypeRegistry& reg);
 /// engine/audio/audio_bind.cpp: AudioSource (clip, volume, loop, playOnAwake, isPlaying, time, Play, Stop,
 /// PlayOneShot) and AudioListener (statics volume and pause). Needs the core and asset types (AudioClipInfo).

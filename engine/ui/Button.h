@@ -6,14 +6,15 @@
 
 namespace engine {
 
-/// Raises `onClick` when clicked while interactable. Headless, a click is injected with Click(); the pointer
-/// event system calls the same entry.
-class Button : public Selectable {
+/// Raises `onClick` when clicked while interactable: by a pointer click (the event system) or by Click().
+class Button : public Selectable, public IPointerClickHandler {
 public:
     Event<> onClick;
 
     /// Raises `onClick` when the button is interactable; answers whether it did.
     bool Click();
+    /// A left-button click.
+    void OnPointerClick(PointerEventData& e) override;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
 
@@ -49,6 +50,33 @@ void Canvas::SetScaleFactor(float factor) {
     m_scaleFactor = factor;
     FitToScreen();
     Notify(UIProperty::ScaleFactor);
+}
+
+Camera* Canvas::worldCamera() const {
+    return m_worldCamera.Get();
+}
+
+void Canvas::SetWorldCamera(Camera* camera) {
+    m_worldCamera = camera;
+}
+
+Camera* Canvas::eventCamera() const {
+    switch (m_renderMode) {
+        case RenderMode::ScreenSpaceOverlay:
+            return nullptr;
+        case RenderMode::ScreenSpaceCamera:
+            return worldCamera();
+        case RenderMode::WorldSpace:
+            return worldCamera() ? worldCamera() : Camera::main();
+    }
+    return nullptr;
+}
+
+Canvas* Canvas::rootCanvas() const {
+    Canvas* root = const_cast<Canvas*>(this);
+    for (Transform* t = transform()->parent(); t; t = t->parent())
+        if (Canvas* c = t->gameObject()->GetComponent<Canvas>()) root = c;
+    return root;
 }
 
 void Canvas::FitToScreen() {

@@ -2,9 +2,12 @@
 #pragma once
 
 #include "engine/core/Event.h"
+#include "engine/core/Object.h"
 #include "engine/ui/UIBehaviour.h"
 
 namespace engine {
+
+class Camera;
 
 enum class RenderMode : int32_t { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
@@ -22,6 +25,16 @@ public:
     /// Screen pixels per canvas unit; values of 0 or less are refused (kept). Default 1.
     float scaleFactor() const { return m_scaleFactor; }
     void SetScaleFactor(float factor);
+    /// The camera of a camera-mode or world-space canvas: pointer rays of a world-space canvas come from it
+    /// (Camera::main when unset). A camera-mode canvas is laid out on the screen like an overlay, so its
+    /// camera only names the event camera. Null by default.
+    Camera* worldCamera() const;
+    void SetWorldCamera(Camera* camera);
+    /// The camera pointer events on this canvas are seen through: null for an overlay canvas (and for a
+    /// camera-mode one without a camera), else the world camera or, for world space, Camera::main.
+    Camera* eventCamera() const;
+    /// The canvas at the top of this one's chain of nested canvases (itself when it is not nested).
+    Canvas* rootCanvas() const;
 
 protected:
     void Awake() override;
@@ -36,6 +49,7 @@ private:
     RenderMode m_renderMode = RenderMode::ScreenSpaceOverlay;
     int m_sortingOrder = 0;
     float m_scaleFactor = 1;
+    Ref<Camera> m_worldCamera;
 };
 
 }  // namespace engine

@@ -75,9 +75,13 @@ void RectTransform::ChangeLayout(F&& change, UIProperty property) {
     std::vector<RectTransform*> subtree;
     CollectSubtree(this, subtree);
     std::vector<Vector2> kept;
+    std::vector<Vector2> sizes;
     kept.reserve(subtree.size());
-    for (RectTransform* rt : subtree)
+    sizes.reserve(subtree.size());
+    for (RectTransform* rt : subtree) {
         kept.push_back(rt->anchoredPosition());
+        sizes.push_back(rt->size());
+    }
     change();
     // Parents first, so that each child reads its parent's new rectangle.
     for (size_t i = 0; i < subtree.size(); ++i) {
@@ -87,7 +91,20 @@ void RectTransform::ChangeLayout(F&& change, UIProperty property) {
         lp.y = ref.y + kept[i].y;
         subtree[i]->transform()->SetLocalPosition(lp);
     }
+    // Widgets hear of new sizes after every rectangle has its place, so what they read is consistent.
+    std::vector<Ref<RectTransform>> resized;
+    for (size_t i = 0; i < subtree.size(); ++i)
+        if (subtree[i]->size() != sizes[i]) resized.emplace_back(subtree[i]);
     onPropertyChanged.Raise(property);
+    std::vector<UIBehaviour*> widgets;
+    for (const Ref<RectTransform>& r : resized) {
+        RectTransform* rt = r.Get();
+        if (!rt) continue;
+        widgets.clear();
+        rt->gameObject()->GetComponents(widgets);
+        for (UIBehaviour* w : widgets)
+            w->OnRectTransformDimensionsChange();
+    }
 }
 
 void RectTransform::OnAttached() {

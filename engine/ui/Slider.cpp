@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/EventData.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RectTransformUtility.h"
 
 namespace engine {
 
@@ -75,6 +77,30 @@ void Slider::SetFillRect(RectTransform* rect) {
     m_fillRect = rect;
     UpdateFill();
     Notify(UIProperty::FillRect);
+}
+
+void Slider::OnPointerDown(PointerEventData& e) {
+    Selectable::OnPointerDown(e);
+    if (e.button == PointerButton::Left && IsInteractable()) UpdateDrag(e);
+}
+
+void Slider::OnDrag(PointerEventData& e) {
+    if (e.button == PointerButton::Left && IsInteractable()) UpdateDrag(e);
+}
+
+void Slider::OnInitializePotentialDrag(PointerEventData& e) {
+    e.useDragThreshold = false;  // a slider follows the finger from the first pixel
+}
+
+void Slider::UpdateDrag(const PointerEventData& e) {
+    const RectTransform* rt = rectTransform();
+    Vector2 local;
+    if (!rt || !RectTransformUtility::ScreenPointToLocalPointInRectangle(*rt, e.position,
+                                                                         e.pressEventCamera(), local))
+        return;
+    const Rect r = rt->rect();
+    if (r.width <= 0) return;
+    SetNormalizedValue((local.x - r.x) / r.width);
 }
 
 void Slider::UpdateFill() {

@@ -13,7 +13,8 @@ class RectTransform;
 /// `wholeNumbers` is set); `onValueChanged` is raised with the new value whenever it changes, whoever
 /// changed it, except through SetValueWithoutNotify. A fill rectangle, when set, stretches from the left
 /// edge to the value's fraction of its parent (its horizontal anchors are 0 and the normalised value).
-class Slider : public Selectable {
+/// The player sets it by pressing or dragging along its rectangle (left to right, minimum to maximum).
+class Slider : public Selectable, public IDragHandler, public IInitializePotentialDragHandler {
 public:
     Event<float> onValueChanged;
 
@@ -38,10 +39,15 @@ public:
     RectTransform* fillRect() const;
     void SetFillRect(RectTransform* rect);
 
+    void OnPointerDown(PointerEventData& e) override;
+    void OnDrag(PointerEventData& e) override;
+    void OnInitializePotentialDrag(PointerEventData& e) override;
+
 private:
     void Set(float v, bool notify);
     float Clamp(float v) const;
     void UpdateFill();
+    void UpdateDrag(const PointerEventData& e);
 
     float m_minValue = 0;
     float m_maxValue = 1;

@@ -39,6 +39,15 @@ enum class UIProperty : int32_t {
     RenderMode,
     SortingOrder,
     ScaleFactor,
+    Material,
+    IsOn,
+    Options,
+    Alignment,
+    LineSpacing,
+    TargetGraphic,
+    Layout,  ///< a layout element's sizes or a layout controller's settings
+    NormalizedPosition,
+    Wrap,
 };
 
 /// A UI behaviour. Every widget lives on an object with a RectTransform; one is added with the first
@@ -54,7 +63,10 @@ public:
     Canvas* canvas() const;
 
 protected:
+    friend class RectTransform;
     void Notify(UIProperty property) { onPropertyChanged.Raise(property); }
+    /// The size of the object's rectangle changed (its own values or its parent's size).
+    virtual void OnRectTransformDimensionsChange() {}
 
     void OnAttached() override;
     /// Derived widgets that override these call the base so that `Enabled` is announced.

@@ -4,7 +4,8 @@
 
 #include "engine/assets/Asset.h"
 #include "engine/core/GameObject.h"
-#include "engine/script/Bind.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/script/EngineTypes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -16,6 +17,8 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiScriptValues.h"
+#include "engine/ui/UiTypes.h"
 
 namespace engine {
 
@@ -55,6 +58,15 @@ void RegisterUiTypes(script::TypeRegistry& reg) {
         {"RenderMode", UIProperty::RenderMode},
         {"SortingOrder", UIProperty::SortingOrder},
         {"ScaleFactor", UIProperty::ScaleFactor},
+        {"Material", UIProperty::Material},
+        {"IsOn", UIProperty::IsOn},
+        {"Options", UIProperty::Options},
+        {"Alignment", UIProperty::Alignment},
+        {"LineSpacing", UIProperty::LineSpacing},
+        {"TargetGraphic", UIProperty::TargetGraphic},
+        {"Layout", UIProperty::Layout},
+        {"NormalizedPosition", UIProperty::NormalizedPosition},
+        {"Wrap", UIProperty::Wrap},
     };
     for (auto [name, value] : names)
         property.Value(name, value);
@@ -93,7 +105,10 @@ void RegisterUiTypes(script::TypeRegistry& reg) {
     Class<Canvas, UIBehaviour>(reg, "Canvas")
         .Property<&Canvas::renderMode, &Canvas::SetRenderMode>()
         .Property<&Canvas::sortingOrder, &Canvas::SetSortingOrder>()
-        .Property<&Canvas::scaleFactor, &Canvas::SetScaleFactor>();
+        .Property<&Canvas::scaleFactor, &Canvas::SetScaleFactor>()
+        .Property<&Canvas::worldCamera, &Canvas::SetWorldCamera>()
+        .Property<&Canvas::eventCamera>(kScript | kDebug)
+        .Property<&Canvas::rootCanvas>(kScript | kDebug);
 
     Class<CanvasGroup, UIBehaviour>(reg, "CanvasGroup")
         .Property<&CanvasGroup::alpha, &CanvasGroup::SetAlpha>()
@@ -103,7 +118,14 @@ void RegisterUiTypes(script::TypeRegistry& reg) {
 
     Class<Graphic, UIBehaviour>(reg, "Graphic")
         .Property<&Graphic::color, &Graphic::SetColor>()
-        .Property<&Graphic::raycastTarget, &Graphic::SetRaycastTarget>();
+        .Property<&Graphic::raycastTarget, &Graphic::SetRaycastTarget>()
+        .Property<&Graphic::material, &Graphic::SetMaterial>()
+        .Property<&Graphic::rebuildCount>(kScript | kDebug)
+        .Method<&Graphic::SetAllDirty>()
+        .Method<&Graphic::SetVerticesDirty>()
+        .Method<&Graphic::SetMaterialDirty>()
+        .Method<&Graphic::SetLayoutDirty>()
+        .Method<&Graphic::Rebuild>();
 
     Class<Image, Graphic>(reg, "Image")
         .Property<&Image::sprite, &Image::SetSprite>()
@@ -112,16 +134,42 @@ void RegisterUiTypes(script::TypeRegistry& reg) {
 
     Class<Text, Graphic>(reg, "Text")
         .Property<&Text::text, &Text::SetText>()
-        .Property<&Text::fontSize, &Text::SetFontSize>();
+        .Property<&Text::fontSize, &Text::SetFontSize>()
+        .Property<&Text::alignment, &Text::SetAlignment>()
+        .Property<&Text::lineSpacing, &Text::SetLineSpacing>()
+        .Property<&Text::wrap, &Text::SetWrap>()
+        .Property<&Text::preferredWidth>(kScript | kDebug)
+        .Property<&Text::preferredHeight>(kScript | kDebug);
 
     Class<RichText, Graphic>(reg, "RichText")
         .Property<&RichText::text, &RichText::SetText>()
         .Property<&RichText::fontSize, &RichText::SetFontSize>()
         .Property<&RichText::richText, &RichText::SetRichText>()
-        .Method<&RichText::GetParsedText>();
+        .Property<&RichText::alignment, &RichText::SetAlignment>()
+        .Property<&RichText::enableWordWrapping, &RichText::SetEnableWordWrapping>()
+        .Property<&RichText::preferredWidth>(kScript | kDebug)
+        .Property<&RichText::preferredHeight>(kScript | kDebug)
+        .Property<[](const RichText& t) { return t.textInfo().characterCount; }>("characterCount",
+                                                                                 kScript | kDebug)
+        .Property<[](const RichText& t) { return t.textInfo().linkInfo; }>("linkInfo", kScript | kDebug)
+        .Method<&RichText::GetParsedText>()
+        .Method<&RichText::ForceMeshUpdate>()
+        .Method<[](RichText& t, Vector2 screen, Camera* camera) {
+            return t.FindIntersectingLink(screen, camera);
+        }>("FindIntersectingLink");
+    Class<RichLinkInfo>(reg, "RichLinkInfo")
+        .Constructor<[] { return RichLinkInfo{}; }>()
+        .Field<&RichLinkInfo::linkId>(kScript | kDebug)
+        .Field<&RichLinkInfo::linkTextfirstCharacterIndex>(kScript | kDebug)
+        .Field<&RichLinkInfo::linkTextLength>(kScript | kDebug)
+        .Method<&RichLinkInfo::GetLinkID>();
 
     Class<Selectable, UIBehaviour>(reg, "Selectable")
         .Property<&Selectable::interactable, &Selectable::SetInteractable>()
+        .Property<&Selectable::targetGraphic, &Selectable::SetTargetGraphic>()
+        .Property<&Selectable::isPointerInside>(kScript | kDebug)
+        .Property<&Selectable::isPointerDown>(kScript | kDebug)
+        .Property<&Selectable::hasSelection>(kScript | kDebug)
         .Method<&Selectable::IsInteractable>();
 
     Class<Button, Selectable>(reg, "Button").Event<&Button::onClick>().Method<&Button::Click>();
@@ -135,6 +183,9 @@ void RegisterUiTypes(script::TypeRegistry& reg) {
         .Property<&Slider::fillRect, &Slider::SetFillRect>()
         .Method<&Slider::SetValueWithoutNotify>()
         .Event<&Slider::onValueChanged>();
+
+    RegisterUiWidgetTypes(reg);
+    RegisterUiEventTypes(reg);
 }
 
 }  // namespace engine

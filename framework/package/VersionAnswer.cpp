@@ -1,8 +1,8 @@
 #include "framework/package/VersionAnswer.h"
 
-#include <cctype>
 #include <nlohmann/json.hpp>
 
+#include "engine/platform/Application.h"
 #include "framework/package/GameLauncher.h"
 
 namespace Vorlin::Package {
@@ -28,7 +28,7 @@ VersionAnswer VersionAnswer::Parse(std::string_view body, std::string_view appSt
                 answer.updateUrl = it->type_name();  // a nested value may be too deep to print
             else
                 answer.updateUrl = it->dump();
-            answer.updateUrlOpens = it->is_string() && IsWebAddress(answer.updateUrl);
+            answer.updateUrlOpens = it->is_string() && engine::Application::IsWebAddress(answer.updateUrl);
         }
     }
     if (auto it = doc.find("enablePreview"); it != doc.end()) {
@@ -36,21 +36,6 @@ VersionAnswer VersionAnswer::Parse(std::string_view body, std::string_view appSt
         answer.previewNotBoolean = !it->is_boolean();
     }
     return answer;
-}
-
-bool VersionAnswer::IsWebAddress(std::string_view url) {
-    auto starts = [&url](std::string_view scheme) {
-        if (url.size() <= scheme.size()) return false;
-        for (std::size_t i = 0; i < scheme.size(); ++i)
-            if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
-        return true;
-    };
-    const std::size_t hostStart = starts("https://") ? 8 : starts("http://") ? 7 : 0;
-    if (hostStart == 0) return false;
-    for (unsigned char c : url)
-        if (c <= 0x20 || c == 0x7f) return false;
-    const char first = url[hostStart];
-    return first != '/' && first != '?' && first != '#';
 }
 
 }  // namespace Vorlin::Package

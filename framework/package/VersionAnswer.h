@@ -30,10 +30,6 @@ struct VersionAnswer {
 
     /// `appStore` is the build's channel (PackageConfig::AppStore). Never throws.
     static VersionAnswer Parse(std::string_view body, std::string_view appStore);
-
-    /// An absolute http or https address with a host and no blanks or control characters. Anything else a
-    /// server sends (a scheme of its choice, a bare word) would make the platform open whatever it names.
-    static bool IsWebAddress(std::string_view url);
 };
 
 }  // namespace Vorlin::Package

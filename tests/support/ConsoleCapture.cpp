@@ -62,6 +62,14 @@ std::vector<std::string> ConsoleCapture::Texts(engine::LogType type) const {
     return out;
 }
 
+std::vector<std::string> ConsoleCapture::Problems() const {
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> out;
+    for (const Line& l : m_lines)
+        if (l.type != engine::LogType::Log) out.push_back(l.text);
+    return out;
+}
+
 int ConsoleCapture::Count(std::string_view part) const {
     std::lock_guard lock(m_mutex);
     int n = 0;

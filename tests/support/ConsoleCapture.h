@@ -27,6 +27,8 @@ public:
     std::vector<Line> lines() const;
     /// The texts of the lines of one type, in order.
     std::vector<std::string> Texts(engine::LogType type) const;
+    /// The texts of the warnings, errors and exceptions, in order.
+    std::vector<std::string> Problems() const;
     /// Lines whose text contains `part`; of one type only.
     int Count(std::string_view part) const;
     int Count(engine::LogType type, std::string_view part) const;

@@ -72,6 +72,8 @@ struct IsScriptValue<Quaternion> : std::true_type {};
 template <>
 struct IsScriptValue<Color> : std::true_type {};
 template <>
+struct IsScriptValue<Color32> : std::true_type {};
+template <>
 struct IsScriptValue<Rect> : std::true_type {};
 template <>
 struct IsScriptValue<Matrix4x4> : std::true_type {};

@@ -19,13 +19,8 @@ struct InputFixture : ::testing::Test {
     engine::InputSystem* in = engine::InputSystem::Get();
     vtest::ConsoleCapture console;
 
-    /// The texts of the warnings and errors so far.
-    std::vector<std::string> Problems() const {
-        std::vector<std::string> out;
-        for (const auto& l : console.lines())
-            if (l.type != engine::LogType::Log) out.push_back(l.text);
-        return out;
-    }
+    std::vector<std::string> Problems() const { return console.Problems(); }
+    /// A warning, error or exception containing `part`.
     bool Logged(std::string_view part) const {
         for (const std::string& l : Problems())
             if (l.find(part) != std::string::npos) return true;

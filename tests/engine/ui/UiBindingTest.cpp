@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Player.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Screen.h"
 #include "engine/script/EngineTypes.h"
 #include "engine/script/ScriptState.h"
 #include "engine/script/TypeRegistry.h"
@@ -110,6 +111,59 @@ TEST_F(UiBinding, TemplatesSetLayoutFields) {
     loose.SetAnchoredPosition({3, 4});
     loose.SetPivot({0, 0});
     EXPECT_EQ(loose.anchoredPosition(), Vector2(3, 4));
+}
+
+}  // namespace
+
+namespace {
+
+// Templates build a small panel of the new widgets; a script drives them and the pointer helpers.
+TEST_F(UiBinding, ScriptsDriveTogglesDropdownsFieldsAndPointerHelpers) {
+    Screen::SetResolution(1920, 1080);
+    const char* json = R"({"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "GraphicRaycaster"}],
+        "children": [
+          {"name": "Toggle", "components": [{"type": "RectTransform", "sizeDelta": [100, 100]},
+                                            {"type": "Image"}, {"type": "Toggle"}]},
+          {"name": "Choice", "components": [{"type": "Dropdown",
+                                             "options": [{"text": "Easy"}, {"text": "Hard"}]}]},
+          {"name": "Name", "components": [{"type": "InputField", "characterLimit": 4},
+                                          {"type": "LayoutElement", "preferredWidth": 80}]}]})";
+    std::string err;
+    auto t = ObjectTemplate::Parse("Panel.prefab", json, reg, err);
+    ASSERT_NE(t, nullptr) << err;
+    lua->SetGlobal("panel", Instantiate(*t));
+    EXPECT_EQ(Run(R"(
+        local toggle = panel.transform:Find("Toggle").gameObject:GetComponent(Toggle)
+        local seen = {}
+        toggle.onValueChanged:Add(function(on) seen[#seen + 1] = tostring(on) end)
+        toggle.isOn = true
+        toggle.isOn = true
+        toggle:SetIsOnWithoutNotify(false)
+        local fail = function() error("handler failed") end
+        toggle.onValueChanged:Add(fail)
+        local ok, why = pcall(function() toggle.isOn = true end)  -- the script's own call hears the error
+        toggle.onValueChanged:Remove(fail)
+        toggle:SetIsOnWithoutNotify(false)
+        seen[#seen] = nil
+        if ok or not tostring(why):find("handler failed") then return "error lost" end
+        local choice = panel.transform:Find("Choice").gameObject:GetComponent(Dropdown)
+        choice:AddOptions({"Nightmare"})
+        choice.onValueChanged:Add(function(v) seen[#seen + 1] = v end)
+        choice.value = 9
+        local name = panel.transform:Find("Name").gameObject:GetComponent(InputField)
+        name.onValueChanged:Add(function(s) seen[#seen + 1] = s end)
+        name.text = "Vorlin"
+        local e = PointerEventData(0)
+        e.position = Vector2(960, 540)
+        local hits = EventSystem.RaycastAll(e)
+        local handler = ExecuteEvents.GetEventHandler(hits[1].gameObject, EventTriggerType.PointerClick)
+        local inside, local_ = RectTransformUtility.ScreenPointToLocalPointInRectangle(
+            toggle.rectTransform, Vector2(1000, 560), nil)
+        return table.concat(seen, ",") .. "|" .. #choice.options .. "|" .. #hits .. "|" .. handler.name
+            .. "|" .. tostring(inside) .. " " .. local_.x .. " " .. local_.y
+            .. "|" .. LayoutUtility.GetPreferredWidth(name.rectTransform)
+    )"),
+              "true,2,Vorl|3|1|Toggle|true 40.0 20.0|80.0");
 }
 
 }  // namespace

@@ -1,0 +1,17 @@
+// Script registration of the client's own widgets and text effects (namespace widgets, bare script names).
+#pragma once
+
+namespace engine::script {
+class TypeRegistry;
+}
+
+namespace widgets {
+
+/// Every type of the ui layer. Needs the engine's types and the UI types (engine::RegisterUiTypes).
+void RegisterWidgetTypes(engine::script::TypeRegistry& reg);
+
+/// Gradient, VerticalGradient, Font_Manager, TextGradient, GradientColorData, RainbowText, TextLinkHandler
+/// (ui/effects/effects_bind.cpp).
+void RegisterTextEffectTypes(engine::script::TypeRegistry& reg);
+
+}  // namespace widgets

@@ -1,0 +1,10 @@
+// The ui layer's registration list.
+#include "ui/WidgetTypes.h"
+
+namespace widgets {
+
+void RegisterWidgetTypes(engine::script::TypeRegistry& reg) {
+    RegisterTextEffectTypes(reg);
+}
+
+}  // namespace widgets
