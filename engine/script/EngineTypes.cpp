@@ -14,6 +14,7 @@ void RegisterEngineTypes(script::TypeRegistry& reg) {
     RegisterNavTypes(reg);
     RegisterInputTypes(reg);
     RegisterUiTypes(reg);
+    RegisterImGuiTypes(reg);
     RegisterAudioTypes(reg);
 }
 

@@ -25,6 +25,9 @@ void RegisterInputTypes(script::TypeRegistry& reg);
 /// pointer event system and the layout helpers under their bare names. Needs the engine's types before it
 /// (Sprite, Camera, TextAnchor, Bounds).
 void RegisterUiTypes(script::TypeRegistry& reg);
+/// engine/ui/imgui_bind.cpp: GUIStyle (a value: name, fontSize) and the immediate-mode GUI functions
+/// (GUI.Label, GUI.Button, ...). Needs the maths types.
+void RegisterImGuiTypes(script::TypeRegistry& reg);
 /// engine/audio/audio_bind.cpp: AudioSource (clip, volume, loop, playOnAwake, isPlaying, time, Play, Stop,
 /// PlayOneShot) and AudioListener (statics volume and pause). Needs the core and asset types (AudioClipInfo).
 void RegisterAudioTypes(script::TypeRegistry& reg);

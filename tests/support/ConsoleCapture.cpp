@@ -86,6 +86,14 @@ int ConsoleCapture::Count(engine::LogType type, std::string_view part) const {
     return n;
 }
 
+int ConsoleCapture::CountProblems(std::string_view part) const {
+    std::lock_guard lock(m_mutex);
+    int n = 0;
+    for (const Line& l : m_lines)
+        n += l.type != engine::LogType::Log && l.text.find(part) != std::string::npos;
+    return n;
+}
+
 int ConsoleCapture::Errors() const {
     std::lock_guard lock(m_mutex);
     int n = 0;

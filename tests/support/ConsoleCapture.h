@@ -32,6 +32,8 @@ public:
     /// Lines whose text contains `part`; of one type only.
     int Count(std::string_view part) const;
     int Count(engine::LogType type, std::string_view part) const;
+    /// Warnings, errors and exceptions whose text contains `part`.
+    int CountProblems(std::string_view part) const;
     bool Has(std::string_view part) const { return Count(part) > 0; }
     /// Lines of type Error or Exception.
     int Errors() const;

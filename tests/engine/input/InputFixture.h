@@ -21,11 +21,7 @@ struct InputFixture : ::testing::Test {
 
     std::vector<std::string> Problems() const { return console.Problems(); }
     /// A warning, error or exception containing `part`.
-    bool Logged(std::string_view part) const {
-        for (const std::string& l : Problems())
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool Logged(std::string_view part) const { return console.CountProblems(part) > 0; }
 };
 
 }  // namespace inputtest

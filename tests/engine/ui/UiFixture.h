@@ -88,11 +88,7 @@ struct UiFixture : ::testing::Test {
         return all;
     }
     /// A warning, error or exception containing `part`.
-    bool Logged(std::string_view part) const {
-        for (const std::string& l : console.Problems())
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
+    bool Logged(std::string_view part) const { return console.CountProblems(part) > 0; }
 };
 
 }  // namespace uitest
