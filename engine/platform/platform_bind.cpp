@@ -27,6 +27,7 @@ void RegisterPlatformTypes(script::TypeRegistry& reg) {
         .StaticProperty<&Application::PersistentDataPath>("persistentDataPath")
         .StaticProperty<&Application::ReadOnlyDataPath>("readOnlyDataPath")
         .StaticProperty<&Application::platform>()
+        .StaticProperty<&Application::identifier>()
         .StaticProperty<&Application::version>()
         .StaticProperty<&Application::internetReachability>()
         .StaticProperty<&Application::DeviceUniqueIdentifier>("deviceUniqueIdentifier")

@@ -20,9 +20,12 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/ProtectedPreferences.h"
+#include "engine/script/EngineTypes.h"
+#include "engine/script/TypeRegistry.h"
 #include "sdk/AppService.h"
 #include "sdk/MainThreadQueue.h"
 #include "sdk/NativeCallbacks.h"
+#include "sdk/SdkTypes.h"
 #include "support/ConsoleCapture.h"
 #include "support/TempDir.h"
 
@@ -30,6 +33,15 @@ namespace sdktest {
 
 /// Every console line while it lives, from any thread.
 using ConsoleRecorder = vtest::ConsoleCapture;
+
+/// The engine's and the SDK's script types, for a test's script environments (it must outlive them).
+struct SdkRegistry {
+    SdkRegistry() {
+        engine::RegisterEngineTypes(reg);
+        Sdk::RegisterSdkTypes(reg);
+    }
+    engine::script::TypeRegistry reg;
+};
 
 /// One answer of a bridge operation.
 struct Answer {
