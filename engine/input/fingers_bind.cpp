@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/FingerSelectable.h"
 #include "engine/input/InputScriptValues.h"
-#include "engine/input/InputTypes.h"
+#include "engine/script/EngineTypes.h"
 
 namespace engine {
 
@@ -12,13 +12,13 @@ void RegisterFingerTypes(script::TypeRegistry& reg) {
     using namespace script;
 
     Class<Finger>(reg, "Finger")
-        .Field<&Finger::index>("index")
-        .Field<&Finger::screenPosition>("screenPosition")
-        .Field<&Finger::lastScreenPosition>("lastScreenPosition")
-        .Field<&Finger::startScreenPosition>("startScreenPosition")
-        .Field<&Finger::startedOverGui>("startedOverGui")
-        .Field<&Finger::up>("up")
-        .Field<&Finger::age>("age");
+        .Field<&Finger::index>()
+        .Field<&Finger::screenPosition>()
+        .Field<&Finger::lastScreenPosition>()
+        .Field<&Finger::startScreenPosition>()
+        .Field<&Finger::startedOverGui>()
+        .Field<&Finger::up>()
+        .Field<&Finger::age>();
     Static(reg, "Fingers")
         .StaticMethod<[] {
             const Fingers* f = Fingers::Get();
@@ -30,26 +30,26 @@ void RegisterFingerTypes(script::TypeRegistry& reg) {
             "GetLastScreenCenter");
 
     Class<FingerSelectable, Behaviour>(reg, "FingerSelectable")
-        .Property<&FingerSelectable::isSelected>("isSelected", kScript | kDebug)
-        .Method<&FingerSelectable::Select>("Select")
-        .Method<&FingerSelectable::Deselect>("Deselect");
+        .Property<&FingerSelectable::isSelected>(kScript | kDebug)
+        .Method<&FingerSelectable::Select>()
+        .Method<&FingerSelectable::Deselect>();
 
     Enum<FingerFilter::FilterType>(reg, "FingerFilter.FilterType")
         .Value("AllFingers", FingerFilter::FilterType::AllFingers)
         .Value("ManuallyAddedFingers", FingerFilter::FilterType::ManuallyAddedFingers);
     Class<FingerFilter>(reg, "FingerFilter")
         .Constructor<[] { return FingerFilter{}; }>()
-        .Field<&FingerFilter::filter>("filter")
-        .Field<&FingerFilter::ignoreStartedOverGui>("ignoreStartedOverGui")
-        .Field<&FingerFilter::requiredSelectable>("requiredSelectable");
+        .Field<&FingerFilter::filter>()
+        .Field<&FingerFilter::ignoreStartedOverGui>()
+        .Field<&FingerFilter::requiredSelectable>();
 
     Enum<ScreenDepth::ConversionType>(reg, "ScreenDepth.ConversionType")
         .Value("DepthIntercept", ScreenDepth::ConversionType::DepthIntercept);
     Class<ScreenDepth>(reg, "ScreenDepth")
         .Constructor<[] { return ScreenDepth{}; }>()
-        .Field<&ScreenDepth::conversion>("conversion")
-        .Field<&ScreenDepth::camera>("camera")
-        .Field<&ScreenDepth::distance>("distance");
+        .Field<&ScreenDepth::conversion>()
+        .Field<&ScreenDepth::camera>()
+        .Field<&ScreenDepth::distance>();
 }
 
 }  // namespace engine

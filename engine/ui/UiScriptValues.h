@@ -2,12 +2,12 @@
 // files that bind them, so every binding agrees on their kind.
 #pragma once
 
+#include "engine/core/GameObject.h"
 #include "engine/script/Bind.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/EventData.h"
-#include "engine/core/GameObject.h"
-#include "engine/ui/RecyclingGrid.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/RecyclingGrid.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/VertexHelper.h"
 
@@ -30,14 +30,14 @@ namespace engine {
 /// game's own sets).
 template <class P>
 void ListParamFields(script::Class<P>& c) {
-    c.template Field<&P::content>("content")
-        .template Field<&P::viewport>("viewport")
-        .template Field<&P::itemPrefab>("itemPrefab")
-        .template Field<&P::horizontal>("horizontal")
-        .template Field<&P::spacing>("spacing")
-        .template Field<&P::paddingStart>("paddingStart")
-        .template Field<&P::paddingEnd>("paddingEnd")
-        .template Field<&P::defaultItemSize>("defaultItemSize");
+    c.template Field<&P::content>()
+        .template Field<&P::viewport>()
+        .template Field<&P::itemPrefab>()
+        .template Field<&P::horizontal>()
+        .template Field<&P::spacing>()
+        .template Field<&P::paddingStart>()
+        .template Field<&P::paddingEnd>()
+        .template Field<&P::defaultItemSize>();
 }
 
 }  // namespace engine

@@ -4,7 +4,6 @@
 #include <functional>
 
 #include "engine/core/Event.h"
-#include "engine/script/LuaRef.h"
 #include "framework/mvvm/ComponentWatcher.h"
 #include "ui/lists/CenterScrollView.h"
 
@@ -25,8 +24,6 @@ class CenterScrollViewActionWatcher : public Vorlin::MVVM::Watcher::ComponentWat
 public:
     static constexpr const char* kTypeName = "Pelk.CenterScrollViewActionWatcher";
     std::function<void(int)> Callback;
-    /// The script function last given as Callback, so scripts read back what they set.
-    engine::script::LuaRef scriptCallback;
 
 protected:
     /// Listens to the Target from the watcher's creation on (none without a Target).

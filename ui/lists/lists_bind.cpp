@@ -47,49 +47,41 @@ void RegisterListTypes(engine::script::TypeRegistry& reg) {
     using Vorlin::OptimizedScrollView;
 
     auto list = Class<OptimizedScrollView, engine::RecyclingList>(reg, OptimizedScrollView::kTypeName);
-    list.Field<&OptimizedScrollView::Parameters>("Parameters");
+    list.Field<&OptimizedScrollView::Parameters>();
     ScriptDataSourceProperty(list);
 
     auto grid = Class<GridScrollView, engine::RecyclingGrid>(reg, GridScrollView::kTypeName);
-    grid.Field<&GridScrollView::Parameters>("Parameters");
+    grid.Field<&GridScrollView::Parameters>();
     ScriptDataSourceProperty(grid);
 
     auto params = Class<Pelk::MyParams>(reg, "Pelk.MyParams");
     params.Constructor<[] { return Pelk::MyParams{}; }>();
     engine::ListParamFields(params);
-    params.Field<&Pelk::MyParams::selectedAlpha>("selectedAlpha")
-        .Field<&Pelk::MyParams::nonSelectedAlpha>("nonSelectedAlpha");
+    params.Field<&Pelk::MyParams::selectedAlpha>().Field<&Pelk::MyParams::nonSelectedAlpha>();
 
     auto center = Class<CenterScrollView, engine::RecyclingList>(reg, CenterScrollView::kTypeName);
-    center.Field<&CenterScrollView::Parameters>("Parameters")
-        .Field<&CenterScrollView::selectedValue>("selectedValue")
-        .Event<&CenterScrollView::OnSelect>("OnSelect");
+    center.Field<&CenterScrollView::Parameters>()
+        .Field<&CenterScrollView::selectedValue>()
+        .Event<&CenterScrollView::OnSelect>();
     ScriptDataSourceProperty(center);
 
     using Pelk::CenterScrollViewActionWatcher;
     using Pelk::CenterScrollViewValueWatcher;
     Class<CenterScrollViewValueWatcher, Vorlin::MVVM::ViewWatcher>(reg,
                                                                    CenterScrollViewValueWatcher::kTypeName)
-        .Field<&CenterScrollViewValueWatcher::Target>("Target")
-        .Method<&CenterScrollViewValueWatcher::OnValueChanged>("OnValueChanged");
+        .Field<&CenterScrollViewValueWatcher::Target>()
+        .Method<&CenterScrollViewValueWatcher::OnValueChanged>();
     Class<CenterScrollViewActionWatcher, Vorlin::MVVM::ViewWatcher>(reg,
                                                                     CenterScrollViewActionWatcher::kTypeName)
-        .Field<&CenterScrollViewActionWatcher::Target>("Target")
-        .Property<[](const CenterScrollViewActionWatcher& w) { return LuaFunction(w.scriptCallback); },
-                  [](CenterScrollViewActionWatcher& w, LuaFunction fn) {
-                      w.scriptCallback = fn;
-                      if (fn.IsNil())
-                          w.Callback = nullptr;
-                      else
-                          w.Callback = [fn](int index) { Call<void>(fn, index); };
-                  }>("Callback", kScript | kDebug);
+        .Field<&CenterScrollViewActionWatcher::Target>()
+        .Field<&CenterScrollViewActionWatcher::Callback>(kScript | kDebug);
 
     using Vorlin::ScrollToChild;
     Class<ScrollToChild, engine::Behaviour>(reg, ScrollToChild::kTypeName)
-        .Field<&ScrollToChild::ScrollArea>("ScrollArea")
-        .Field<&ScrollToChild::Duration>("Duration")
-        .Property<&ScrollToChild::Child, &ScrollToChild::SetChild>("Child", kScript | kDebug)
-        .Method<&ScrollToChild::ScrollToCenter>("ScrollToCenter");
+        .Field<&ScrollToChild::ScrollArea>()
+        .Field<&ScrollToChild::Duration>()
+        .Property<&ScrollToChild::Child, &ScrollToChild::SetChild>(kScript | kDebug)
+        .Method<&ScrollToChild::ScrollToCenter>();
 }
 
 }  // namespace widgets

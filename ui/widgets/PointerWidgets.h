@@ -8,7 +8,6 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "engine/physics/LayerMask.h"
-#include "engine/script/LuaRef.h"
 #include "engine/ui/EventHandlers.h"
 
 namespace engine {
@@ -34,7 +33,6 @@ public:
     engine::Ref<engine::RectTransform> TextureTransform;
     engine::LayerMask HitLayers;
     std::function<void(engine::Transform*)> OnClick;
-    engine::script::LuaRef scriptOnClick;  // what a script set as OnClick
 
     void OnPointerClick(engine::PointerEventData& e) override;
 };

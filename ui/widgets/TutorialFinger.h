@@ -7,7 +7,6 @@
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
-#include "engine/script/LuaRef.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
@@ -31,7 +30,6 @@ public:
     /// The pointer graphic.
     engine::Ref<engine::Transform> Finger;
     std::function<void()> OnClick;
-    engine::script::LuaRef scriptOnClick;  // what a script set as OnClick
 
     /// Points at the active object found by name or slash path; an empty path, a missing object or one
     /// without a UI rectangle is an Error line and changes nothing.

@@ -22,41 +22,41 @@ void RegisterFollowTypes(engine::script::TypeRegistry& reg) {
     using Vorlin::MVVM::ViewWatcher;
 
     Class<UIFollowTarget, engine::Behaviour>(reg, UIFollowTarget::kTypeName)
-        .Field<&UIFollowTarget::target>("target")
-        .Field<&UIFollowTarget::adjustPos>("adjustPos")
-        .Field<&UIFollowTarget::adjustModelPos>("adjustModelPos")
-        .Field<&UIFollowTarget::canvasValue>("canvasValue")
-        .Field<&UIFollowTarget::limitInScreen>("limitInScreen")
-        .Field<&UIFollowTarget::cameraPath>("cameraPath")
-        .Field<&UIFollowTarget::mainCameraValue>("mainCameraValue")
-        .Field<&UIFollowTarget::rectValue>("rectValue", kScript | kDebug)
-        .Property<&UIFollowTarget::canvas>("canvas", kScript | kDebug)
-        .Property<&UIFollowTarget::mainCamera>("mainCamera", kScript | kDebug);
+        .Field<&UIFollowTarget::target>()
+        .Field<&UIFollowTarget::adjustPos>()
+        .Field<&UIFollowTarget::adjustModelPos>()
+        .Field<&UIFollowTarget::canvasValue>()
+        .Field<&UIFollowTarget::limitInScreen>()
+        .Field<&UIFollowTarget::cameraPath>()
+        .Field<&UIFollowTarget::mainCameraValue>()
+        .Field<&UIFollowTarget::rectValue>(kScript | kDebug)
+        .Property<&UIFollowTarget::canvas>(kScript | kDebug)
+        .Property<&UIFollowTarget::mainCamera>(kScript | kDebug);
     Class<UIFollowVector, engine::Behaviour>(reg, UIFollowVector::kTypeName)
         .Property<[](const UIFollowVector& f) { return f.target; },
                   [](UIFollowVector& f, std::optional<engine::Vector3> v) { f.target = v; }>("target",
                                                                                              kScript | kDebug)
-        .Field<&UIFollowVector::canvasValue>("canvasValue", kScript | kDebug)
-        .Field<&UIFollowVector::mainCameraValue>("mainCameraValue", kScript | kDebug)
-        .Field<&UIFollowVector::rectValue>("rectValue", kScript | kDebug);
+        .Field<&UIFollowVector::canvasValue>(kScript | kDebug)
+        .Field<&UIFollowVector::mainCameraValue>(kScript | kDebug)
+        .Field<&UIFollowVector::rectValue>(kScript | kDebug);
     Class<TransformFollower, engine::Behaviour>(reg, TransformFollower::kTypeName)
-        .Field<&TransformFollower::TargetTransform>("TargetTransform")
-        .Field<&TransformFollower::localPosition>("localPosition")
-        .Field<&TransformFollower::localEulerAngles>("localEulerAngles")
-        .Field<&TransformFollower::localScale>("localScale");
+        .Field<&TransformFollower::TargetTransform>()
+        .Field<&TransformFollower::localPosition>()
+        .Field<&TransformFollower::localEulerAngles>()
+        .Field<&TransformFollower::localScale>();
     Class<LookForward, engine::Behaviour>(reg, LookForward::kTypeName)
-        .Field<&LookForward::target>("target")
-        .Field<&LookForward::forward>("forward");
+        .Field<&LookForward::target>()
+        .Field<&LookForward::forward>();
 
     Class<UIFollowTargetWatcher, ViewWatcher>(reg, UIFollowTargetWatcher::kTypeName)
-        .Field<&UIFollowTargetWatcher::Target>("Target")
-        .Method<&UIFollowTargetWatcher::OnValueChanged>("OnValueChanged");
+        .Field<&UIFollowTargetWatcher::Target>()
+        .Method<&UIFollowTargetWatcher::OnValueChanged>();
     Class<UIFollowVectorWatcher, ViewWatcher>(reg, UIFollowVectorWatcher::kTypeName)
-        .Field<&UIFollowVectorWatcher::Target>("Target")
-        .Method<&UIFollowVectorWatcher::OnValueChanged>("OnValueChanged");
+        .Field<&UIFollowVectorWatcher::Target>()
+        .Method<&UIFollowVectorWatcher::OnValueChanged>();
     Class<LookForwardWatcher, ViewWatcher>(reg, LookForwardWatcher::kTypeName)
-        .Field<&LookForwardWatcher::Target>("Target")
-        .Method<&LookForwardWatcher::OnValueChanged>("OnValueChanged");
+        .Field<&LookForwardWatcher::Target>()
+        .Method<&LookForwardWatcher::OnValueChanged>();
 }
 
 }  // namespace widgets

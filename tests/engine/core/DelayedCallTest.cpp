@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Debug.h"
 #include "engine/core/DelayedCall.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Player.h"
 #include "engine/core/Time.h"
+#include "support/ConsoleCapture.h"
 
 using namespace engine;
 
@@ -41,13 +41,9 @@ struct DelayedCallTest : ::testing::Test {
     GameObject* go = GameObject::Create("Host");
     Caller* caller = go->AddComponent<Caller>();
     std::vector<std::string> log;
-    std::vector<std::string> lines;
-    int listener = Debug::AddListener([this](LogType type, std::string_view text) {
-        if (type != LogType::Log) lines.emplace_back(text);
-    });
+    vtest::ConsoleCapture console;
 
     DelayedCallTest() { caller->log = &log; }
-    ~DelayedCallTest() override { Debug::RemoveListener(listener); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
             player.Step(0.1f);
@@ -103,10 +99,11 @@ TEST_F(DelayedCallTest, UnknownMethodsErrorsAndDestroyedBehaviours) {
     caller->Invoke("Throw", 0);
     caller->Invoke("Ping", 0);
     Frames(1);
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_NE(lines[0].find("not a number"), std::string::npos);
-    EXPECT_NE(lines[1].find("has no method \"Missing\""), std::string::npos);
-    EXPECT_NE(lines[2].find("boom"), std::string::npos);
+    const std::vector<std::string> problems = console.Problems();
+    ASSERT_EQ(problems.size(), 3u);
+    EXPECT_NE(problems[0].find("not a number"), std::string::npos);
+    EXPECT_NE(problems[1].find("has no method \"Missing\""), std::string::npos);
+    EXPECT_NE(problems[2].find("boom"), std::string::npos);
     EXPECT_EQ(log.size(), 1u);
 
     caller->Invoke("Ping", 0.05f);

@@ -15,7 +15,6 @@
 #include "engine/ui/RecyclingList.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiFixture.h"
-#include "engine/ui/UiTypes.h"
 
 using namespace engine;
 
@@ -61,8 +60,7 @@ struct RecyclingListTest : uitest::UiFixture {
     LoggingList* list = nullptr;
 
     RecyclingListTest() {
-        RegisterEngineTypes(reg);
-        RegisterUiTypes(reg);
+        RegisterEngineTypes(reg);  // the UI's types with them
         reg.InstallComponentFactory();
         list = scene.Make<LoggingList>(*this);
     }
@@ -167,13 +165,13 @@ TEST_F(RecyclingListTest, BadCountsAndDestroyedViews) {
     EXPECT_EQ(list->GetItemsCount(), 0);
     list->ResetItems(RecyclingList::kMaxItems + 1);
     EXPECT_EQ(list->GetItemsCount(), RecyclingList::kMaxItems);
-    EXPECT_TRUE(Logged("is negative"));
-    EXPECT_TRUE(Logged("is above"));
+    EXPECT_EQ(console.CountProblems("is negative"), 1);
+    EXPECT_EQ(console.CountProblems("is above"), 1);
     list->ResetItems(5);
     Log();
     Object::Destroy(list->visibleHolders()[0]->root()->gameObject());
     Step(2);
-    EXPECT_TRUE(Logged("was destroyed"));
+    EXPECT_EQ(console.CountProblems("was destroyed"), 1);
     EXPECT_EQ(VisibleItems(*list), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(Log(), "unbind 0>-1, bind 0");
 }

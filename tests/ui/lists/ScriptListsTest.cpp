@@ -72,10 +72,7 @@ TEST_F(ScriptLists, RowsBoundBeforeTheDataSourceStayEmptyAndAreNeverRemoved) {
     lua->SetGlobal("list", list);
     list->ResetItems(5);
     Step();
-    int errors = 0;
-    for (const std::string& l : lines)
-        errors += l.find("bound before DataSource is set") != std::string::npos;
-    EXPECT_EQ(errors, 3);  // one line per row
+    EXPECT_EQ(console.CountProblems("bound before DataSource is set"), 3);  // one line per row
     Run("list.DataSource = ds");
     list->ResetItems(0);
     EXPECT_EQ(Calls(), "");  // those views were never set up
@@ -203,10 +200,7 @@ TEST_F(ScriptLists, CentringRowWithoutCanvasGroupIsOneErrorAndKeepsItsOpacity) {
     center->DataSource = std::make_shared<CountingSource>();
     center->ResetItems(1);
     Step(3);
-    int errors = 0;
-    for (const std::string& l : lines)
-        errors += l.find("has no CanvasGroup") != std::string::npos;
-    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(console.CountProblems("has no CanvasGroup"), 1);
     EXPECT_EQ(center->selectedValue, 0);
 }
 

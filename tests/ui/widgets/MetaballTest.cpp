@@ -104,10 +104,7 @@ TEST_F(Metaballs, KnownIdsKeepTheirCircleAndMissingOnesGo) {
     m->SetBubbles({5, std::numeric_limits<float>::quiet_NaN(), 1, 1, 6, 1, 1, 1, 1e30f, 1, 1, 1});
     ASSERT_EQ(m->bubbles.size(), 1u);  // 5 and the id beyond the integers skipped, one line each
     EXPECT_EQ(m->bubbles[0]->id, 6);
-    int errors = 0;
-    for (const std::string& l : lines)
-        errors += l.find("not a finite number") != std::string::npos;
-    EXPECT_EQ(errors, 2);
+    EXPECT_EQ(console.CountProblems("not a finite number"), 2);
 }
 
 TEST_F(Metaballs, MarchingSquaresPolygons) {
@@ -149,13 +146,13 @@ TEST_F(Metaballs, BubbleOnAGridPointAndBadGrids) {
     for (auto [w, h, rez] : {std::tuple{10.f, 6.f, 0.f}, std::tuple{10.f, 6.f, -1.f},
                              std::tuple{std::numeric_limits<float>::infinity(), 6.f, 1.f},
                              std::tuple{2000.f, 2000.f, 1.f}, std::tuple{-10.f, 6.f, 1.f}}) {
-        lines.clear();
+        console.Clear();
         m->width = w;
         m->height = h;
         m->rez = rez;
         m->Init();
         EXPECT_EQ(m->cols * m->rows, 0) << w << " " << rez;
-        EXPECT_EQ(lines.size(), 1u) << w << " " << rez;
+        EXPECT_EQ(console.Problems().size(), 1u) << w << " " << rez;
         m->Rebuild();
         EXPECT_EQ(m->mesh->vertexCount(), 0);
     }

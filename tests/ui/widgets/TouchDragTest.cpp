@@ -102,10 +102,7 @@ TEST_F(TouchDragTest, WithoutTheUiCameraItLogsOnceAndStaysPut) {
     Drag();
     DragRight();
     EXPECT_FLOAT_EQ(X(), 0);
-    int errors = 0;
-    for (const std::string& l : lines)
-        errors += l.find("\"UI/Camera\"") != std::string::npos;
-    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(console.CountProblems("\"UI/Camera\""), 1);
 }
 
 }  // namespace

@@ -45,12 +45,7 @@ struct TutorialFingerTest : uitest::WidgetFixture {
         control->gameObject()->template AddComponent<Image>();
         return control;
     }
-    int Errors(const std::string& part) const {
-        int n = 0;
-        for (const std::string& l : lines)
-            n += l.find(part) != std::string::npos;
-        return n;
-    }
+    int Errors(const std::string& part) const { return console.CountProblems(part); }
 };
 
 TEST_F(TutorialFingerTest, PressOnTheTargetIsReportedAndOtherTouchesAreSwallowed) {
