@@ -1,0 +1,59 @@
+#include "battle/weapons/EnemySummonWeapon.h"
+
+#include <string>
+
+#include "battle/pool/EzPool.h"
+#include "battle/units/TableLookup.h"
+#include "battle/units/Unit.h"
+#include "battle/waves/Spawner.h"
+#include "config/format/Config.h"
+#include "engine/core/Debug.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+
+namespace Battle {
+
+void EnemySummonWeapon::StartFire() {
+    Weapon::StartFire();
+    summoned = false;
+}
+
+void EnemySummonWeapon::Fire() {
+    const float now = engine::Time::time();
+    if (now - lastStartFireTime >= fireActionTime && !summoned) Summon();
+    if (now - lastStartFireTime >= fireDuration) StopFire();
+}
+
+void EnemySummonWeapon::Summon() {
+    lastFireTime = engine::Time::time();
+    summoned = true;
+    const Unit* h = host.Get();
+    const table::Config* cfg = TableLookup::Tables();
+    const table::EnemyDefine* row = cfg ? cfg->GetEnemyById(enemyId) : nullptr;
+    if (!h || !row) {
+        if (cfg && !row) TableLookup::LogMissingOnce("Enemy", enemyId);
+        return;
+    }
+    const engine::Transform* t = h->transform();
+    const engine::Vector3 point = t->position() + t->forward() * offsetForward;
+    const std::string model = row->Model;
+    const engine::Ref<EnemySummonWeapon> self(this);
+    EzPool::PreLoadPool(
+        model,
+        [self, model, point](bool loaded) {
+            EnemySummonWeapon* w = self.Get();
+            if (!loaded || !w || !w->HostAlive()) {
+                engine::Debug::Log("battle: summon of \"" + model + "\" " +
+                                   (loaded ? "answered after its summoner was gone" : "did not load") +
+                                   "; nothing is summoned");
+                return;
+            }
+            Spawner* spawner = Spawner::Instance();
+            if (!spawner) return;
+            for (int i = 0; i < w->count; ++i)
+                spawner->SpawnEnemy(w->enemyId, point, false, nullptr);
+        },
+        true);
+}
+
+}  // namespace Battle
