@@ -142,14 +142,7 @@ void Run(benchmark::State& state, Field& f) {
         state.SkipWithError("the field did not set up");
         return;
     }
-    size_t allocs = 0, frames = 0;
-    for (auto _ : state) {
-        bench::AllocationCount count;
-        f.player.Step(kDt);
-        allocs += count.Stop();
-        ++frames;
-    }
-    state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
+    bench::CountedFrames(state, [&f] { f.player.Step(kDt); });
     state.counters["units"] = double(UnitMgr::Instance()->enemies.size());
     state.counters["hits/s"] = f.hits;
 }

@@ -9,19 +9,10 @@
 
 namespace Battle {
 
-void BurnWeapon::StartFire() {
-    Weapon::StartFire();
-    fired = false;
-}
-
-void BurnWeapon::Fire() {
-    const float now = engine::Time::time();
-    if (!fired && now - lastStartFireTime >= fireActionTime) {
-        fired = true;
-        lastFireTime = now;
-        OnBurn();
-    }
-    if (now - lastStartFireTime >= fireDuration) StopFire();
+void BurnWeapon::Act() {
+    fired = true;
+    lastFireTime = engine::Time::time();
+    OnBurn();
 }
 
 void BurnWeapon::OnBurn() {

@@ -2,11 +2,11 @@
 // other side's ground units around the host.
 #pragma once
 
-#include "battle/weapons/Weapon.h"
+#include "battle/weapons/TargetlessWeapon.h"
 
 namespace Battle {
 
-class BurnWeapon : public Weapon {
+class BurnWeapon : public TargetlessWeapon {
 public:
     static constexpr const char* kTypeName = "Battle.BurnWeapon";
 
@@ -17,19 +17,17 @@ public:
     /// The blast of the current firing has gone off.
     bool fired = false;
 
-    /// Ready when the cooldown has passed; it needs no target.
-    bool CanFire() override { return IsStateValid(); }
-    bool Aim() override { return true; }
-    bool Aim(engine::Vector3) override { return true; }
-    void StartFire() override;
-    /// The blast once at fireActionTime (the cooldown counts from it); the firing ends after fireDuration.
-    void Fire() override;
     /// attr.damage × BurnRate × attr.attack to each opposing Land unit within BurnRange of the host.
     void OnBurn();
 
     /// `amount` from `host` to every unit of the other side with the Land tag within `range`
     /// (horizontal) of the host; flying units are never burnt. Also the burning aura of a walker.
     static void BurnLandUnits(Unit* host, float range, float amount);
+
+protected:
+    bool& Acted() override { return fired; }
+    /// The blast; the cooldown counts from it.
+    void Act() override;
 };
 
 }  // namespace Battle

@@ -13,17 +13,6 @@
 
 namespace Battle {
 
-void EnemySummonWeapon::StartFire() {
-    Weapon::StartFire();
-    summoned = false;
-}
-
-void EnemySummonWeapon::Fire() {
-    const float now = engine::Time::time();
-    if (now - lastStartFireTime >= fireActionTime && !summoned) Summon();
-    if (now - lastStartFireTime >= fireDuration) StopFire();
-}
-
 void EnemySummonWeapon::Summon() {
     lastFireTime = engine::Time::time();
     summoned = true;

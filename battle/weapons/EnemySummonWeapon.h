@@ -2,11 +2,11 @@
 // enemies of one kind at a point ahead of the host.
 #pragma once
 
-#include "battle/weapons/Weapon.h"
+#include "battle/weapons/TargetlessWeapon.h"
 
 namespace Battle {
 
-class EnemySummonWeapon : public Weapon {
+class EnemySummonWeapon : public TargetlessWeapon {
 public:
     static constexpr const char* kTypeName = "Battle.EnemySummonWeapon";
 
@@ -18,17 +18,14 @@ public:
     /// The summons of the current firing have been called.
     bool summoned = false;
 
-    /// Ready when the cooldown has passed; it needs no target.
-    bool CanFire() override { return IsStateValid(); }
-    bool Aim() override { return true; }
-    bool Aim(engine::Vector3) override { return true; }
-    void StartFire() override;
-    /// Summon once at fireActionTime; the firing ends after fireDuration.
-    void Fire() override;
     /// `count` full enemy spawns (no drop, no callback) at host + forward × offsetForward, once the kind's
     /// pool is loaded; the cooldown counts from here. Nothing comes when the template does not load or
     /// the weapon or its host is gone by then (logged); `summoned` is set either way.
     virtual void Summon();
+
+protected:
+    bool& Acted() override { return summoned; }
+    void Act() override { Summon(); }
 };
 
 }  // namespace Battle

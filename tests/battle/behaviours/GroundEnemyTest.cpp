@@ -55,14 +55,7 @@ void Clips(engine::GameObject& go) {
 
 class GroundEnemyTest : public BattleFixture {
 protected:
-    GroundEnemyTest() {
-        Tables(kCommonTables);
-        SetMode(BattleMode::Challenge);
-        agent->showDamage = false;
-        agent->SetBattleReady(true);
-        agent->isFight = true;
-        UnitRegistry()->checkDamage = true;
-    }
+    GroundEnemyTest() { StartFight(); }
     // An enemy walker of behaviour B at `at`, set up by `setup` before it wakes.
     template <class B = LandSingleFireMoveBehaviour>
     UnitSpec Walker(engine::Vector3 at, std::type_identity_t<std::function<void(B&)>> setup = {}) {

@@ -25,11 +25,21 @@ constexpr float kDt = 0.05f;
 
 class EnemyWeaponTest : public BattleFixture {
 protected:
-    EnemyWeaponTest() {
-        Tables(kCommonTables);
-        SetMode(BattleMode::Challenge);
-        agent->showDamage = false;
-        UnitRegistry()->checkDamage = true;  // friends take damage once the battle arms it
+    EnemyWeaponTest() { StartFight(); }
+    // An enemy with one weapon of kind W that may fire every 5 s and acts 0.2 s into a firing of 0.5 s.
+    template <class W>
+    TestUnit Caster(engine::Vector3 at, std::function<void(W&)> setup, float damage = 0) {
+        return Enlist(UnitSpec("caster")
+                          .Team(UnitTeam::Enemy)
+                          .Tags(UnitTag::Land)
+                          .At(at)
+                          .WithAttr([damage](Attr& a) { a.damage = damage; })
+                          .template Weapon<W>("weapon", [setup](W& w, WeaponAttr& a) {
+                              a.initFireRate = 5;
+                              w.fireActionTime = 0.2f;
+                              w.fireDuration = 0.5f;
+                              setup(w);
+                          }));
     }
     TestUnit Friend(engine::Vector3 at, UnitTag tags = UnitTag::Land, double hp = 1000) {
         return Enlist(UnitSpec("friend").Team(UnitTeam::Friend).Tags(tags).At(at).Hp(hp));
@@ -181,17 +191,13 @@ TEST_F(BlackholeTest, WithoutGroundBelowTheFieldStandsAtTheHit) {
 // ---- the burn blast ----
 
 TEST_F(EnemyWeaponTest, TheBurnBlastBurnsTheOtherSidesGroundUnitsOncePerFiring) {
-    TestUnit burner = Enlist(UnitSpec("burner")
-                                 .Team(UnitTeam::Enemy)
-                                 .Tags(UnitTag::Land)
-                                 .WithAttr([](Attr& a) { a.damage = 10; })
-                                 .Weapon<BurnWeapon>("burn", [](BurnWeapon& w, WeaponAttr& a) {
-                                     a.initFireRate = 5;
-                                     w.BurnRange = 3;
-                                     w.BurnRate = 2;
-                                     w.fireActionTime = 0.2f;
-                                     w.fireDuration = 0.5f;
-                                 }));
+    TestUnit burner = Caster<BurnWeapon>(
+        {},
+        [](BurnWeapon& w) {
+            w.BurnRange = 3;
+            w.BurnRate = 2;
+        },
+        10);
     // Two land units that one blast kills, a land unit out of range, a flier in range, a unit of its side.
     TestUnit a = Friend({2, 0, 0}, UnitTag::Land, 20);
     TestUnit b = Friend({0, 0, 2.9f}, UnitTag::Land, 15);
@@ -295,18 +301,11 @@ protected:
         Tables(kGruntTables);
         Pool();
         spawner->enemyHp = 1;
-        summoner = Enlist(UnitSpec("summoner")
-                              .Team(UnitTeam::Enemy)
-                              .Tags(UnitTag::Land)
-                              .At({0, 0, 10})
-                              .Weapon<EnemySummonWeapon>("call", [](EnemySummonWeapon& w, WeaponAttr& a) {
-                                  a.initFireRate = 5;
-                                  w.enemyId = 1001;
-                                  w.count = 3;
-                                  w.offsetForward = 2;
-                                  w.fireActionTime = 0.2f;
-                                  w.fireDuration = 0.5f;
-                              }));
+        summoner = Caster<EnemySummonWeapon>({0, 0, 10}, [](EnemySummonWeapon& w) {
+            w.enemyId = 1001;
+            w.count = 3;
+            w.offsetForward = 2;
+        });
         summoner.go->transform()->LookAt(engine::Vector3::zero());
         call = summoner.WeaponAs<EnemySummonWeapon>();
     }
