@@ -156,6 +156,28 @@ TEST_F(GroundEnemyTest, AOneWeaponUnitScansFromItsOnlyWeaponAndADroppedWeaponIsP
     EXPECT_EQ(NavOf(u)->destination(), engine::Vector3::zero());
 }
 
+// Works every weapon of its unit each frame, as the bosses and hero 8 do.
+class EveryWeaponProbe : public BaseBehaviour {
+protected:
+    void Update_Behaviour() override { WorkEveryWeapon(); }
+};
+
+TEST_F(GroundEnemyTest, TheEveryWeaponStepWorksAllWeaponsSideBySide) {
+    Lines trace;
+    auto gun = [&trace](ScriptedWeapon& w, WeaponAttr&) { w.trace = &trace; };
+    TestUnit u = Enlist(UnitSpec("boss")
+                            .Team(UnitTeam::Enemy)
+                            .Weapon<ScriptedWeapon>("w0", gun)
+                            .Weapon<ScriptedWeapon>("w1", gun)
+                            .Weapon<ScriptedWeapon>("w2", gun)
+                            .Also([](engine::GameObject& go) { go.AddComponent<EveryWeaponProbe>(); }));
+    u.WeaponAs<ScriptedWeapon>(0)->isFiring = true;
+    u.WeaponAs<ScriptedWeapon>(2)->aimed = false;
+    rng.Strict();  // no draw: nothing is picked
+    clock.Step(kDt);
+    EXPECT_EQ(trace, (Lines{"w0 Fire", "w1 CanFire", "w1 Aim", "w1 StartFire", "w2 CanFire", "w2 Aim"}));
+}
+
 // ---- the walk to the origin and its clips ----
 
 TEST_F(GroundEnemyTest, TheWalkStopsWithinOneOfTheStoppingDistanceAndWhilePulledOrKnockedBack) {

@@ -188,6 +188,22 @@ TEST_F(BlackholeTest, WithoutGroundBelowTheFieldStandsAtTheHit) {
     EXPECT_EQ(Field()->transform()->position(), engine::Vector3(30, 2, 30));
 }
 
+TEST_F(EnemyWeaponTest, AFieldThatCannotSpawnIsWrittenAndPlantsNothing) {
+    Bullets({"bullet1"});  // no "blackhole1" in the catalogue
+    Ground(40, false);
+    TestUnit gunner = Enlist(UnitSpec("gunner")
+                                 .Team(UnitTeam::Enemy)
+                                 .Also([](engine::GameObject& go) { go.AddComponent<BlackholeAttr>(); })
+                                 .Turret<BlackholeWeapon>("gun"));
+    engine::RaycastHit hit;
+    hit.point = {0, 1, 5};
+    gunner.WeaponAs<BlackholeWeapon>()->OnBulletHit(hit, engine::Quaternion::identity(), nullptr);
+    clock.Run(3, kDt);
+    EXPECT_TRUE(log.Has("Get blackhole1 FromPool is Null")) << log.Dump();
+    EXPECT_EQ(UnitMgr::Instance()->enemies.size(), 1u) << "only the gunner";
+    EXPECT_TRUE(damage.records().empty());
+}
+
 // ---- the burn blast ----
 
 TEST_F(EnemyWeaponTest, TheBurnBlastBurnsTheOtherSidesGroundUnitsOncePerFiring) {
