@@ -4,13 +4,13 @@
 #include "battle/attributes/WeaponAttr.h"
 #include "battle/behaviours/BaseBehaviour.h"
 #include "battle/buffs/BuffMgr.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/weapons/MeleeBase.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/ClipState.h"
 #include "engine/anim/Tween.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
@@ -205,8 +205,8 @@ void BaseBehaviour::PlayClipThen(engine::ClipPlayer* anim, const std::string& cl
     }
     if (std::find(m_missingClips.begin(), m_missingClips.end(), clip) == m_missingClips.end()) {
         m_missingClips.push_back(clip);
-        engine::Debug::LogWarning("battle: unit " + Vorlin::EngineExtension::GetFullPath(gameObject()) +
-                                  " has no clip \"" + clip + "\" to wait for; it counts as ended");
+        BattleLog::Warn("battle: unit " + Vorlin::EngineExtension::GetFullPath(gameObject()) +
+                        " has no clip \"" + clip + "\" to wait for; it counts as ended");
     }
     // An empty tween bound to this behaviour ends in the coming animation step, where the clip would have.
     if (engine::Tween* tick = engine::Tween::To([] { return 0.f; }, [](float) {}, 1, 0))
@@ -220,8 +220,8 @@ void BaseBehaviour::FacePoint(engine::Vector3 point) {
 void BaseBehaviour::WarnUnitOnce(uint32_t problem, std::string_view message) {
     if (m_unitWarned & problem) return;
     m_unitWarned |= problem;
-    engine::Debug::LogWarning("battle: unit " + Vorlin::EngineExtension::GetFullPath(gameObject()) + " " +
-                              std::string(message));
+    BattleLog::Warn("battle: unit " + Vorlin::EngineExtension::GetFullPath(gameObject()) + " " +
+                    std::string(message));
 }
 
 }  // namespace Battle

@@ -8,10 +8,10 @@
 #include "battle/pool/AutoDespawn.h"
 #include "battle/pool/EzPool.h"
 #include "battle/timer/Timer.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CollisionWorld.h"
@@ -61,7 +61,7 @@ void BlackholeWeapon::OnBulletHit(const engine::RaycastHit& hit, engine::Quatern
             if (BlackholeWeapon* w = self.Get(); w && w->HostAlive())
                 w->PlantField(point);
             else
-                engine::Debug::Log(
+                BattleLog::Info(
                     "battle: a black-hole field answered after its gun was gone; none is planted");
         },
         true);

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "battle/pool/EzPool.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
 #include "battle/waves/Spawner.h"
 #include "config/format/Config.h"
-#include "engine/core/Debug.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -17,12 +17,8 @@ void EnemySummonWeapon::Summon() {
     lastFireTime = engine::Time::time();
     summoned = true;
     const Unit* h = host.Get();
-    const table::Config* cfg = TableLookup::Tables();
-    const table::EnemyDefine* row = cfg ? cfg->GetEnemyById(enemyId) : nullptr;
-    if (!h || !row) {
-        if (cfg && !row) TableLookup::LogMissingOnce("Enemy", enemyId);
-        return;
-    }
+    const table::EnemyDefine* row = h ? TableLookup::Enemy(enemyId) : nullptr;
+    if (!row) return;
     const engine::Transform* t = h->transform();
     const engine::Vector3 point = t->position() + t->forward() * offsetForward;
     const std::string model = row->Model;
@@ -32,9 +28,9 @@ void EnemySummonWeapon::Summon() {
         [self, model, point](bool loaded) {
             EnemySummonWeapon* w = self.Get();
             if (!loaded || !w || !w->HostAlive()) {
-                engine::Debug::Log("battle: summon of \"" + model + "\" " +
-                                   (loaded ? "answered after its summoner was gone" : "did not load") +
-                                   "; nothing is summoned");
+                BattleLog::Info("battle: summon of \"" + model + "\" " +
+                                (loaded ? "answered after its summoner was gone" : "did not load") +
+                                "; nothing is summoned");
                 return;
             }
             Spawner* spawner = Spawner::Instance();
