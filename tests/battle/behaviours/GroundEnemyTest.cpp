@@ -13,12 +13,14 @@
 #include "battle/buffs/BuffArgs.h"
 #include "battle/fixture/BattleFixture.h"
 #include "battle/units/UnitMgr.h"
+#include "battle/weapons/Enemy31MeleeWeapon.h"
 #include "battle/weapons/MeleeWeapon.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/ClipState.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/script/ScriptState.h"
 
 using namespace battletest;
 
@@ -454,6 +456,25 @@ TEST_F(GroundEnemyTest, AWaitForAMissingClipEndsAtTheNextAnimationStep) {
     clock.Step(0.1f);
     EXPECT_EQ(waiter->ended, 3) << "a clip the player lacks ends in the same frame's animation step";
     EXPECT_EQ(log.Count("has no clip \"explode\""), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GroundEnemyTest, ScriptsSeeTheWalkersAndTheSpecialWeaponsByTheirOwnNames) {
+    TestUnit u = Make(Walker<LandAuraBehaviour>({}).Weapon<Enemy31MeleeWeapon>("slash"));
+    TestUnit w = Make(Walker({}).Weapon<MeleeWeapon>("blade"));
+    Lua().SetGlobal("aura", u.go->GetComponent<LandAuraBehaviour>());
+    Lua().SetGlobal("walker", w.go->GetComponent<LandSingleFireMoveBehaviour>());
+    EXPECT_EQ(Lua()
+                  .DoString("return string.format('%s %s %.1f %s %d', tostring(aura.m_isFar), "
+                            "tostring(aura.meleeWeapon), aura.range, tostring(walker.meleeWeapon:IsA("
+                            "'Battle.MeleeWeapon')), Battle.Enemy31MeleeWeapon.GetAngle(Vector3(1, 0, 0), "
+                            "Vector3(0, 0, 1)))",
+                            "test")
+                  .ToString(),
+              "false nil 5.0 true 90");
 }
 
 }  // namespace
