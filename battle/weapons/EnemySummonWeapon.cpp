@@ -1,5 +1,6 @@
 #include "battle/weapons/EnemySummonWeapon.h"
 
+#include <algorithm>
 #include <string>
 
 #include "battle/pool/EzPool.h"
@@ -35,7 +36,11 @@ void EnemySummonWeapon::Summon() {
             }
             Spawner* spawner = Spawner::Instance();
             if (!spawner) return;
-            for (int i = 0; i < w->count; ++i)
+            if (w->count > Spawner::kMaxEntryCount)
+                w->WarnOnce(kWarnSummonCount, "summons " + std::to_string(w->count) + " at once; " +
+                                                  std::to_string(Spawner::kMaxEntryCount) + " come");
+            const int n = std::min(w->count, Spawner::kMaxEntryCount);
+            for (int i = 0; i < n; ++i)
                 spawner->SpawnEnemy(w->enemyId, point, false, nullptr);
         },
         true);

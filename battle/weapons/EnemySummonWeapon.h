@@ -18,10 +18,13 @@ public:
     /// The summons of the current firing have been called.
     bool summoned = false;
 
-    /// `count` full enemy spawns (no drop, no callback) at host + forward × offsetForward, once the kind's
-    /// pool is loaded; the cooldown counts from here. Nothing comes when the template does not load or
-    /// the weapon or its host is gone by then (logged); `summoned` is set either way.
+    /// `count` (at most Spawner::kMaxEntryCount, as for a wave's entry) full enemy spawns (no drop, no
+    /// callback) at host + forward × offsetForward, once the kind's pool is loaded; the cooldown counts from
+    /// here. Nothing comes when the template does not load or the weapon or its host is gone by then
+    /// (logged); `summoned` is set either way.
     virtual void Summon();
+
+    enum : uint32_t { kWarnSummonCount = 1u << 16 };
 
 protected:
     bool& Acted() override { return summoned; }

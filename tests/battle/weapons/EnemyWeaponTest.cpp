@@ -346,6 +346,14 @@ TEST_F(SummonTest, EachFiringSummonsCountEnemiesAtOnePointAhead) {
     EXPECT_FALSE(call->isFiring);
 }
 
+TEST_F(SummonTest, ACountBeyondAWavesEntryIsCut) {
+    Bullets({"grunt"}, {{"grunt", kGrunt}});
+    call->count = Spawner::kMaxEntryCount + 1;
+    call->Summon();
+    EXPECT_EQ(Grunts().size(), size_t(Spawner::kMaxEntryCount));
+    EXPECT_EQ(log.Count("summons 501 at once; 500 come"), 1);
+}
+
 TEST_F(SummonTest, NothingComesWhenTheTemplateFailsOrTheSummonerIsGoneByThen) {
     clock.RunFor(5.1f, kDt);
     call->StartFire();
