@@ -1,14 +1,13 @@
 // Script view of the watcher kinds: the value, two-way, widget event, counting and press gesture watchers.
 // The binder reaches every operation by name; the OnValueChanged overloads are told apart by the kind of
 // the script value (boolean, integer, number, text, table, colour, enumeration integer).
-#include <functional>
 #include <optional>
 #include <string>
-#include <utility>
 
 #include "engine/script/Bind.h"
 #include "engine/ui/EventData.h"
 #include "framework/mvvm/MvvmTypes.h"
+#include "framework/mvvm/WatcherBind.h"
 #include "framework/mvvm/watcher/ActionWatchers.h"
 #include "framework/mvvm/watcher/ActiveWatchers.h"
 #include "framework/mvvm/watcher/AnimationWatchers.h"
@@ -28,89 +27,7 @@ namespace Vorlin::MVVM::Watcher {
 namespace {
 
 using namespace engine::script;
-
-// A delegate set from a script keeps the script's function, so the script reads back what it set.
-template <class... A>
-struct ScriptDelegate {
-    LuaFunction fn;
-    void operator()(A... args) const { Call<void>(fn, args...); }
-};
-
-template <auto kMember>
-struct DelegateAccess;
-template <class C, class... A, std::function<void(A...)> C::*kMember>
-struct DelegateAccess<kMember> {
-    static LuaFunction Get(const C& w) {
-        const auto* d = (w.*kMember).template target<ScriptDelegate<A...>>();
-        return d ? d->fn : LuaFunction();
-    }
-    static void Set(C& w, LuaFunction fn) {
-        if (fn.IsNil())
-            w.*kMember = nullptr;
-        else
-            w.*kMember = ScriptDelegate<A...>{fn};
-    }
-};
-
-template <class W>
-Class<W, ViewWatcher> Kind(TypeRegistry& reg) {
-    return Class<W, ViewWatcher>(reg, W::kTypeName);
-}
-template <class W>
-Class<W, ViewWatcher> Targeted(TypeRegistry& reg) {
-    return Kind<W>(reg).template Field<&W::Target>("Target");
-}
-
-// The delegate properties (script only: templates never hold functions).
-template <class W>
-Class<W, ViewWatcher> WithCallback(Class<W, ViewWatcher> c) {
-    return c.template Property<&DelegateAccess<&W::Callback>::Get, &DelegateAccess<&W::Callback>::Set>(
-        "Callback", kScript | kDebug);
-}
-
-// A model watcher with the one overload its C++ side declares.
-template <class W>
-void ModelKind(TypeRegistry& reg) {
-    Targeted<W>(reg).template Method<&W::OnValueChanged>("OnValueChanged");
-}
-
-template <class W>
-Class<W, ViewWatcher> TwoWayKind(TypeRegistry& reg) {
-    return Targeted<W>(reg)
-        .template Property<&DelegateAccess<&W::OnViewChanged>::Get, &DelegateAccess<&W::OnViewChanged>::Set>(
-            "OnViewChanged", kScript | kDebug)
-        .template Method<&W::OnValueChanged>("OnValueChanged");
-}
-
-template <class W>
-void FieldKind(TypeRegistry& reg) {
-    TwoWayKind<W>(reg)
-        .template Method<&W::OnPointerClick>("OnPointerClick")
-        .template Method<&W::OnPointerExit>("OnPointerExit");
-}
-
-// Texts may be absent (nil): the watchers read that as an empty text.
-template <class W>
-void PushText(W& w, std::optional<std::string> text) {
-    w.OnValueChanged(text ? *text : std::string());
-}
-// One overload of several, by the kind of value it takes.
-template <class W, class V>
-void Push(W& w, V value) {
-    w.OnValueChanged(std::move(value));
-}
-template <class W>
-void PushTexts(W& w, LuaTable table) {
-    w.OnValueChanged(ArrayTexts(table));
-}
-template <class W>
-Class<W, ViewWatcher> TextKind(Class<W, ViewWatcher> c) {
-    return c.template Method<&PushText<W>>("OnValueChanged");
-}
-template <class W>
-void NumberOrTextKind(TypeRegistry& reg) {
-    TextKind(Targeted<W>(reg)).template Method<&Push<W, int>>("OnValueChanged");
-}
+using namespace WatcherBind;
 
 template <class W>
 void DanceKind(TypeRegistry& reg) {
