@@ -19,7 +19,9 @@ namespace vtest {
 
 class WatcherTest : public ::testing::Test {
 protected:
-    WatcherTest() {
+    /// Without `registerCore` the suite declares its own types (and installs the factory) itself.
+    explicit WatcherTest(bool registerCore = true) {
+        if (!registerCore) return;
         engine::RegisterMathTypes(reg);
         engine::RegisterCoreTypes(reg);
         reg.InstallComponentFactory();
