@@ -31,6 +31,18 @@ struct EventWatchers : uitest::UiFixture {
         go->SetActive(true);
         return watcher;
     }
+    /// Presses at (xs[0], y), moves through the other x one frame each, and lifts at the last.
+    void Swipe(float y, std::initializer_list<float> xs) {
+        const float* x = xs.begin();
+        in->TouchDown(0, {*x, y});
+        Step();
+        while (++x != xs.end()) {
+            in->TouchMove(0, {*x, y});
+            Step();
+        }
+        in->TouchUp(0, {*(xs.end() - 1), y});
+        Step();
+    }
     /// A watcher of kind W on a touchable picture at `screen`.
     template <class W>
     W* OnPad(const char* name, engine::Rect screen) {
@@ -146,14 +158,7 @@ TEST_F(EventWatchers, OneWidgetEventOneCallback) {
     auto* volume = Watch<SliderActionWatcher>("Volume", {100, 300, 400, 40}, &slider);
     std::vector<float> values;
     volume->Callback = [&](float v) { values.push_back(v); };
-    in->TouchDown(0, {150, 320});  // the press moves it too
-    Step();
-    for (float x : {200.f, 300.f, 400.f, 500.f}) {
-        in->TouchMove(0, {x, 320});
-        Step();
-    }
-    in->TouchUp(0, {500, 320});
-    Step();
+    Swipe(320, {150, 200, 300, 400, 500});  // the press moves it too
     EXPECT_EQ(values, (std::vector<float>{0.125f, 0.25f, 0.5f, 0.75f, 1}));
 
     engine::Toggle* toggle = nullptr;
@@ -200,14 +205,7 @@ TEST_F(EventWatchers, PointerAndDragNotificationsOfTheOwnObject) {
     pad->AddComponent<DragWatcher>()->Callback = report("drag");
     pad->AddComponent<EndDragWatcher>()->Callback = report("end");
     seen.clear();
-    in->TouchDown(0, {150, 550});
-    Step();
-    for (float x : {200.f, 250.f, 300.f}) {
-        in->TouchMove(0, {x, 550});
-        Step();
-    }
-    in->TouchUp(0, {300, 550});
-    Step();
+    Swipe(550, {150, 200, 250, 300});
     EXPECT_EQ(seen, (std::vector<std::string>{"down", "begin", "drag", "drag", "drag", "up", "end"}));
 }
 

@@ -117,29 +117,31 @@ TEST_F(Gestures, LongTouchTapsHoldsAndSlidesOff) {
     std::vector<double> at;
     watcher->Callback = [&] { at.push_back(SincePress()); };
 
-    Press();
-    Hold(0.1);
-    Release();
-    ASSERT_EQ(at.size(), 1u) << "a tap calls once, at the release";
-    EXPECT_NEAR(at[0], 0.1 + kFrame, 0.02);
-
-    at.clear();
-    Press();
-    Hold(0.45);
-    Release();
-    ASSERT_EQ(at.size(), 2u) << "held 0.45 s: at 0.3 and 0.4 s, none at the release";
-    EXPECT_NEAR(at[0], 0.3, 0.02);
-    EXPECT_NEAR(at[1], 0.4, 0.02);
-
-    at.clear();
-    Press();
-    Hold(0.2);
-    in->TouchMove(0, {900, 900});
-    Step();
-    Hold(0.5);
-    Release();
-    ASSERT_EQ(at.size(), 1u) << "slid off after 0.2 s: one call at the exit";
-    EXPECT_NEAR(at[0], 0.2 + kFrame, 0.02);
+    struct Case {
+        const char* what;
+        double held;
+        bool slideOff;  // the finger leaves the object after `held`, then stays down for 0.5 s
+        std::vector<double> calls;
+    };
+    const Case cases[] = {
+        {"a tap calls once, at the release", 0.1, false, {0.1 + kFrame}},
+        {"a hold calls at 0.3 and 0.4 s, none at the release", 0.45, false, {0.3, 0.4}},
+        {"sliding off calls once, at the exit", 0.2, true, {0.2 + kFrame}},
+    };
+    for (const Case& c : cases) {
+        at.clear();
+        Press();
+        Hold(c.held);
+        if (c.slideOff) {
+            in->TouchMove(0, {900, 900});
+            Step();
+            Hold(0.5);
+        }
+        Release();
+        ASSERT_EQ(at.size(), c.calls.size()) << c.what;
+        for (size_t i = 0; i < at.size(); ++i)
+            EXPECT_NEAR(at[i], c.calls[i], 0.02) << c.what;
+    }
 
     // A second finger on the same object starts the watch over rather than adding a second pace.
     at.clear();
