@@ -45,9 +45,8 @@ void ContinuousLongPressWatcher::Update() {
     const float now = engine::Time::time();
     if (startTrigger) {
         if (now - timePressStarted > pressThreshold) {
-            // Stamped before the call: a handler that releases the press must not be overwritten.
-            timePressStarted = now;
             CallDelegate("ContinuousLongPressWatcher", *this, "Callback", Callback);
+            timePressStarted = now;
         }
     } else if (isPointerDown && now - timePressStarted > durationThreshold) {
         startTrigger = true;
