@@ -79,8 +79,12 @@ TEST_F(CountingWatcherTest, PushesWhileCountingRestartOrStop) {
 
 TEST_F(CountingWatcherTest, HiddenLabelsShowAtOnceAndEnablingSnaps) {
     auto* watcher = Gold();
-    watcher->OnValueChanged(0);
+    watcher->OnValueChanged(500);
+    EXPECT_EQ(label->text(), "500") << "the first push shows at once";
+    EXPECT_EQ(Shown(2), (Texts{"500", "500"})) << "and counts nothing";
     watcher->gameObject()->SetActive(false);
+    watcher->OnValueChanged(0);
+    EXPECT_EQ(label->text(), "0");
     watcher->OnValueChanged(500);
     EXPECT_EQ(label->text(), "500") << "a push while inactive shows at once";
 
