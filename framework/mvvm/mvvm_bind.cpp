@@ -26,29 +26,29 @@ void RegisterMvvmTypes(engine::script::TypeRegistry& reg) {
     using Watcher::LocalizedTextWatcher;
 
     Class<ViewWatcher, engine::Behaviour>(reg, ViewWatcher::kTypeName)
-        .Field<&ViewWatcher::Path>("Path")
-        .Field<&ViewWatcher::Static>("Static")
-        .Property<&ViewWatcher::NotifyType>("NotifyType", kScript | kDebug)
+        .Field<&ViewWatcher::Path>()
+        .Field<&ViewWatcher::Static>()
+        .Property<&ViewWatcher::NotifyType>(kScript | kDebug)
         .StaticProperty<[] { return ViewWatcher::kNotifyViewChanged; }>("kNotifyViewChanged")
         .StaticProperty<[] { return ViewWatcher::kNotifyWidgetAction; }>("kNotifyWidgetAction");
 
     using BindField = ViewWatcherCollector::WatcherBindField;
     Class<BindField>(reg, "Vorlin.MVVM.WatcherBindField")
         .Constructor<[] { return BindField{}; }>()
-        .Field<&BindField::watcher>("watcher")
-        .Field<&BindField::type>("type")
-        .Field<&BindField::path>("path");
+        .Field<&BindField::watcher>()
+        .Field<&BindField::type>()
+        .Field<&BindField::path>();
 
     Class<ViewWatcherList>(reg, "Vorlin.MVVM.ViewWatcherList")
-        .Property<&ViewWatcherList::Count>("Count", kScript | kDebug)
-        .Method<&ViewWatcherList::Get>("Get");
+        .Property<&ViewWatcherList::Count>(kScript | kDebug)
+        .Method<&ViewWatcherList::Get>();
 
     Class<ViewWatcherCollector, engine::Behaviour>(reg, ViewWatcherCollector::kTypeName)
-        .Field<&ViewWatcherCollector::WatcherBindList>("WatcherBindList")
-        .Method<&ViewWatcherCollector::Collect>("Collect");
+        .Field<&ViewWatcherCollector::WatcherBindList>()
+        .Method<&ViewWatcherCollector::Collect>();
 
     Class<LocalizedTextWatcher, ViewWatcher>(reg, LocalizedTextWatcher::kTypeName)
-        .Field<&LocalizedTextWatcher::Target>("Target")
+        .Field<&LocalizedTextWatcher::Target>()
         .Method<[](LocalizedTextWatcher& w, const std::string& key) { w.OnValueChanged(key); }>(
             "OnValueChanged")
         .Method<[](LocalizedTextWatcher& w, LuaTable table) {
@@ -60,13 +60,13 @@ void RegisterMvvmTypes(engine::script::TypeRegistry& reg) {
         }>("OnValueChanged");
 
     Class<ImageSpriteWatcher, ViewWatcher>(reg, ImageSpriteWatcher::kTypeName)
-        .Field<&ImageSpriteWatcher::Target>("Target")
+        .Field<&ImageSpriteWatcher::Target>()
         // The sheet named sprites come from; templates write its key.
         .Property<[](const ImageSpriteWatcher& w) { return w.SpriteReference.assetKey; },
                   [](ImageSpriteWatcher& w, const std::string& key) { w.SpriteReference.assetKey = key; }>(
             "SpriteReference")
-        .Property<&ImageSpriteWatcher::SpriteKey, &ImageSpriteWatcher::SetSpriteKey>("SpriteKey")
-        .Method<&ImageSpriteWatcher::OnValueChanged>("OnValueChanged");
+        .Property<&ImageSpriteWatcher::SpriteKey, &ImageSpriteWatcher::SetSpriteKey>()
+        .Method<&ImageSpriteWatcher::OnValueChanged>();
 
     Watcher::RegisterWatcherKinds(reg);
 }

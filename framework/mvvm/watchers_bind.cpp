@@ -1,7 +1,6 @@
 // Script view of the watcher kinds: the value, two-way, widget event, counting and press gesture watchers.
 // The binder reaches every operation by name; the OnValueChanged overloads are told apart by the kind of
 // the script value (boolean, integer, number, text, table, colour, enumeration integer).
-#include <optional>
 #include <string>
 
 #include "engine/script/Bind.h"
@@ -30,33 +29,38 @@ using namespace engine::script;
 using namespace WatcherBind;
 
 template <class W>
+void FieldKind(TypeRegistry& reg) {
+    TwoWayKind<W>(reg).template Method<&W::OnPointerClick>().template Method<&W::OnPointerExit>();
+}
+
+template <class W>
 void DanceKind(TypeRegistry& reg) {
     Kind<W>(reg)
-        .template Field<&W::FPS>("FPS")
-        .template Field<&W::MaxFadeCount>("MaxFadeCount")
-        .template Method<&W::OnValueChanged>("OnValueChanged");
+        .template Field<&W::FPS>()
+        .template Field<&W::MaxFadeCount>()
+        .template Method<&W::OnValueChanged>();
 }
 
 template <class W>
 Class<W, ViewWatcher> Presses(Class<W, ViewWatcher> c) {
     return WithCallback(c)
-        .template Method<&W::OnPointerDown>("OnPointerDown")
-        .template Method<&W::OnPointerUp>("OnPointerUp")
-        .template Method<&W::OnPointerExit>("OnPointerExit");
+        .template Method<&W::OnPointerDown>()
+        .template Method<&W::OnPointerUp>()
+        .template Method<&W::OnPointerExit>();
 }
 
 void RegisterValueKinds(TypeRegistry& reg) {
-    Kind<ObjectActiveWatcher>(reg).Method<&ObjectActiveWatcher::OnValueChanged>("OnValueChanged");
-    Kind<ObjectInactiveWatcher>(reg).Method<&ObjectInactiveWatcher::OnValueChanged>("OnValueChanged");
+    Kind<ObjectActiveWatcher>(reg).Method<&ObjectActiveWatcher::OnValueChanged>();
+    Kind<ObjectInactiveWatcher>(reg).Method<&ObjectInactiveWatcher::OnValueChanged>();
     Kind<InvertedActiveWatcher>(reg)
-        .Field<&InvertedActiveWatcher::InvertObject>("InvertObject")
-        .Method<&InvertedActiveWatcher::OnValueChanged>("OnValueChanged");
+        .Field<&InvertedActiveWatcher::InvertObject>()
+        .Method<&InvertedActiveWatcher::OnValueChanged>();
     Kind<MultipleActiveWatcher>(reg)
-        .Field<&MultipleActiveWatcher::Objects>("Objects")
-        .Method<&MultipleActiveWatcher::OnValueChanged>("OnValueChanged");
+        .Field<&MultipleActiveWatcher::Objects>()
+        .Method<&MultipleActiveWatcher::OnValueChanged>();
     ModelKind<BehaviourEnableWatcher>(reg);
     TextKind(Kind<ChildActiveWatcher>(reg));
-    Kind<ChildCountWatcher>(reg).Method<&ChildCountWatcher::OnValueChanged>("OnValueChanged");
+    Kind<ChildCountWatcher>(reg).Method<&ChildCountWatcher::OnValueChanged>();
 
     TextKind(Targeted<ImageColorWatcher>(reg))
         .Method<&Push<ImageColorWatcher, engine::Color>>("OnValueChanged");
@@ -68,7 +72,7 @@ void RegisterValueKinds(TypeRegistry& reg) {
     ModelKind<LayoutElementPreferredWidthWatcher>(reg);
     ModelKind<SliderMaxValueWatcher>(reg);
     ModelKind<AnchoredPositionYWatcher>(reg);
-    TextKind(Targeted<SyncPositionWatcher>(reg).Field<&SyncPositionWatcher::root>("root"));
+    TextKind(Targeted<SyncPositionWatcher>(reg).Field<&SyncPositionWatcher::root>());
     Targeted<DropdownOptionsWatcher>(reg).Method<&PushTexts<DropdownOptionsWatcher>>("OnValueChanged");
     Targeted<RichDropdownOptionsWatcher>(reg).Method<&PushTexts<RichDropdownOptionsWatcher>>(
         "OnValueChanged");
@@ -76,18 +80,17 @@ void RegisterValueKinds(TypeRegistry& reg) {
     TextKind(Targeted<NamedAnimationPlayWatcher>(reg));
     TextKind(Targeted<ImageMaterialWatcher>(reg));
     Targeted<MaterialWatcher>(reg)
-        .Field<&MaterialWatcher::oriMaterial>("oriMaterial")
-        .Field<&MaterialWatcher::material>("material")
-        .Method<&MaterialWatcher::OnValueChanged>("OnValueChanged");
+        .Field<&MaterialWatcher::oriMaterial>()
+        .Field<&MaterialWatcher::material>()
+        .Method<&MaterialWatcher::OnValueChanged>();
     NumberOrTextKind<TextValueWatcher>(reg);
     TextKind(Targeted<RichTextValueWatcher>(reg))
         .Method<&Push<RichTextValueWatcher, int64_t>>("OnValueChanged");
 
     Kind<RedPointWatcher>(reg)
-        .Field<&RedPointWatcher::Count>("Count")
-        .Field<&RedPointWatcher::Count2>("Count2")
-        .Method<[](RedPointWatcher& w, std::optional<std::string> text) { w.ChangeText(text.value_or("")); }>(
-            "ChangeText")
+        .Field<&RedPointWatcher::Count>()
+        .Field<&RedPointWatcher::Count2>()
+        .Method<&RedPointWatcher::ChangeText>(Defaults(std::string()))
         .Method<&Push<RedPointWatcher, bool>>("OnValueChanged")
         .Method<&Push<RedPointWatcher, int>>("OnValueChanged");
 
@@ -114,28 +117,26 @@ void RegisterEventKinds(TypeRegistry& reg) {
     WithCallback(Targeted<SliderActionWatcher>(reg));
     WithCallback(Targeted<DropdownActionWatcher>(reg));
     WithCallback(Targeted<RichDropdownActionWatcher>(reg));
-    WithCallback(Kind<BeginDragWatcher>(reg)).Method<&BeginDragWatcher::OnBeginDrag>("OnBeginDrag");
-    WithCallback(Kind<DragWatcher>(reg)).Method<&DragWatcher::OnDrag>("OnDrag");
-    WithCallback(Kind<EndDragWatcher>(reg)).Method<&EndDragWatcher::OnEndDrag>("OnEndDrag");
-    WithCallback(Kind<PointerDownWatcher>(reg)).Method<&PointerDownWatcher::OnPointerDown>("OnPointerDown");
-    WithCallback(Kind<PointerEnterWatcher>(reg))
-        .Method<&PointerEnterWatcher::OnPointerEnter>("OnPointerEnter");
-    WithCallback(Kind<PointerUpWatcher>(reg)).Method<&PointerUpWatcher::OnPointerUp>("OnPointerUp");
-    WithCallback(Kind<PointerExitWatcher>(reg)).Method<&PointerExitWatcher::OnPointerExit>("OnPointerExit");
-    WithCallback(Targeted<AnimatorEventWatcher>(reg))
-        .Method<&AnimatorEventWatcher::TriggerEvent>("TriggerEvent");
+    WithCallback(Kind<BeginDragWatcher>(reg)).Method<&BeginDragWatcher::OnBeginDrag>();
+    WithCallback(Kind<DragWatcher>(reg)).Method<&DragWatcher::OnDrag>();
+    WithCallback(Kind<EndDragWatcher>(reg)).Method<&EndDragWatcher::OnEndDrag>();
+    WithCallback(Kind<PointerDownWatcher>(reg)).Method<&PointerDownWatcher::OnPointerDown>();
+    WithCallback(Kind<PointerEnterWatcher>(reg)).Method<&PointerEnterWatcher::OnPointerEnter>();
+    WithCallback(Kind<PointerUpWatcher>(reg)).Method<&PointerUpWatcher::OnPointerUp>();
+    WithCallback(Kind<PointerExitWatcher>(reg)).Method<&PointerExitWatcher::OnPointerExit>();
+    WithCallback(Targeted<AnimatorEventWatcher>(reg)).Method<&AnimatorEventWatcher::TriggerEvent>();
 
     WithCallback(Kind<MultiClickWatcher>(reg))
-        .Field<&MultiClickWatcher::HoldTime>("HoldTime")
-        .Field<&MultiClickWatcher::ClickCount>("ClickCount")
-        .Method<&MultiClickWatcher::OnPointerClick>("OnPointerClick");
-    Presses(Kind<LongPressWatcher>(reg)).Field<&LongPressWatcher::durationThreshold>("durationThreshold");
+        .Field<&MultiClickWatcher::HoldTime>()
+        .Field<&MultiClickWatcher::ClickCount>()
+        .Method<&MultiClickWatcher::OnPointerClick>();
+    Presses(Kind<LongPressWatcher>(reg)).Field<&LongPressWatcher::durationThreshold>();
     Presses(Kind<ContinuousLongPressWatcher>(reg))
-        .Field<&ContinuousLongPressWatcher::durationThreshold>("durationThreshold")
-        .Field<&ContinuousLongPressWatcher::pressThreshold>("pressThreshold");
+        .Field<&ContinuousLongPressWatcher::durationThreshold>()
+        .Field<&ContinuousLongPressWatcher::pressThreshold>();
     Presses(Kind<LongTouchWatcher>(reg))
-        .Field<&LongTouchWatcher::HoldTime>("HoldTime")
-        .Field<&LongTouchWatcher::Interval>("Interval");
+        .Field<&LongTouchWatcher::HoldTime>()
+        .Field<&LongTouchWatcher::Interval>();
 }
 
 }  // namespace

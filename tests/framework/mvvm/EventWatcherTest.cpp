@@ -109,7 +109,7 @@ TEST_F(EventWatchers, WithoutOnViewChangedEditsChangeOnlyTheWidget) {
     field->TypeText("abc");
     EXPECT_EQ(slider->value(), 0.4f);
     EXPECT_EQ(field->text(), "abc");
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(console.Problems().empty()) << console.Dump();
 }
 
 TEST_F(EventWatchers, AFailingDelegateIsLoggedAndTheWidgetsOtherListenersRun) {

@@ -4,16 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <string_view>
-#include <vector>
 
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Player.h"
 #include "engine/core/Transform.h"
 #include "engine/script/EngineTypes.h"
 #include "engine/script/TypeRegistry.h"
+#include "support/ConsoleCapture.h"
 
 namespace vtest {
 
@@ -26,7 +24,6 @@ protected:
         engine::RegisterCoreTypes(reg);
         reg.InstallComponentFactory();
     }
-    ~WatcherTest() override { engine::Debug::RemoveListener(listener_); }
 
     engine::GameObject* Panel() {
         if (!panel_) panel_ = engine::GameObject::Create("Panel");
@@ -54,25 +51,15 @@ protected:
         for (int i = 0; i < n; ++i)
             player.Step(dt);
     }
-    int CountLines(std::string_view text) const {
-        int n = 0;
-        for (const std::string& line : lines_)
-            n += line.find(text) != std::string::npos;
-        return n;
-    }
-    int ErrorLines() const { return errors_; }
+    int CountLines(std::string_view text) const { return console.Count(text); }
+    int ErrorLines() const { return console.Errors(); }
 
+    vtest::ConsoleCapture console;
     engine::script::TypeRegistry reg;  // outlives the player, whose objects it made
     engine::Player player;
 
 private:
     engine::GameObject* panel_ = nullptr;
-    std::vector<std::string> lines_;
-    int errors_ = 0;
-    int listener_ = engine::Debug::AddListener([this](engine::LogType type, std::string_view line) {
-        lines_.emplace_back(line);
-        if (type == engine::LogType::Error || type == engine::LogType::Exception) ++errors_;
-    });
 };
 
 }  // namespace vtest
