@@ -7,12 +7,17 @@ class TypeRegistry;
 
 namespace widgets {
 
-/// Every type of the ui layer. Needs the engine's types and the UI types (engine::RegisterUiTypes).
+/// Every type of the ui layer. Needs the framework's types (Vorlin::RegisterFrameworkTypes: the engine's, the
+/// UI types and the watchers).
 void RegisterWidgetTypes(engine::script::TypeRegistry& reg);
 
 /// Gradient, VerticalGradient, Font_Manager, TextGradient, GradientColorData, RainbowText, TextLinkHandler
 /// (ui/effects/effects_bind.cpp).
 void RegisterTextEffectTypes(engine::script::TypeRegistry& reg);
+
+/// SuperTextValueWatcher, RainbowTextWacher (ui/watchers/watchers_bind.cpp). Needs the framework's watcher
+/// types.
+void RegisterUiWatcherTypes(engine::script::TypeRegistry& reg);
 
 /// Vorlin.OptimizedScrollView, Vorlin.GridScrollView, Pelk.CenterScrollView with its parameters and watchers,
 /// Vorlin.ScrollToChild (ui/lists/lists_bind.cpp). Needs the watcher types (Vorlin::MVVM::RegisterMvvmTypes).

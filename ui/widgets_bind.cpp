@@ -5,6 +5,7 @@ namespace widgets {
 
 void RegisterWidgetTypes(engine::script::TypeRegistry& reg) {
     RegisterTextEffectTypes(reg);
+    RegisterUiWatcherTypes(reg);
     RegisterListTypes(reg);
     RegisterFollowTypes(reg);
     RegisterSmallWidgetTypes(reg);

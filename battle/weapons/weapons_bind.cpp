@@ -9,15 +9,37 @@
 #include "battle/projectiles/BulletKinds.h"
 #include "battle/projectiles/Projectile.h"
 #include "battle/units/Unit.h"
+#include "battle/weapons/BlackholeWeapon.h"
+#include "battle/weapons/BurnWeapon.h"
+#include "battle/weapons/Enemy31MeleeWeapon.h"
+#include "battle/weapons/EnemySummonWeapon.h"
 #include "battle/weapons/Hero8ShieldWeapon.h"
 #include "battle/weapons/MeleeWeapon.h"
 #include "battle/weapons/RangeWeapon.h"
 #include "battle/weapons/Weapon.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsScriptValues.h"
 #include "engine/script/Bind.h"
 
 namespace Battle {
+
+namespace {
+
+// The members every close-combat kind shows under its own name.
+template <class C>
+C& Melee(C&& c) {
+    using namespace engine::script;
+    return c.template Field<&MeleeBase::hitBack>()
+        .template Field<&MeleeBase::hostRaduis>(kScript | kDebug)
+        .template Field<&MeleeBase::fired>(kScript | kDebug)
+        .template Field<&MeleeBase::searchRange>()
+        .template Field<&MeleeBase::m_hitLimit>()
+        .template Method<&MeleeBase::SerachEnemy>()
+        .template Method<&MeleeBase::MeeleCanFire>();
+}
+
+}  // namespace
 
 void RegisterWeaponTypes(engine::script::TypeRegistry& reg) {
     using namespace engine::script;
@@ -29,76 +51,76 @@ void RegisterWeaponTypes(engine::script::TypeRegistry& reg) {
         .Value("NormalAttack", WeaponTriggerType::NormalAttack);
 
     Class<Weapon, engine::Behaviour>(reg, Weapon::kTypeName)
-        .Field<&Weapon::target>("target", kScript | kDebug)
-        .Field<&Weapon::targetTag>("targetTag")
-        .Field<&Weapon::excludeTargetTag>("excludeTargetTag")
-        .Field<&Weapon::targetTeam>("targetTeam", kScript | kDebug)
-        .Field<&Weapon::targetRule>("targetRule")
-        .Field<&Weapon::aimDir>("aimDir")
-        .Field<&Weapon::triggerType>("triggerType")
-        .Field<&Weapon::impact>("impact")
-        .Field<&Weapon::fireSound>("fireSound")
-        .Field<&Weapon::hitSound>("hitSound")
-        .Field<&Weapon::fireSoundInterval>("fireSoundInterval")
-        .Field<&Weapon::animName>("animName")
-        .Field<&Weapon::standAnimName>("standAnimName")
-        .Field<&Weapon::fireDuration>("fireDuration")
-        .Field<&Weapon::fireActionTime>("fireActionTime")
-        .Field<&Weapon::realFireActionTime>("realFireActionTime", kScript | kDebug)
-        .Field<&Weapon::realFireDuration>("realFireDuration", kScript | kDebug)
-        .Field<&Weapon::lastStartFireTime>("lastStartFireTime", kScript | kDebug)
-        .Field<&Weapon::lastFireTime>("lastFireTime", kScript | kDebug)
-        .Field<&Weapon::host>("host")
-        .Field<&Weapon::attr>("attr", kScript | kDebug)
-        .Field<&Weapon::weaponAttr>("weaponAttr", kScript | kDebug)
-        .Field<&Weapon::autoFindTarget>("autoFindTarget")
-        .Field<&Weapon::isFiring>("isFiring", kScript | kDebug)
-        .Field<&Weapon::fireSounds>("fireSounds", kScript | kDebug)
-        .Field<&Weapon::hitSounds>("hitSounds", kScript | kDebug)
-        .Field<&Weapon::lastFireSoundTime>("lastFireSoundTime", kScript | kDebug)
-        .Field<&Weapon::seed>("seed", kDebug)
-        .Field<&Weapon::lastSetSeed>("lastSetSeed", kDebug)
+        .Field<&Weapon::target>(kScript | kDebug)
+        .Field<&Weapon::targetTag>()
+        .Field<&Weapon::excludeTargetTag>()
+        .Field<&Weapon::targetTeam>(kScript | kDebug)
+        .Field<&Weapon::targetRule>()
+        .Field<&Weapon::aimDir>()
+        .Field<&Weapon::triggerType>()
+        .Field<&Weapon::impact>()
+        .Field<&Weapon::fireSound>()
+        .Field<&Weapon::hitSound>()
+        .Field<&Weapon::fireSoundInterval>()
+        .Field<&Weapon::animName>()
+        .Field<&Weapon::standAnimName>()
+        .Field<&Weapon::fireDuration>()
+        .Field<&Weapon::fireActionTime>()
+        .Field<&Weapon::realFireActionTime>(kScript | kDebug)
+        .Field<&Weapon::realFireDuration>(kScript | kDebug)
+        .Field<&Weapon::lastStartFireTime>(kScript | kDebug)
+        .Field<&Weapon::lastFireTime>(kScript | kDebug)
+        .Field<&Weapon::host>()
+        .Field<&Weapon::attr>(kScript | kDebug)
+        .Field<&Weapon::weaponAttr>(kScript | kDebug)
+        .Field<&Weapon::autoFindTarget>()
+        .Field<&Weapon::isFiring>(kScript | kDebug)
+        .Field<&Weapon::fireSounds>(kScript | kDebug)
+        .Field<&Weapon::hitSounds>(kScript | kDebug)
+        .Field<&Weapon::lastFireSoundTime>(kScript | kDebug)
+        .Field<&Weapon::seed>(kDebug)
+        .Field<&Weapon::lastSetSeed>(kDebug)
         .Property<[](const Weapon& w) { return w.Impact(); }>("Impact", kScript | kDebug)
-        .Method<&Weapon::CanFire>("CanFire")
-        .Method<&Weapon::CanUse>("CanUse")
+        .Method<&Weapon::CanFire>()
+        .Method<&Weapon::CanUse>()
         .Method<[](Weapon& w) { return w.Aim(); }>("Aim")
         .Method<[](Weapon& w, Vector3 p) { return w.Aim(p); }>("Aim")
         .Method<[](Weapon& w) { w.Fire(); }>("Fire")
-        .Method<&Weapon::CheckTarget>("CheckTarget")
-        .Method<&Weapon::IsStateValid>("IsStateValid")
-        .Method<&Weapon::TryTrigger>("TryTrigger")
-        .Method<&Weapon::StartFire>("StartFire")
-        .Method<&Weapon::StopFire>("StopFire")
+        .Method<&Weapon::CheckTarget>()
+        .Method<&Weapon::IsStateValid>()
+        .Method<&Weapon::TryTrigger>()
+        .Method<&Weapon::StartFire>()
+        .Method<&Weapon::StopFire>()
         .Method<[](Weapon& w, std::shared_ptr<UnitId> unit) { w.DamageTarget(unit); }>("DamageTarget")
-        .Method<&Weapon::GetSeed>("GetSeed")
+        .Method<&Weapon::GetSeed>()
         .Method<[](Weapon& w, std::vector<std::string> sounds) { w.TryPlaySound(sounds); }>("TryPlaySound")
-        .Method<&Weapon::TryPlayFireSound>("TryPlayFireSound")
-        .Method<&Weapon::TryPlayHitSound>("TryPlayHitSound");
+        .Method<&Weapon::TryPlayFireSound>()
+        .Method<&Weapon::TryPlayHitSound>();
 
     Class<RangeWeapon, Weapon>(reg, RangeWeapon::kTypeName)
-        .Field<&RangeWeapon::bulletCount>("bulletCount")
-        .Field<&RangeWeapon::missImpact>("missImpact")
-        .Field<&RangeWeapon::bullet>("bullet")
-        .Field<&RangeWeapon::minRayLen>("minRayLen")
-        .Field<&RangeWeapon::bulletLifeTime>("bulletLifeTime")
+        .Field<&RangeWeapon::bulletCount>()
+        .Field<&RangeWeapon::missImpact>()
+        .Field<&RangeWeapon::bullet>()
+        .Field<&RangeWeapon::minRayLen>()
+        .Field<&RangeWeapon::bulletLifeTime>()
         .Property<[](const RangeWeapon& w) { return w.bulletLayerMask.value; },
                   [](RangeWeapon& w, int mask) { w.bulletLayerMask = mask; }>("bulletLayerMask")
-        .Field<&RangeWeapon::outters>("outters")
-        .Field<&RangeWeapon::towerBase>("towerBase")
-        .Field<&RangeWeapon::towerGun>("towerGun")
-        .Field<&RangeWeapon::rotateImpact>("rotateImpact")
-        .Field<&RangeWeapon::bigWeapon>("bigWeapon")
-        .Field<&RangeWeapon::bulletTypeStr>("bulletTypeStr")
-        .Field<&RangeWeapon::isStun>("isStun")
-        .Field<&RangeWeapon::isStunBulletCount>("isStunBulletCount")
-        .Field<&RangeWeapon::addBuffs>("addBuffs")
-        .Field<&RangeWeapon::bulletSputteringRange>("bulletSputteringRange")
-        .Field<&RangeWeapon::sputteringBullet>("sputteringBullet")
-        .Field<&RangeWeapon::delayGroundTime>("delayGroundTime")
-        .Field<&RangeWeapon::hitBack>("hitBack")
-        .Field<&RangeWeapon::outIndex>("outIndex", kScript | kDebug)
-        .Field<&RangeWeapon::reloadTime>("reloadTime", kScript | kDebug)
-        .Field<&RangeWeapon::needReloadTime>("needReloadTime", kScript | kDebug)
+        .Field<&RangeWeapon::outters>()
+        .Field<&RangeWeapon::towerBase>()
+        .Field<&RangeWeapon::towerGun>()
+        .Field<&RangeWeapon::rotateImpact>()
+        .Field<&RangeWeapon::bigWeapon>()
+        .Field<&RangeWeapon::bulletTypeStr>()
+        .Field<&RangeWeapon::isStun>()
+        .Field<&RangeWeapon::isStunBulletCount>()
+        .Field<&RangeWeapon::addBuffs>()
+        .Field<&RangeWeapon::bulletSputteringRange>()
+        .Field<&RangeWeapon::sputteringBullet>()
+        .Field<&RangeWeapon::delayGroundTime>()
+        .Field<&RangeWeapon::hitBack>()
+        .Field<&RangeWeapon::outIndex>(kScript | kDebug)
+        .Field<&RangeWeapon::reloadTime>(kScript | kDebug)
+        .Field<&RangeWeapon::needReloadTime>(kScript | kDebug)
         // A kind reaches scripts by its script name.
         .Property<[](const RangeWeapon& w) {
             return std::string(w.bulletType ? w.bulletType->typeName : "");
@@ -117,7 +139,7 @@ void RegisterWeaponTypes(engine::script::TypeRegistry& reg) {
         }>("OnBulletHit")
         .Method<[](RangeWeapon& w, Unit* unit) { w.HitTarget(unit); }>("HitTarget")
         .Method<[](RangeWeapon& w, Unit* unit) { w.CheckBulletEffect(unit); }>("CheckBulletEffect")
-        .Method<&RangeWeapon::GetLaunchVelocity>("GetLaunchVelocity")
+        .Method<&RangeWeapon::GetLaunchVelocity>()
         .Method<[](RangeWeapon& w, engine::Transform* outter, Quaternion rotate) {
             w.SpawnBullet(outter, rotate);
         }>("SpawnBullet")
@@ -125,26 +147,46 @@ void RegisterWeaponTypes(engine::script::TypeRegistry& reg) {
         .Method<[](RangeWeapon& w, Vector3 center, float range) { w.Bomb(center, range); }>("Bomb")
         .Method<[](RangeWeapon& w, Unit* unit) { w.BulletHitAddBuff(unit); }>("BulletHitAddBuff")
         .Method<[](RangeWeapon& w, Vector3 p) { w.Fire(p); }>("Fire")
-        .Method<&RangeWeapon::SetBulletType>("SetBulletType")
-        .Method<&RangeWeapon::StartReload>("StartReload")
+        .Method<&RangeWeapon::SetBulletType>()
+        .Method<&RangeWeapon::StartReload>()
         .Method<[](RangeWeapon& w, Unit* unit) { w.HitUnit(unit); }>("HitUnit")
-        .Method<&RangeWeapon::SpawnImpact>("SpawnImpact")
-        .Method<&RangeWeapon::BombAndStun>("BombAndStun")
-        .Method<&RangeWeapon::AutoSet>("AutoSet");
+        .Method<&RangeWeapon::SpawnImpact>()
+        .Method<&RangeWeapon::BombAndStun>()
+        .Method<&RangeWeapon::AutoSet>();
 
-    Class<MeleeWeapon, Weapon>(reg, MeleeWeapon::kTypeName)
-        .Field<&MeleeWeapon::hitBack>("hitBack")
-        .Field<&MeleeWeapon::fireLength>("fireLength")
-        .Field<&MeleeWeapon::hostRaduis>("hostRaduis", kScript | kDebug)
-        .Field<&MeleeWeapon::fired>("fired", kScript | kDebug)
-        .Field<&MeleeWeapon::searchRange>("searchRange")
-        .Field<&MeleeWeapon::m_hitLimit>("m_hitLimit")
-        .Field<&MeleeWeapon::m_canBomb>("m_canBomb")
+    Melee(Class<MeleeWeapon, Weapon>(reg, MeleeWeapon::kTypeName))
+        .Field<&MeleeWeapon::fireLength>()
+        .Field<&MeleeWeapon::m_canBomb>()
         .Property<[](const MeleeWeapon& w) { return w.m_bombMask.value; },
                   [](MeleeWeapon& w, int mask) { w.m_bombMask = mask; }>("m_bombMask")
-        .Method<&MeleeWeapon::SerachEnemy>("SerachEnemy")
-        .Method<&MeleeWeapon::MeeleCanFire>("MeeleCanFire")
         .Method<[](MeleeWeapon& w, std::shared_ptr<UnitId> unit) { w.Bomb(unit); }>("Bomb");
+
+    Melee(Class<Enemy31MeleeWeapon, Weapon>(reg, Enemy31MeleeWeapon::kTypeName))
+        .Field<&Enemy31MeleeWeapon::damageRange>()
+        .Field<&Enemy31MeleeWeapon::Degree>()
+        .Method<&Enemy31MeleeWeapon::DamageSectorEnemy>()
+        .StaticMethod<&Enemy31MeleeWeapon::GetAngle>();
+
+    Class<BlackholeWeapon, RangeWeapon>(reg, BlackholeWeapon::kTypeName)
+        .Property<[](const BlackholeWeapon& w) { return w.groundLayerMask.value; },
+                  [](BlackholeWeapon& w, int mask) { w.groundLayerMask = mask; }>("groundLayerMask",
+                                                                                  kScript | kDebug)
+        .Method<[](BlackholeWeapon& w, float extra, engine::GameObject* field) {
+            w.DoCommanderEffect(extra, field);
+        }>("DoCommanderEffect");
+
+    Class<BurnWeapon, Weapon>(reg, BurnWeapon::kTypeName)
+        .Field<&BurnWeapon::BurnRange>()
+        .Field<&BurnWeapon::BurnRate>()
+        .Field<&BurnWeapon::fired>(kScript | kDebug)
+        .Method<&BurnWeapon::OnBurn>();
+
+    Class<EnemySummonWeapon, Weapon>(reg, EnemySummonWeapon::kTypeName)
+        .Field<&EnemySummonWeapon::enemyId>()
+        .Field<&EnemySummonWeapon::count>()
+        .Field<&EnemySummonWeapon::offsetForward>()
+        .Field<&EnemySummonWeapon::summoned>(kScript | kDebug)
+        .Method<&EnemySummonWeapon::Summon>();
 
     Class<Hero8ShieldWeapon, Weapon>(reg, Hero8ShieldWeapon::kTypeName)
         .Method<[](Hero8ShieldWeapon& w, std::shared_ptr<UnitId> attacker, float damage) {

@@ -12,4 +12,10 @@ namespace Vorlin::MVVM {
 /// locale types (LocalizedText).
 void RegisterMvvmTypes(engine::script::TypeRegistry& reg);
 
+namespace Watcher {
+/// The value, two-way, widget event, counting and press gesture watchers (watchers_bind.cpp); called by
+/// RegisterMvvmTypes.
+void RegisterWatcherKinds(engine::script::TypeRegistry& reg);
+}  // namespace Watcher
+
 }  // namespace Vorlin::MVVM

@@ -1,10 +1,9 @@
 // The two watchers that bind a CenterScrollView to a view-model: select by index, report the selection.
 #pragma once
 
-#include <functional>
-
 #include "engine/core/Event.h"
 #include "framework/mvvm/ComponentWatcher.h"
+#include "framework/mvvm/watcher/WidgetEventWatcher.h"
 #include "ui/lists/CenterScrollView.h"
 
 namespace Pelk {
@@ -18,21 +17,17 @@ public:
     void OnValueChanged(int value);
 };
 
-/// Forwards every selection of the list (item index from 0) to `Callback`; an empty `Callback` ignores it.
-class CenterScrollViewActionWatcher : public Vorlin::MVVM::Watcher::ComponentWatcher<CenterScrollView>,
-                                      public Vorlin::MVVM::INotifyWidgetAction {
+/// The event the action watcher reports (found by the watcher base).
+inline engine::Event<int>& ActionEvent(CenterScrollView& list) {
+    return list.OnSelect;
+}
+
+/// Forwards every selection of the list (item index from 0) to `Callback`, from the watcher's creation on;
+/// an empty `Callback` ignores it.
+class CenterScrollViewActionWatcher
+    : public Vorlin::MVVM::Watcher::ActionWatcher<CenterScrollViewActionWatcher, CenterScrollView, int> {
 public:
     static constexpr const char* kTypeName = "Pelk.CenterScrollViewActionWatcher";
-    std::function<void(int)> Callback;
-
-protected:
-    /// Listens to the Target from the watcher's creation on (none without a Target).
-    void Awake() override;
-    void OnDestroy() override;
-
-private:
-    engine::Ref<CenterScrollView> listened_;
-    engine::EventToken listener_ = 0;
 };
 
 }  // namespace Pelk

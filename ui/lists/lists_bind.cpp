@@ -5,7 +5,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/UiScriptValues.h"
-#include "framework/mvvm/ViewWatcher.h"
+#include "framework/mvvm/WatcherBind.h"
 #include "ui/WidgetTypes.h"
 #include "ui/lists/CenterScrollView.h"
 #include "ui/lists/CenterScrollViewWatchers.h"
@@ -65,16 +65,9 @@ void RegisterListTypes(engine::script::TypeRegistry& reg) {
         .Event<&CenterScrollView::OnSelect>();
     ScriptDataSourceProperty(center);
 
-    using Pelk::CenterScrollViewActionWatcher;
-    using Pelk::CenterScrollViewValueWatcher;
-    Class<CenterScrollViewValueWatcher, Vorlin::MVVM::ViewWatcher>(reg,
-                                                                   CenterScrollViewValueWatcher::kTypeName)
-        .Field<&CenterScrollViewValueWatcher::Target>()
-        .Method<&CenterScrollViewValueWatcher::OnValueChanged>();
-    Class<CenterScrollViewActionWatcher, Vorlin::MVVM::ViewWatcher>(reg,
-                                                                    CenterScrollViewActionWatcher::kTypeName)
-        .Field<&CenterScrollViewActionWatcher::Target>()
-        .Field<&CenterScrollViewActionWatcher::Callback>(kScript | kDebug);
+    namespace watchers = Vorlin::MVVM::WatcherBind;
+    watchers::ModelKind<Pelk::CenterScrollViewValueWatcher>(reg);
+    watchers::WithCallback(watchers::Targeted<Pelk::CenterScrollViewActionWatcher>(reg));
 
     using Vorlin::ScrollToChild;
     Class<ScrollToChild, engine::Behaviour>(reg, ScrollToChild::kTypeName)

@@ -6,7 +6,7 @@
 #include "engine/script/Bind.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
-#include "framework/mvvm/ViewWatcher.h"
+#include "framework/mvvm/WatcherBind.h"
 #include "ui/WidgetTypes.h"
 #include "ui/widgets/FollowWatchers.h"
 #include "ui/widgets/LookForward.h"
@@ -19,7 +19,6 @@ namespace widgets {
 void RegisterFollowTypes(engine::script::TypeRegistry& reg) {
     using namespace engine::script;
     using namespace Pelk;
-    using Vorlin::MVVM::ViewWatcher;
 
     Class<UIFollowTarget, engine::Behaviour>(reg, UIFollowTarget::kTypeName)
         .Field<&UIFollowTarget::target>()
@@ -48,15 +47,10 @@ void RegisterFollowTypes(engine::script::TypeRegistry& reg) {
         .Field<&LookForward::target>()
         .Field<&LookForward::forward>();
 
-    Class<UIFollowTargetWatcher, ViewWatcher>(reg, UIFollowTargetWatcher::kTypeName)
-        .Field<&UIFollowTargetWatcher::Target>()
-        .Method<&UIFollowTargetWatcher::OnValueChanged>();
-    Class<UIFollowVectorWatcher, ViewWatcher>(reg, UIFollowVectorWatcher::kTypeName)
-        .Field<&UIFollowVectorWatcher::Target>()
-        .Method<&UIFollowVectorWatcher::OnValueChanged>();
-    Class<LookForwardWatcher, ViewWatcher>(reg, LookForwardWatcher::kTypeName)
-        .Field<&LookForwardWatcher::Target>()
-        .Method<&LookForwardWatcher::OnValueChanged>();
+    namespace watchers = Vorlin::MVVM::WatcherBind;
+    watchers::ModelKind<UIFollowTargetWatcher>(reg);
+    watchers::ModelKind<UIFollowVectorWatcher>(reg);
+    watchers::ModelKind<LookForwardWatcher>(reg);
 }
 
 }  // namespace widgets
