@@ -14,4 +14,11 @@ void RegisterWidgetTypes(engine::script::TypeRegistry& reg);
 /// (ui/effects/effects_bind.cpp).
 void RegisterTextEffectTypes(engine::script::TypeRegistry& reg);
 
+/// Vorlin.PanelAnimator and Vorlin.MVVM.Watcher.PanelStateWatcher with its PanelState
+/// (ui/panels/panels_bind.cpp). Needs the animation, UI and watcher types.
+void RegisterPanelTypes(engine::script::TypeRegistry& reg);
+
+/// Pelk.UICollectRes (ui/widgets/collect_bind.cpp).
+void RegisterCollectResTypes(engine::script::TypeRegistry& reg);
+
 }  // namespace widgets

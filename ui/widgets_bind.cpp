@@ -5,6 +5,8 @@ namespace widgets {
 
 void RegisterWidgetTypes(engine::script::TypeRegistry& reg) {
     RegisterTextEffectTypes(reg);
+    RegisterPanelTypes(reg);
+    RegisterCollectResTypes(reg);
 }
 
 }  // namespace widgets

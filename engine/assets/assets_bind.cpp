@@ -42,7 +42,8 @@ void RegisterAssetTypes(script::TypeRegistry& reg) {
     Class<Sprite, Asset>(reg, "Sprite")
         .Property<&Sprite::rect>("rect", kScript | kDebug)
         .Property<&Sprite::pivot>("pivot", kScript | kDebug)
-        .Property<&Sprite::textureKey>("textureKey", kScript | kDebug);
+        .Property<&Sprite::textureKey>("textureKey", kScript | kDebug)
+        .Property<&Sprite::pixelsPerUnit>("pixelsPerUnit", kScript | kDebug);
     Class<AudioClipInfo, Asset>(reg, "AudioClipInfo")
         .Property<&AudioClipInfo::length>("length", kScript | kDebug)
         .Property<&AudioClipInfo::frequency>("frequency", kScript | kDebug)

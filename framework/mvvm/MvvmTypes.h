@@ -12,4 +12,8 @@ namespace Vorlin::MVVM {
 /// locale types (LocalizedText).
 void RegisterMvvmTypes(engine::script::TypeRegistry& reg);
 
+/// LuaBehaviourWatcher, LocalizedTextArgsWatcher, LocalizedImageWatcher, ImageDownLoadWatcher and
+/// ImageDTFillWatcher (framework/mvvm/script_image_bind.cpp); called by RegisterMvvmTypes.
+void RegisterScriptAndImageWatcherTypes(engine::script::TypeRegistry& reg);
+
 }  // namespace Vorlin::MVVM

@@ -101,6 +101,7 @@ void RegisterMvvmTypes(engine::script::TypeRegistry& reg) {
             "SpriteReference")
         .Property<&ImageSpriteWatcher::SpriteKey, &ImageSpriteWatcher::SetSpriteKey>("SpriteKey")
         .Method<&ImageSpriteWatcher::OnValueChanged>("OnValueChanged");
+    RegisterScriptAndImageWatcherTypes(reg);
 }
 
 }  // namespace Vorlin::MVVM
