@@ -5,21 +5,20 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/assets/ContentSource.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/platform/Application.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
-#include "engine/script/EngineTypes.h"
 #include "engine/script/ScriptState.h"
 #include "engine/script/TypeRegistry.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFixture.h"
-#include "engine/ui/UiTypes.h"
 #include "engine/ui/VertexHelper.h"
+#include "framework/FrameworkTypes.h"
+#include "support/TempDir.h"
 #include "ui/WidgetTypes.h"
 #include "ui/effects/Font_Manager.h"
 #include "ui/effects/Gradient.h"
@@ -47,11 +46,11 @@ struct TextEffects : uitest::UiFixture {
     vtest::TempDir content;
     std::unique_ptr<AssetCatalogue> catalogue;
     std::vector<std::string> console;  // plain Log lines too
-    int logListener = Debug::AddListener([this](LogType, std::string_view text) { console.emplace_back(text); });
+    int logListener =
+        Debug::AddListener([this](LogType, std::string_view text) { console.emplace_back(text); });
 
     TextEffects() {
-        RegisterEngineTypes(reg);
-        RegisterUiTypes(reg);
+        Vorlin::RegisterFrameworkTypes(reg);  // the engine's, and the watchers the layer's own build on
         RegisterWidgetTypes(reg);
         reg.InstallComponentFactory();
         WriteGradient(kGradientAsset);
@@ -307,15 +306,16 @@ TEST_F(TextEffects, ScriptsAndTemplatesSeeTheEffects) {
         local r = go:AddComponent(RainbowText)
         return tostring(TextGradient.DefautlVertexNumPerFont) .. " " .. e.gradientDirection .. " "
             .. #data.gradient.colorKeys .. " " .. data.scrollSpeed .. " " .. tostring(r.m_haveRainBow)
-    )", "test").ToString(),
+    )",
+                           "test")
+                  .ToString(),
               "6 3 4 5.0 false");
 }
 
 TEST(GradientTextDataContent, TheDemoAssetLoads) {
     Player player;
     script::TypeRegistry reg;
-    RegisterEngineTypes(reg);
-    RegisterUiTypes(reg);
+    Vorlin::RegisterFrameworkTypes(reg);
     RegisterWidgetTypes(reg);
     reg.InstallComponentFactory();
     AssetCatalogue catalogue(std::make_shared<FolderContentSource>(vtest::SourceDir() / "content"));
