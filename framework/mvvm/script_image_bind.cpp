@@ -24,7 +24,7 @@ void RegisterScriptAndImageWatcherTypes(engine::script::TypeRegistry& reg) {
             "OnValueChanged");
 
     Class<LocalizedTextArgsWatcher, ViewWatcher>(reg, LocalizedTextArgsWatcher::kTypeName)
-        .Field<&LocalizedTextArgsWatcher::Target>("Target")
+        .Field<&LocalizedTextArgsWatcher::Target>()
         .Method<[](LocalizedTextArgsWatcher& w, int64_t n) { w.OnValueChanged(n); }>("OnValueChanged")
         .Method<[](LocalizedTextArgsWatcher& w, const std::string& s) { w.OnValueChanged(s); }>(
             "OnValueChanged")
@@ -37,17 +37,17 @@ void RegisterScriptAndImageWatcherTypes(engine::script::TypeRegistry& reg) {
         }>("OnValueChanged");
 
     Class<LocalizedImageWatcher, ViewWatcher>(reg, LocalizedImageWatcher::kTypeName)
-        .Field<&LocalizedImageWatcher::Target>("Target")
-        .Method<&LocalizedImageWatcher::OnValueChanged>("OnValueChanged");
+        .Field<&LocalizedImageWatcher::Target>()
+        .Method<&LocalizedImageWatcher::OnValueChanged>();
 
     Class<ImageDownLoadWatcher, ViewWatcher>(reg, ImageDownLoadWatcher::kTypeName)
-        .Field<&ImageDownLoadWatcher::Target>("Target")
-        .Method<&ImageDownLoadWatcher::OnValueChanged>("OnValueChanged");
+        .Field<&ImageDownLoadWatcher::Target>()
+        .Method<&ImageDownLoadWatcher::OnValueChanged>();
 
     Class<ImageDTFillWatcher, ViewWatcher>(reg, ImageDTFillWatcher::kTypeName)
-        .Field<&ImageDTFillWatcher::Target>("Target")
-        .Field<&ImageDTFillWatcher::duration>("duration")
-        .Method<&ImageDTFillWatcher::OnValueChanged>("OnValueChanged");
+        .Field<&ImageDTFillWatcher::Target>()
+        .Field<&ImageDTFillWatcher::duration>()
+        .Method<&ImageDTFillWatcher::OnValueChanged>();
 }
 
 }  // namespace Vorlin::MVVM

@@ -10,11 +10,6 @@
 
 namespace Vorlin::MVVM::Watcher {
 
-engine::Vector3& PanelStateWatcher::Offset() {
-    static engine::Vector3 offset;
-    return offset;
-}
-
 void PanelStateWatcher::OnValueChanged(int64_t state) {
     if (canvasGroup_.IsNull()) Initialize();
     switch (static_cast<PanelState>(state)) {
@@ -81,7 +76,7 @@ void PanelStateWatcher::SetVisible(bool visible) {
         transform()->SetLocalPosition(originPosition_);
         if (!gameObject()->activeSelf()) gameObject()->SetActive(true);
     } else {
-        transform()->SetLocalPosition(originPosition_ + Offset());
+        transform()->SetLocalPosition(originPosition_ + Offset);
     }
 }
 

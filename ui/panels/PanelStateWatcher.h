@@ -33,7 +33,7 @@ public:
     engine::Event<> OnLeave;
 
     /// Added to the origin while hidden; one value for every panel-state watcher, zero until set.
-    static engine::Vector3& Offset();
+    static inline engine::Vector3 Offset;
 
     /// The first push (and the first after the canvas group was destroyed) takes the panel's canvas group
     /// and raycaster, adding them when missing; only the very first takes the local position as the origin

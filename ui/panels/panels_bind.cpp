@@ -14,8 +14,8 @@ void RegisterPanelTypes(engine::script::TypeRegistry& reg) {
     using State = PanelStateWatcher::PanelState;
 
     Class<PanelAnimator, engine::ClipPlayer>(reg, PanelAnimator::kTypeName)
-        .Field<&PanelAnimator::EnterClip>("EnterClip")
-        .Field<&PanelAnimator::LeaveClip>("LeaveClip");
+        .Field<&PanelAnimator::EnterClip>()
+        .Field<&PanelAnimator::LeaveClip>();
 
     // The enumeration first: the watcher's type table then holds it as a plain member.
     Enum<State>(reg, std::string(PanelStateWatcher::kTypeName) + ".PanelState")
@@ -24,11 +24,10 @@ void RegisterPanelTypes(engine::script::TypeRegistry& reg) {
         .Value("kShow", State::kShow)
         .Value("kHide", State::kHide);
     Class<PanelStateWatcher, Vorlin::MVVM::ViewWatcher>(reg, PanelStateWatcher::kTypeName)
-        .Event<&PanelStateWatcher::OnEnter>("OnEnter")
-        .Event<&PanelStateWatcher::OnLeave>("OnLeave")
-        .StaticProperty<[] { return PanelStateWatcher::Offset(); },
-                        [](engine::Vector3 v) { PanelStateWatcher::Offset() = v; }>("Offset")
-        .Method<&PanelStateWatcher::OnValueChanged>("OnValueChanged");
+        .Event<&PanelStateWatcher::OnEnter>()
+        .Event<&PanelStateWatcher::OnLeave>()
+        .StaticProperty<&PanelStateWatcher::Offset>()
+        .Method<&PanelStateWatcher::OnValueChanged>();
 }
 
 }  // namespace widgets

@@ -13,20 +13,20 @@ void RegisterCollectResTypes(engine::script::TypeRegistry& reg) {
     using Pelk::UICollectRes;
 
     Class<UICollectRes, engine::Behaviour>(reg, UICollectRes::kTypeName)
-        .Field<&UICollectRes::Obj_Clone>("Obj_Clone")
-        .Field<&UICollectRes::TransformTarget>("TransformTarget")
-        .Field<&UICollectRes::Trans_FormList>("Trans_FormList")
-        .Field<&UICollectRes::Trans_SpecFromList>("Trans_SpecFromList")
-        .Field<&UICollectRes::Trans_ToList>("Trans_ToList")
-        .Field<&UICollectRes::Obj_List>("Obj_List")
-        .Field<&UICollectRes::Anim_Play>("Anim_Play")
-        .Field<&UICollectRes::Anim_Car>("Anim_Car")
-        .Field<&UICollectRes::img>("img")
-        .Method<&UICollectRes::StartFly>("StartFly")
-        .Method<&UICollectRes::FlySpecialReward>("FlySpecialReward")
-        .Method<&UICollectRes::MoveAll>("MoveAll")
-        .Method<&UICollectRes::MoveToPackge>("MoveToPackge")
-        .Method<&UICollectRes::ResetData>("ResetData");
+        .Field<&UICollectRes::Obj_Clone>()
+        .Field<&UICollectRes::TransformTarget>()
+        .Field<&UICollectRes::Trans_FormList>()
+        .Field<&UICollectRes::Trans_SpecFromList>()
+        .Field<&UICollectRes::Trans_ToList>()
+        .Field<&UICollectRes::Obj_List>()
+        .Field<&UICollectRes::Anim_Play>()
+        .Field<&UICollectRes::Anim_Car>()
+        .Field<&UICollectRes::img>()
+        .Method<&UICollectRes::StartFly>()
+        .Method<&UICollectRes::FlySpecialReward>()
+        .Method<&UICollectRes::MoveAll>()
+        .Method<&UICollectRes::MoveToPackge>()
+        .Method<&UICollectRes::ResetData>();
 }
 
 }  // namespace widgets

@@ -45,9 +45,6 @@ struct TextEffects : uitest::UiFixture {
     script::TypeRegistry reg;
     vtest::TempDir content;
     std::unique_ptr<AssetCatalogue> catalogue;
-    std::vector<std::string> console;  // plain Log lines too
-    int logListener =
-        Debug::AddListener([this](LogType, std::string_view text) { console.emplace_back(text); });
 
     TextEffects() {
         Vorlin::RegisterFrameworkTypes(reg);  // the engine's, and the watchers the layer's own build on
@@ -57,7 +54,6 @@ struct TextEffects : uitest::UiFixture {
         catalogue = std::make_unique<AssetCatalogue>(std::make_shared<FolderContentSource>(content.Path()));
         Application::ClearOpenedURLs();
     }
-    ~TextEffects() override { Debug::RemoveListener(logListener); }
 
     void WriteGradient(const std::string& json) {
         std::filesystem::create_directories(content.Path() / "Assets/Resources");
@@ -65,8 +61,8 @@ struct TextEffects : uitest::UiFixture {
     }
     int Count(std::string_view line) const {
         int n = 0;
-        for (const std::string& l : console)
-            n += l == line;
+        for (const auto& l : console.lines())  // plain Log lines too
+            n += l.text == line;
         return n;
     }
     static VertexHelper Points(std::initializer_list<float> heights) {
@@ -230,10 +226,10 @@ TEST_F(TextEffects, RainbowTextWithoutUsableKeysKeepsTheLabelsColours) {
     for (const Case& c : cases) {
         std::filesystem::remove(content.Path() / "Assets/Resources/GradientTextData.asset");
         if (c.asset) WriteGradient(c.asset);
-        lines.clear();
+        console.Clear();
         auto* label = Widget<RichText>("Name", {0, 0, 400, 40});
         auto* rainbow = label->gameObject()->AddComponent<RainbowText>();
-        EXPECT_EQ(lines.size(), 1u) << c.what;
+        EXPECT_EQ(console.Problems().size(), 1u) << c.what;
         EXPECT_TRUE(Logged(c.error)) << c.what;
         rainbow->SetText(std::string("<rainbow>hi"));
         EXPECT_EQ(label->text(), "hi") << c.what;
@@ -267,17 +263,17 @@ TEST_F(TextEffects, ATapOnALinkOpensItOnlyWhenItIsAWebAddress) {
         {"another scheme", {170, 30}, "点击了链接: javascript:alert(1)", {}},
     };
     for (const Case& c : cases) {
-        console.clear();
-        lines.clear();
+        console.Clear();
         Application::ClearOpenedURLs();
         Tap(c.at);
         Step(30);  // apart from the next tap
         EXPECT_EQ(Application::OpenedURLs(), c.opened) << c.what;
         if (c.consoleLine) {
             EXPECT_EQ(Count(c.consoleLine), 1) << c.what;
-            EXPECT_EQ(lines.size(), c.opened.empty() ? 1u : 0u) << c.what << ": one warning for a refused id";
+            EXPECT_EQ(console.Problems().size(), c.opened.empty() ? 1u : 0u)
+                << c.what << ": one warning for a refused id";
         } else {
-            EXPECT_TRUE(lines.empty()) << c.what;
+            EXPECT_TRUE(console.Problems().empty()) << c.what;
         }
     }
 }

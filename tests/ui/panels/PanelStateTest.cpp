@@ -34,10 +34,10 @@ const Vector3 kOffset(0, -5000, 0);
 class PanelStateTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        PanelStateWatcher::Offset() = kOffset;
+        PanelStateWatcher::Offset = kOffset;
         MakePanel();
     }
-    void TearDown() override { PanelStateWatcher::Offset() = Vector3(); }
+    void TearDown() override { PanelStateWatcher::Offset = Vector3(); }
 
     /// A fresh panel at kOrigin with a script component and an animator, asleep until Wake.
     void MakePanel() {
@@ -102,7 +102,7 @@ TEST_F(PanelStateTest, StatesWithoutClips) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         MakePanel();
-        PanelStateWatcher::Offset() = c.offset;
+        PanelStateWatcher::Offset = c.offset;
         Wake();
         EXPECT_EQ(panel->GetComponent<engine::CanvasGroup>(), nullptr);
         for (int64_t state : c.pushes)
@@ -231,7 +231,7 @@ TEST_F(PanelStateTest, ScriptsSeeTheStatesTheOffsetAndTheEvents) {
     )")
                   .ToString(),
               "1,2,3,4,320.0,1,0");
-    EXPECT_EQ(PanelStateWatcher::Offset(), Vector3(0, 300, 0)) << "one value for every watcher";
+    EXPECT_EQ(PanelStateWatcher::Offset, Vector3(0, 300, 0)) << "one value for every watcher";
 }
 
 }  // namespace
