@@ -181,15 +181,26 @@ TEST_F(ImageDownLoadTest, TheNewestPushWinsOverAnOlderSlowerDownload) {
     EXPECT_EQ(image->sprite()->texture(), watcher->ShownTexture());
 }
 
+// A fresh bar whose template gives 0.3 s.
+class ImageDTFillWatcherTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        go = engine::GameObject::Create("Bar");
+        image = go->AddComponent<engine::Image>();
+        watcher = go->AddComponent<ImageDTFillWatcher>();
+        watcher->Target = image;
+        watcher->duration = 0.3f;
+    }
+
+    engine::Player player;
+    engine::GameObject* go = nullptr;
+    engine::Image* image = nullptr;
+    ImageDTFillWatcher* watcher = nullptr;
+};
+
 // A fresh watcher with the template's 0.3 s: a rise takes that, a fall 0.05 s, and rises after the first
 // completed tween 1 s. Steps of 0.25 s: the eased fill after one step pins each tween's duration.
-TEST(ImageDTFillWatcherTest, RisesSlowlyFallsQuickly) {
-    engine::Player player;
-    engine::GameObject* go = engine::GameObject::Create("Bar");
-    auto* image = go->AddComponent<engine::Image>();
-    auto* watcher = go->AddComponent<ImageDTFillWatcher>();
-    watcher->Target = image;
-    watcher->duration = 0.3f;
+TEST_F(ImageDTFillWatcherTest, RisesSlowlyFallsQuickly) {
     image->SetFillAmount(0.2f);
     auto eased = [](float from, float to, float elapsed, float duration) {
         return from +
@@ -223,13 +234,7 @@ TEST(ImageDTFillWatcherTest, RisesSlowlyFallsQuickly) {
 
 // A rise pushed while a fall's tween still runs takes the fall's 0.05 s; the fall's tween is not stopped, and
 // the later tween, stepped after it, is what shows while both run.
-TEST(ImageDTFillWatcherTest, ARiseDuringAFallIsQuickAndBothTweensRun) {
-    engine::Player player;
-    engine::GameObject* go = engine::GameObject::Create("Bar");
-    auto* image = go->AddComponent<engine::Image>();
-    auto* watcher = go->AddComponent<ImageDTFillWatcher>();
-    watcher->Target = image;
-    watcher->duration = 0.3f;
+TEST_F(ImageDTFillWatcherTest, ARiseDuringAFallIsQuickAndBothTweensRun) {
     image->SetFillAmount(1.f);
     watcher->OnValueChanged(0.5f);
     player.Step(0.02f);
