@@ -18,5 +18,11 @@ void RegisterTextEffectTypes(engine::script::TypeRegistry& reg);
 /// SuperTextValueWatcher, RainbowTextWacher (ui/watchers/watchers_bind.cpp). Needs the framework's watcher
 /// types.
 void RegisterUiWatcherTypes(engine::script::TypeRegistry& reg);
+/// Vorlin.PanelAnimator and Vorlin.MVVM.Watcher.PanelStateWatcher with its PanelState
+/// (ui/panels/panels_bind.cpp). Needs the animation, UI and watcher types.
+void RegisterPanelTypes(engine::script::TypeRegistry& reg);
+
+/// Pelk.UICollectRes (ui/widgets/collect_bind.cpp).
+void RegisterCollectResTypes(engine::script::TypeRegistry& reg);
 
 }  // namespace widgets

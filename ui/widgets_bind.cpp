@@ -6,6 +6,8 @@ namespace widgets {
 void RegisterWidgetTypes(engine::script::TypeRegistry& reg) {
     RegisterTextEffectTypes(reg);
     RegisterUiWatcherTypes(reg);
+    RegisterPanelTypes(reg);
+    RegisterCollectResTypes(reg);
 }
 
 }  // namespace widgets
