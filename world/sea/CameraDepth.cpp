@@ -1,0 +1,54 @@
+#include "world/sea/CameraDepth.h"
+
+#include <cmath>
+
+#include "engine/core/Debug.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/Shader.h"
+
+namespace world {
+
+void CameraDepth::Awake() {
+    engine::Camera* cam = GetComponent<engine::Camera>();
+    if (!cam) {
+        engine::Debug::LogError("CameraDepth: " + GetName() + " has no camera; the sea gets no depth");
+        SetEnabled(false);
+        return;
+    }
+    c = cam;
+    cam->SetEnabled(false);
+    const double w = engine::Screen::width(), h = engine::Screen::height();
+    const int height = int(std::floor(double(depthSize) * h / w));
+    engine::RenderTexture* rt =
+        engine::RenderTexture::Create(depthSize, height, 0, engine::RenderTextureFormat::ARGB32);
+    tex = rt;
+    cam->SetTargetTexture(rt);
+}
+
+void CameraDepth::Update() {
+    engine::Camera* cam = c.Get();
+    if (!cam) return;
+    cam->RenderWithShader(shader.Get(), "");
+    engine::Renderer* r = sea.Get();
+    engine::Material* m = r ? r->sharedMaterial() : nullptr;
+    if (!m) {
+        if (!m_warnedSea)
+            engine::Debug::LogWarning("CameraDepth: " + GetName() +
+                                      " has no sea material to give _DepTex to");
+        m_warnedSea = true;
+        return;
+    }
+    m->SetTexture("_DepTex", tex.Get());
+}
+
+void CameraDepth::OnDestroy() {
+    if (engine::Camera* cam = c.Get(); cam && cam->targetTexture() == tex.Get())
+        cam->SetTargetTexture(nullptr);
+    engine::Object::Destroy(tex.Get());
+}
+
+}  // namespace world
