@@ -34,15 +34,13 @@ void CameraDepth::Update() {
     if (!cam) return;
     cam->RenderWithShader(shader.Get(), "");
     engine::Renderer* r = sea.Get();
-    engine::Material* m = r ? r->sharedMaterial() : nullptr;
-    if (!m) {
+    if (!r) {
         if (!m_warnedSea)
-            engine::Debug::LogWarning("CameraDepth: " + GetName() +
-                                      " has no sea material to give _DepTex to");
+            engine::Debug::LogWarning("CameraDepth: " + GetName() + " has no sea renderer to feed");
         m_warnedSea = true;
         return;
     }
-    m->SetTexture("_DepTex", tex.Get());
+    if (engine::Material* m = r->sharedMaterial()) m->SetTexture("_DepTex", tex.Get());
 }
 
 void CameraDepth::OnDestroy() {
