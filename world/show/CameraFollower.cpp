@@ -45,8 +45,8 @@ void CameraFollower::Start() {
                                   " has no water material; the show leaves the water alone");
         return;
     }
-    m->SetColor("_Bright", engine::Color(225, 0, 0, 255) * (1.f / 255));
-    m->SetColor("_Dark", engine::Color(180, 10, 10, 255) * (1.f / 255));
+    m->SetColor("_Bright", engine::Color(225.f / 255, 0, 0, 1));
+    m->SetColor("_Dark", engine::Color(180.f / 255, 10.f / 255, 10.f / 255, 1));
 }
 
 void CameraFollower::StepAction(float dt) {
