@@ -17,9 +17,10 @@ class Transform;
 
 namespace world {
 
-/// On the footprint object, which carries a mesh renderer and a trigger collider. The footprint sits under
-/// the building, which sits in a placement area: the bounds test adds the area's local position (the
-/// footprint's grandparent) to the footprint's own. The scripts decide whether a placement is allowed.
+/// On the footprint object, which carries a mesh renderer and a trigger collider, two levels below the
+/// building being placed; the building's local position is its place in the placement area. The bounds test
+/// adds that position (the footprint's grandparent's) to the footprint's own. The scripts decide whether a
+/// placement is allowed.
 class BuildCollider : public engine::Behaviour, public engine::ITriggerHandler {
 public:
     static constexpr const char* kTypeName = "BuildCollider";
@@ -38,7 +39,7 @@ public:
     /// Building colliders touching the footprint now.
     std::vector<engine::Ref<engine::Collider>> colliders;
     engine::Ref<engine::Transform> mTrans;
-    /// The parent of the footprint's parent (the placement area).
+    /// The parent of the footprint's parent (the building).
     engine::Ref<engine::Transform> parent;
     /// The footprint is out of bounds.
     bool isOut = false;
