@@ -6,6 +6,7 @@ void RegisterBattleTypes(engine::script::TypeRegistry& reg) {
     RegisterUnitTypes(reg);
     RegisterAttributeTypes(reg);
     RegisterWeaponTypes(reg);
+    RegisterProjectileTypes(reg);
     RegisterAgentTypes(reg);
     RegisterUnitViewTypes(reg);
     RegisterShieldTypes(reg);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <any>
+#include <memory>
 
 #include "battle/buffs/BuffType.h"
 #include "engine/math/Vector.h"
@@ -22,6 +23,17 @@ public:
     engine::Vector3 valueVector;
     /// The requester's payload; the manager never reads it.
     std::any args;
+
+    /// A request of `type` for `duration` seconds with `value` and a push vector.
+    static std::shared_ptr<BuffArgs> Of(BuffType type, float duration, float value = 0,
+                                        engine::Vector3 valueVector = {}) {
+        auto a = std::make_shared<BuffArgs>();
+        a->type = type;
+        a->duration = duration;
+        a->value = value;
+        a->valueVector = valueVector;
+        return a;
+    }
 };
 
 }  // namespace Battle

@@ -55,6 +55,13 @@ inline constexpr ModeSet kMonsterInfo{BattleMode::Challenge, BattleMode::Rob, Ba
 /// The portals are set up hidden and stay hidden.
 inline constexpr ModeSet kHiddenPortals{BattleMode::Boss, BattleMode::ClimbTower, BattleMode::EndLessBattle};
 
+/// A defender on the enemy side guards the enemy grid instead of the origin.
+inline constexpr ModeSet kDefendAroundEnemyGrid{BattleMode::Pvp, BattleMode::GuildBattle,
+                                                BattleMode::Championship};
+/// A melee weapon with the hit limit gives no knock-back far from the centre.
+inline constexpr ModeSet kMeleeHitLimit{BattleMode::ClimbTower, BattleMode::Challenge};
+/// A bullet whose forward ray missed looks back over the stretch it flew (bosses are large and close).
+inline constexpr ModeSet kBulletsLookBack{BattleMode::Boss};
 /// The running battle's mode: the spawner's, or `Idle` while no spawner lives (no battle runs).
 BattleMode Current();
 

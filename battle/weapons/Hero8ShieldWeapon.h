@@ -15,6 +15,10 @@ class Hero8ShieldWeapon : public Weapon {
 public:
     static constexpr const char* kTypeName = "Battle.Hero8ShieldWeapon";
 
+    /// The shield needs no aim.
+    bool Aim() override { return true; }
+    bool Aim(engine::Vector3) override { return true; }
+
     /// The weapon's numbers as the shield's own kind; null when the template gives it another kind.
     Hero8ShieldWeaponAttr* shieldAttr() const;
 

@@ -185,8 +185,7 @@ void Player::Step(float realDelta) {
     t.frameCount += 1;
 
     // 2. Input, UI events and polling.
-    for (FrameSystem* s : std::vector<FrameSystem*>(p.systems))
-        s->OnFrameBegin();
+    p.WalkSystems([&](FrameSystem* s) { s->OnFrameBegin(); });
 
     // 3. Start of behaviours that have not started.
     {
@@ -210,10 +209,8 @@ void Player::Step(float realDelta) {
         p.WalkBehaviours([](Behaviour* b) {
             if (b->m_activeAndEnabled && b->m_started) b->FixedUpdate();
         });
-        for (FrameSystem* s : std::vector<FrameSystem*>(p.systems))
-            s->OnFixedStep(t.fixedDelta);
-        for (FrameSystem* s : std::vector<FrameSystem*>(p.systems))
-            s->OnAfterFixedStep();
+        p.WalkSystems([&](FrameSystem* s) { s->OnFixedStep(t.fixedDelta); });
+        p.WalkSystems([&](FrameSystem* s) { s->OnAfterFixedStep(); });
         t.inFixed = false;
     }
     if (p.fixedAccumulator < 0) p.fixedAccumulator = 0;
@@ -227,22 +224,18 @@ void Player::Step(float realDelta) {
     p.RunRoutinePhase(false);
 
     // 7. Animation step, then 8. the main-thread action queue.
-    for (FrameSystem* s : std::vector<FrameSystem*>(p.systems))
-        s->OnAnimationStep(t.delta);
-    for (FrameSystem* s : std::vector<FrameSystem*>(p.systems))
-        s->OnMainThreadActions();
+    p.WalkSystems([&](FrameSystem* s) { s->OnAnimationStep(t.delta); });
+    p.WalkSystems([&](FrameSystem* s) { s->OnMainThreadActions(); });
 
     // 9. LateUpdate, 10. render.
     p.WalkBehaviours([](Behaviour* b) {
         if (b->m_activeAndEnabled && b->m_started) b->LateUpdate();
     });
-    for (FrameSystem* s : std::vector<FrameSystem*>(p.systems))
-        s->OnRender();
+    p.WalkSystems([&](FrameSystem* s) { s->OnRender(); });
 
     // 11. End-of-frame routines.
     p.RunRoutinePhase(true);
-    for (FrameSystem* s : std::vector<FrameSystem*>(p.systems))
-        s->OnFrameEnd();
+    p.WalkSystems([&](FrameSystem* s) { s->OnFrameEnd(); });
 
     // 12. Deferred destroys, last.
     FlushDestroys();

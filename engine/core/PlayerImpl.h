@@ -43,6 +43,8 @@ struct Player::Impl {
     int eofPhase = 0;
 
     std::vector<FrameSystem*> systems;
+    std::vector<FrameSystem*> systemWalk;  // the list as a walk found it; kept, so a frame allocates nothing
+    bool walkingSystems = false;
     std::vector<std::unique_ptr<FrameSystem>> ownedSystems;
     std::function<double()> realClock;
     double realTime = 0;
@@ -61,6 +63,10 @@ struct Player::Impl {
     void RemoveBehaviour(Behaviour* b);
     template <class F>
     void WalkBehaviours(F&& f);
+    /// Calls f on each system of the list as it stands when the walk starts (systems added meanwhile wait
+    /// for the next walk).
+    template <class F>
+    void WalkSystems(F&& f);
 
     // Routines
     uint64_t Launch(Routine::Handle h, Behaviour* host, uint64_t parent);
@@ -95,6 +101,25 @@ void Player::Impl::WalkBehaviours(F&& f) {
         behaviours.resize(w);
         behavioursDirty = false;
     }
+}
+
+template <class F>
+void Player::Impl::WalkSystems(F&& f) {
+    if (walkingSystems) {  // a walk inside a walk takes a copy of its own
+        for (FrameSystem* s : std::vector<FrameSystem*>(systems))
+            f(s);
+        return;
+    }
+    walkingSystems = true;
+    systemWalk.assign(systems.begin(), systems.end());
+    try {
+        for (FrameSystem* s : systemWalk)
+            f(s);
+    } catch (...) {
+        walkingSystems = false;
+        throw;
+    }
+    walkingSystems = false;
 }
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 
 #include "battle/attributes/Hero8AllHandWeaponAttr.h"
 #include "battle/fixture/BattleFixture.h"
+#include "engine/core/Transform.h"
 #include "engine/script/ScriptState.h"
 
 using namespace battletest;
@@ -99,4 +100,42 @@ TEST_F(BattleScriptTest, AttributeNamesAreTheScriptsOwn) {
     EXPECT_EQ(Run("wa.initWeaaponCount = 3 wa:Reset() return wa.weaponCount"), "3");
     EXPECT_EQ(Run("wa.extraPoisionDamage = 2 wa:Reset() return wa.extraPoisionDamage"), "0.0");
     EXPECT_EQ(Run("wa.initMaxAmmo = 4 wa.clearAmmo = true wa:Reset() wa:ResetAmmo() return wa.ammo"), "4.0");
+}
+
+TEST_F(BattleScriptTest, WeaponsAndProjectilesAsTemplatesAndScriptsNameThem) {
+    // A turret from a template: the muzzles, the gun and the bullet kind by name; a blade beside it.
+    TestUnit tower =
+        FromTemplate(R"({"name": "tower", "components": [{"type": "Battle.Unit"}, {"type": "Battle.Attr"}],
+        "children": [
+          {"name": "gun", "components": [
+            {"type": "Battle.WeaponAttr", "initRange": 12, "initMaxAmmo": 3},
+            {"type": "Battle.RangeWeapon", "bulletTypeStr": "Line", "bulletCount": 2, "addBuffs": "16;3;0.5",
+             "towerGun": {"ref": "Pitch", "component": "Transform"},
+             "outters": [{"ref": "Pitch/muzzle", "component": "Transform"}]}]},
+          {"name": "blade", "components": [{"type": "Battle.WeaponAttr"},
+            {"type": "Battle.MeleeWeapon", "searchRange": 7, "m_hitLimit": true, "hitBack": 2}]},
+          {"name": "Pitch", "children": [{"name": "muzzle"}]}]})");
+    ASSERT_EQ(tower.weapons.size(), 2u);
+    auto* gun = tower.WeaponAs<RangeWeapon>();
+    ASSERT_NE(gun, nullptr);
+    EXPECT_EQ(gun->outters.size(), 1u);
+    EXPECT_NE(gun->towerGun.Get(), nullptr);
+    Lua().SetGlobal("gun", static_cast<Weapon*>(gun));
+    Lua().SetGlobal("blade", tower.weapons[1]);
+    EXPECT_EQ(Run("return gun.bulletType .. ' ' .. gun.DefaultBulletType .. ' ' .. gun.Bullet .. ' ' .. "
+                  "#gun.outters"),
+              "Battle.LineProjectile Battle.LineProjectile bullet1 1");
+    EXPECT_EQ(Run("gun.weaponAttr.extraPoisionDamage = 0.5 return gun.weaponAttr.extraPoisionDamage .. ' ' "
+                  ".. gun.weaponAttr.exploseRange .. ' ' .. gun.aimDir"),
+              "0.5 0.0 0.94999998807907");
+    EXPECT_EQ(Run("gun:Fire(Vector3(0, 0, 0)) return gun.weaponAttr.ammo"), "1.0")
+        << "the muzzle is at the origin";
+    EXPECT_EQ(Run("return tostring(gun:IsStateValid()) .. ' ' .. tostring(gun:Aim())"), "true false");
+    EXPECT_EQ(Run("return tostring(blade.hostRaduis) .. ' ' .. tostring(blade:SerachEnemy()) .. ' ' .. "
+                  "tostring(blade:MeeleCanFire()) .. ' ' .. blade.searchRange"),
+              "nil false false 7.0");
+    EXPECT_EQ(Run("return tostring(blade.hostRaduis)"), "0.0") << "taken at the first reach test";
+    EXPECT_EQ(
+        Run("return Battle.Projectile ~= nil and SmokeProjectile ~= nil and Battle.LineProjectile ~= nil"),
+        "true");
 }

@@ -1,0 +1,197 @@
+#include "battle/projectiles/Projectile.h"
+
+#include <vector>
+
+#include "battle/attributes/WeaponAttr.h"
+#include "battle/pool/AutoDespawn.h"
+#include "battle/pool/EzPool.h"
+#include "battle/pool/PoolObject.h"
+#include "battle/projectiles/SmokeProjectile.h"
+#include "battle/rules/BattleModes.h"
+#include "battle/timer/Timer.h"
+#include "battle/units/Unit.h"
+#include "battle/units/UnitMgr.h"
+#include "battle/units/Util.h"
+#include "battle/weapons/RangeWeapon.h"
+#include "engine/anim/ParticleSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/CollisionWorld.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/ParticleSystemRenderer.h"
+
+namespace Battle {
+
+void Projectile::Init(RangeWeapon* w, std::shared_ptr<UnitId> t) {
+    ++m_life;
+    m_returned = false;
+    weapon = w;
+    m_hostId = w && w->host ? w->host->GetUnitId() : nullptr;
+    if (w) {
+        lifeTime = w->bulletLifeTime;
+        minRayLen = w->minRayLen;
+        layerMask = w->bulletLayerMask;
+        targetTag = w->targetTag;
+        excludeTargetTag = w->excludeTargetTag;
+    }
+    time = 0;
+    SetEnabled(true);  // a bullet that ended earlier was left switched off
+    const WeaponAttr* numbers = w ? w->weaponAttr.Get() : nullptr;
+    velocity = transform()->forward() * (numbers ? numbers->bulletSpeed : 0.f);
+    target = std::move(t);
+}
+
+RangeWeapon* Projectile::LiveWeapon() const {
+    RangeWeapon* w = weapon.Get();
+    if (!w || !m_hostId || m_hostId->IsDead()) return nullptr;
+    return w;
+}
+
+bool Projectile::LaunchStillOn(uint32_t life) const {
+    if (life != m_life) return false;
+    const PoolObject* po = GetComponent<PoolObject>();
+    return !po || !po->isPooled;
+}
+
+template <class F>
+void Projectile::AfterThisLaunch(float seconds, F action) {
+    Timer* timer = Timer::Instance();
+    if (!timer) {
+        action(*this);
+        return;
+    }
+    timer->TimeOut(seconds, [self = engine::Ref<Projectile>(this), life = m_life, action] {
+        Projectile* p = self.Get();
+        if (p && p->LaunchStillOn(life)) action(*p);
+    });
+}
+
+// ---- the step ----
+
+void Projectile::Update() {
+    if (Expire()) return;
+    if (!weapon) return;  // the clock runs on, so the bullet still expires
+    const engine::Vector3 from = transform()->position();
+    Fly();
+    TestStretch(from, transform()->position());
+}
+
+bool Projectile::Expire() {
+    time += engine::Time::deltaTime();
+    if (lifeTime > time) return false;
+    DespawnSelf();
+    SetEnabled(false);
+    return true;
+}
+
+void Projectile::TestStretch(engine::Vector3 from, engine::Vector3 to) {
+    const engine::Vector3 d = to - from;
+    const float length = std::max(minRayLen, d.Magnitude());
+    engine::RaycastHit hit;
+    // The ray covers exactly the stretch flown, so a fast bullet cannot skip a thin collider.
+    bool found = engine::Physics::Raycast(from, d, hit, length, layerMask);
+    if (!found && BattleModes::kBulletsLookBack.Has(BattleModes::Current()))
+        found = engine::Physics::Raycast(to, -d, hit, length, layerMask);
+    if (found && Stops(hit)) Hit(hit, transform()->rotation());
+}
+
+bool Projectile::Stops(const Unit* unit, UnitTag tags, UnitTag excluded) {
+    return !unit || (Util::HasTag(unit->unitTag, tags) && !Util::HasTag(unit->unitTag, excluded));
+}
+
+bool Projectile::Stops(const engine::RaycastHit& hit) const {
+    const engine::GameObject* go = hit.gameObject();
+    return Stops(go ? go->GetComponent<Unit>() : nullptr, targetTag, excludeTargetTag);
+}
+
+// ---- hits and returns ----
+
+void Projectile::Hit(const engine::RaycastHit& hitPoint, engine::Quaternion rotate) {
+    RangeWeapon* w = LiveWeapon();
+    if (!w) {
+        // The unit that fired died or lives again as another: its bullet deals nothing.
+        DespawnSelf();
+        SetEnabled(false);
+        return;
+    }
+    const engine::GameObject* struck = hitPoint.gameObject();
+    const int ground = engine::LayerMask::NameToLayer("Ground");
+    if (struck && ground >= 0 && struck->layer() == ground && w->delayGroundTime > 0)
+        AfterThisLaunch(w->delayGroundTime, [](Projectile& p) { p.DespawnSelf(); });
+    else
+        DespawnSelf();
+    // The pool return above does not destroy the object, so the weapon still reads the bullet.
+    w->OnBulletHit(hitPoint, rotate, this);
+    SetEnabled(false);
+    CheckSputteringBullets(hitPoint);
+}
+
+void Projectile::DespawnSelf() {
+    if (m_returned) return;  // once per launch, whatever path asks
+    m_returned = true;
+    if (GetComponent<projectiles::SmokeProjectile>()) {
+        SetParticle(false);
+        AfterThisLaunch(kSmokeFadeTime, [](Projectile& p) {
+            p.SetParticle(true);
+            EzPool::TryDespawn(p.gameObject());
+        });
+        return;
+    }
+    EzPool::TryDespawn(gameObject());
+}
+
+void Projectile::SetParticle(bool enable) {
+    for (engine::Transform* child : transform()->children()) {
+        if (auto* ps = child->gameObject()->GetComponent<engine::ParticleSystem>())
+            ps->SetEmissionEnabled(enable);
+        else
+            child->gameObject()->SetActive(enable);
+    }
+}
+
+void Projectile::CheckSputteringBullets(const engine::RaycastHit& hit) {
+    const RangeWeapon* w = weapon.Get();
+    const WeaponAttr* numbers = w ? w->weaponAttr.Get() : nullptr;
+    if (!numbers || numbers->bulletBounceCount <= 0) return;
+    const engine::GameObject* struck = hit.gameObject();
+    Unit* unit = struck ? struck->GetComponent<Unit>() : nullptr;
+    UnitMgr* mgr = UnitMgr::Instance();
+    if (!unit || !mgr) return;
+    const engine::Vector3 centre = unit->transform()->position();
+    const UnitMgr::HandleList exclude{unit->GetUnitId()};
+    const UnitMgr::HandleList found =
+        mgr->FindUnits(w->targetTeam, targetTag, excludeTargetTag, w->targetRule, w->bulletSputteringRange,
+                       centre, &exclude);
+    const size_t count = std::min(found.size(), static_cast<size_t>(numbers->bulletBounceCount));
+    const engine::Ref<RangeWeapon> owner(weapon);
+    for (size_t i = 0; i < count; ++i) {
+        Unit* candidate = found[i] ? found[i]->unit.Get() : nullptr;
+        RangeWeapon* live = owner.Get();  // a hit may end the weapon's unit, and its object with it
+        if (!candidate || !live) continue;
+        const engine::Vector3 c = candidate->transform()->position();
+        const float s = engine::Vector3::Distance(hit.point, c);
+        live->HitTarget(candidate);
+        if (live->sputteringBullet.empty()) continue;
+        EzPool::TrySpawn(
+            live->sputteringBullet, centre,
+            [point = hit.point, c, s](engine::GameObject* beam) {
+                if (!beam) return;
+                if (auto* r = beam->GetComponentInChildren<engine::ParticleSystemRenderer>(true))
+                    r->SetLengthScale(s);
+                beam->transform()->SetPosition(point);
+                beam->transform()->LookAt(c);
+                auto* despawn = beam->GetComponent<AutoDespawn>();
+                if (!despawn) despawn = beam->AddComponent<AutoDespawn>();
+                despawn->time = 0.7f;
+            },
+            true);
+    }
+}
+
+void Projectile::CheckBounceBullet(const engine::RaycastHit& /*hit*/) {
+    // Launches the chain kind (EjectionProjectile) from the unit that was hit; nothing calls it, and it
+    // waits for that kind.
+}
+
+}  // namespace Battle

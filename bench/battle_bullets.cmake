@@ -1,0 +1,1 @@
+vorlin_bench(battle_bullets vorlin_battle)
