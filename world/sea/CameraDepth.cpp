@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Debug.h"
+#include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderTexture.h"
