@@ -1,5 +1,7 @@
 #include "world/build/BuildDataInstance.h"
 
+#include "world/map/InstanceSlot.h"
+
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "framework/core/EngineExtension.h"
@@ -8,7 +10,7 @@
 namespace world {
 
 namespace {
-engine::Ref<BuildDataInstance> g_ins;
+InstanceSlot<BuildDataInstance> g_ins;
 }
 
 BuildDataInstance* BuildDataInstance::Ins() {
@@ -16,11 +18,11 @@ BuildDataInstance* BuildDataInstance::Ins() {
 }
 
 void BuildDataInstance::Awake() {
-    g_ins = this;
+    g_ins.Set(this);
 }
 
 void BuildDataInstance::OnDestroy() {
-    if (g_ins.Get() == this) g_ins.Reset();
+    g_ins.Clear(this);
 }
 
 void BuildDataInstance::PlayBuildShinAnim(engine::GameObject* go) {

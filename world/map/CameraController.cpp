@@ -1,5 +1,7 @@
 #include "world/map/CameraController.h"
 
+#include "world/map/InstanceSlot.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -16,7 +18,7 @@
 namespace world {
 
 namespace {
-engine::Ref<CameraController> g_inst;
+InstanceSlot<CameraController> g_inst;
 }
 
 CameraController* CameraController::inst() {
@@ -37,7 +39,7 @@ void CameraController::Awake() {
         SetEnabled(false);
         return;
     }
-    g_inst = this;
+    g_inst.Set(this);
     manager = pm;
     plane = pm->dragPlane;
     if (engine::Transform* p = plane.Get())
@@ -63,7 +65,7 @@ void CameraController::Awake() {
 }
 
 void CameraController::OnDestroy() {
-    if (g_inst.Get() == this) g_inst.Reset();
+    g_inst.Clear(this);
 }
 
 void CameraController::dragMove(engine::Vector2 delta, float speed) {

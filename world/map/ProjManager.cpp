@@ -1,5 +1,7 @@
 #include "world/map/ProjManager.h"
 
+#include "world/map/InstanceSlot.h"
+
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
@@ -10,7 +12,7 @@
 namespace world {
 
 namespace {
-engine::Ref<ProjManager> g_inst;
+InstanceSlot<ProjManager> g_inst;
 }
 
 ProjManager* ProjManager::inst() {
@@ -18,7 +20,7 @@ ProjManager* ProjManager::inst() {
 }
 
 void ProjManager::Awake() {
-    g_inst = this;
+    g_inst.Set(this);
     if (!engine::GameObject::Find("SeaUICanvas")) {
         NeedCameraControl = false;
     } else if (!engine::GameObject::Find("EventSystem")) {
@@ -46,7 +48,7 @@ void ProjManager::Start() {
 }
 
 void ProjManager::OnDestroy() {
-    if (g_inst.Get() == this) g_inst.Reset();
+    g_inst.Clear(this);
 }
 
 }  // namespace world

@@ -1,5 +1,7 @@
 #include "world/sea/SeaLoadManager.h"
 
+#include "world/map/InstanceSlot.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -16,7 +18,7 @@ namespace world {
 
 namespace {
 
-engine::Ref<SeaLoadManager> g_inst;
+InstanceSlot<SeaLoadManager> g_inst;
 
 // A grid index from a float tile coordinate; false for a point no tile can hold (NaN, infinite, or past
 // the int range).
@@ -37,7 +39,7 @@ SeaLoadManager* SeaLoadManager::inst() {
 }
 
 void SeaLoadManager::Awake() {
-    g_inst = this;
+    g_inst.Set(this);
 }
 
 void SeaLoadManager::Start() {
@@ -45,7 +47,7 @@ void SeaLoadManager::Start() {
 }
 
 void SeaLoadManager::OnDestroy() {
-    if (g_inst.Get() == this) g_inst.Reset();
+    g_inst.Clear(this);
 }
 
 engine::Vector2 SeaLoadManager::getGridByPos(engine::Vector3 pos, engine::Vector3 originPos) {

@@ -1,5 +1,7 @@
 #include "world/touch/UIEventController.h"
 
+#include "world/map/InstanceSlot.h"
+
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -17,7 +19,7 @@ namespace world {
 
 namespace {
 
-engine::Ref<UIEventController> g_inst;
+InstanceSlot<UIEventController> g_inst;
 
 CameraController* CameraOrLog(const char* what) {
     CameraController* cam = CameraController::inst();
@@ -49,7 +51,7 @@ UIEventController* UIEventController::inst() {
 }
 
 void UIEventController::Awake() {
-    g_inst = this;
+    g_inst.Set(this);
     engine::Transform* panel = transform()->Find("dragPanel");
     if (!panel) {
         engine::Debug::LogError("UIEventController: " + GetName() +
@@ -82,7 +84,7 @@ void UIEventController::OnDestroy() {
         EventListener::Clear<&EventListener::onUp>(panel);
         EventListener::Clear<&EventListener::onPinch>(panel);
     }
-    if (g_inst.Get() == this) g_inst.Reset();
+    g_inst.Clear(this);
 }
 
 int UIEventController::checkFingerDown() const {

@@ -191,6 +191,11 @@ TEST(WorldMapSetUp, MissingPiecesAreNamedAndTheirUsersSwitchOff) {
             if (l.find(part) != std::string::npos) return true;
         return false;
     };
+    auto seaManager = [] {
+        engine::GameObject* sm = engine::GameObject::Create("SeaManager");
+        sm->AddComponent<world::SeaLoadManager>();
+        return sm->AddComponent<world::ProjManager>();
+    };
     auto mainCamera = [] {
         engine::GameObject* go = engine::GameObject::Create("Main Camera");
         go->SetTag("MainCamera");
@@ -214,9 +219,7 @@ TEST(WorldMapSetUp, MissingPiecesAreNamedAndTheirUsersSwitchOff) {
         engine::Player player;
         engine::Camera* c = mainCamera();
         engine::GameObject::Create("SeaUICanvas");
-        engine::GameObject* sm = engine::GameObject::Create("SeaManager");
-        sm->AddComponent<world::SeaLoadManager>();
-        sm->AddComponent<world::ProjManager>();
+        seaManager();
         player.Step(0.02f);
         EXPECT_TRUE(logged("no EventSystem object"));
         EXPECT_NE(c->GetComponent<world::CameraController>(), nullptr);
@@ -226,9 +229,7 @@ TEST(WorldMapSetUp, MissingPiecesAreNamedAndTheirUsersSwitchOff) {
         // No touch UI: no gameplay camera.
         engine::Player player;
         engine::Camera* c = mainCamera();
-        engine::GameObject* sm = engine::GameObject::Create("SeaManager");
-        sm->AddComponent<world::SeaLoadManager>();
-        auto* pm = sm->AddComponent<world::ProjManager>();
+        auto* pm = seaManager();
         player.Step(0.02f);
         EXPECT_FALSE(pm->NeedCameraControl);
         EXPECT_EQ(c->GetComponent<world::CameraController>(), nullptr);
@@ -240,12 +241,10 @@ TEST(WorldMapSetUp, MissingPiecesAreNamedAndTheirUsersSwitchOff) {
         engine::Player player;
         engine::GameObject::Create("SeaUICanvas");
         engine::GameObject::Create("EventSystem");
-        engine::GameObject* sm = engine::GameObject::Create("SeaManager");
-        sm->AddComponent<world::SeaLoadManager>();
-        sm->AddComponent<world::ProjManager>();
+        auto* pm = seaManager();
         player.Step(0.02f);
         EXPECT_TRUE(logged("no main camera"));
-        engine::Object::DestroyImmediate(sm);
+        engine::Object::DestroyImmediate(pm->gameObject());
         engine::GameObject* other = engine::GameObject::Create("Other");
         other->AddComponent<engine::Camera>();
         auto* cc = other->AddComponent<world::CameraController>();

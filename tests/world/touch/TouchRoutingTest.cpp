@@ -9,6 +9,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
+#include "engine/math/Rect.h"
 #include "engine/render/Camera.h"
 #include "engine/script/ScriptState.h"
 #include "engine/ui/EventData.h"
@@ -27,19 +28,24 @@ using world::EventListener;
 
 namespace {
 
+// An image whose rectangle covers `screen` (pixels from the lower left) under a full-screen parent.
+engine::GameObject* ImageAt(const char* name, engine::GameObject* parent, engine::Rect screen) {
+    engine::GameObject* go = engine::GameObject::Create(name, parent->transform());
+    go->AddComponent<engine::Image>();
+    auto* rt = go->GetComponent<engine::RectTransform>();
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({0, 0});
+    rt->SetPivot({0, 0});
+    rt->SetSizeDelta({screen.width, screen.height});
+    rt->SetAnchoredPosition({screen.x, screen.y});
+    return go;
+}
+
 class TouchTest : public WorldMap {
 protected:
     /// A UI object of its own over the middle of the screen, on top of the drag panel.
     EventListener* Probe() {
-        engine::GameObject* go = engine::GameObject::Create("Probe", Find("SeaUICanvas")->transform());
-        go->AddComponent<engine::Image>();
-        auto* rt = go->GetComponent<engine::RectTransform>();
-        rt->SetAnchorMin({0, 0});
-        rt->SetAnchorMax({0, 0});
-        rt->SetPivot({0, 0});
-        rt->SetSizeDelta({1000, 800});
-        rt->SetAnchoredPosition({500, 100});
-        return EventListener::Get(go);
+        return EventListener::Get(ImageAt("Probe", Find("SeaUICanvas"), {500, 100, 1000, 800}));
     }
     /// World units per screen pixel across the view of the orthographic main camera.
     float UnitsPerPixel() const { return 2 * camera->orthographicSize() / 1080.f; }
@@ -91,15 +97,7 @@ TEST_F(TouchTest, APanelFingerPansWhileAnotherHoldsAButton) {
 
 TEST_F(TouchTest, AFingerThatBeganOverOtherUiIsTrackedButDoesNotDrag) {
     // An image lying on the panel without handlers of its own: the panel gets the press.
-    engine::GameObject* cover =
-        engine::GameObject::Create("Cover", Find("SeaUICanvas/dragPanel")->transform());
-    cover->AddComponent<engine::Image>();
-    auto* rt = cover->GetComponent<engine::RectTransform>();
-    rt->SetAnchorMin({0, 0});
-    rt->SetAnchorMax({0, 0});
-    rt->SetPivot({0, 0});
-    rt->SetSizeDelta({200, 200});
-    rt->SetAnchoredPosition({100, 100});
+    ImageAt("Cover", Find("SeaUICanvas/dragPanel"), {100, 100, 200, 200});
     input->TouchDown(0, {150, 150});
     Frames(1);
     ASSERT_EQ(router->fingerPool.size(), 1u);
