@@ -229,3 +229,20 @@ TEST_F(TouchTest, ScriptsHookCallbacksOnObjectsAndTransforms) {
     EXPECT_TRUE(probe->onDown);
     EXPECT_EQ(lua.DoString("return UIEventController.inst:checkFingerDown()").ToString(), "0");
 }
+
+TEST_F(TouchTest, TheRouterTakesItsHooksOffThePanelWhenItGoes) {
+    auto* panel = Find("SeaUICanvas/dragPanel")->GetComponent<EventListener>();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_TRUE(panel->onDrag && panel->onDown && panel->onUp && panel->onPinch);
+    panel->onClick = [](std::shared_ptr<engine::PointerEventData>) {};
+    engine::Object::Destroy(router);
+    Frames(1);
+    EXPECT_EQ(world::UIEventController::inst(), nullptr);
+    EXPECT_FALSE(panel->onDrag || panel->onDown || panel->onUp || panel->onPinch);
+    EXPECT_TRUE(panel->onClick) << "hooks of others stay";
+    input->TouchDown(0, {900, 500});
+    input->TouchMove(0, {960, 500});
+    Frames(3);
+    EXPECT_EQ(cam->leftrightRange, 0);
+    EXPECT_EQ(cam->farnearRange, 0);
+}
