@@ -43,6 +43,7 @@
 #include "sdk/MainThreadQueue.h"
 #include "sdk/SdkTypes.h"
 #include "ui/WidgetTypes.h"
+#include "world/WorldTypes.h"
 
 namespace {
 
@@ -288,6 +289,7 @@ int main(int argc, char** argv) {
     engine::script::TypeRegistry registry;
     Vorlin::Package::RegisterStartupTypes(registry);
     widgets::RegisterWidgetTypes(registry);
+    world::RegisterWorldTypes(registry);
     BattleBrick::RegisterBrickTypes(registry);
     Sdk::RegisterSdkTypes(registry);
     registry.InstallComponentFactory();

@@ -252,6 +252,10 @@ void RenderSystem::Execute(const CommandBuffer& cmd) {
     const std::vector<RenderCommand> commands = cmd.commands();
     for (const RenderCommand& c : commands) {
         switch (c.type) {
+            case RenderCommandType::DrawRenderer:
+                // A buffer recorded once may outlive a renderer it names: that draw is skipped.
+                if (c.renderer.IsNull()) continue;
+                break;
             case RenderCommandType::SetGlobalTexture:
                 globalTextures[c.nameId] = c.source;
                 break;

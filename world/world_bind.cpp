@@ -1,0 +1,12 @@
+#include "world/WorldTypes.h"
+
+namespace world {
+
+void RegisterWorldTypes(engine::script::TypeRegistry& reg) {
+    RegisterWorldRenderTypes(reg);
+    RegisterHexTypes(reg);
+    RegisterEditorTypes(reg);
+    RegisterDebugCameraTypes(reg);
+}
+
+}  // namespace world
