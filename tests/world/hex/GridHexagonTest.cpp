@@ -14,6 +14,7 @@
 #include "engine/script/EngineTypes.h"
 #include "engine/script/ScriptState.h"
 #include "engine/script/TypeRegistry.h"
+#include "engine/ui/UiTypes.h"
 #include "world/WorldTypes.h"
 #include "world/hex/GridHexagon.h"
 #include "world/hex/TestHexagon.h"
@@ -120,6 +121,7 @@ TEST(GridHexagon, TestSceneLaysOutRingsAndCircles) {
     Player player;
     script::TypeRegistry reg;
     RegisterEngineTypes(reg);
+    engine::RegisterUiTypes(reg);  // the world map's pointer callbacks derive a UI type
     world::RegisterWorldTypes(reg);
     reg.InstallComponentFactory();
     std::string error;
@@ -157,6 +159,7 @@ TEST(GridHexagon, ScriptView) {
     Player player;
     script::TypeRegistry reg;
     RegisterEngineTypes(reg);
+    engine::RegisterUiTypes(reg);  // the world map's pointer callbacks derive a UI type
     world::RegisterWorldTypes(reg);
     script::ScriptState lua(reg);
     EXPECT_EQ(lua.DoString(R"(
