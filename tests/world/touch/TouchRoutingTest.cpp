@@ -246,3 +246,14 @@ TEST_F(TouchTest, TheRouterTakesItsHooksOffThePanelWhenItGoes) {
     EXPECT_EQ(cam->leftrightRange, 0);
     EXPECT_EQ(cam->farnearRange, 0);
 }
+
+TEST_F(TouchTest, TheUiTestLooksAtTheEventsOwnFinger) {
+    // Finger 0 goes down second: its touch index is 1, and touch 0 is the finger on the button.
+    input->TouchDown(1, kButton);
+    Frames(1);
+    input->TouchDown(0, {900, 500});
+    Frames(1);
+    ASSERT_EQ(router->fingerPool.count(0), 1u);
+    EXPECT_TRUE(router->fingerPool.at(0)->flag) << "it went down on the panel itself";
+    EXPECT_EQ(router->checkFingerDown(), 1);
+}
