@@ -13,7 +13,6 @@
 #include "config/format/TableJson.h"
 #include "engine/script/EngineTypes.h"
 #include "engine/script/TypeRegistry.h"
-#include "engine/ui/UiTypes.h"
 
 namespace {
 // Heap allocations are counted while at least one AllocationCount runs.
@@ -58,7 +57,6 @@ void UseTables(std::string_view json) {
 
 void RegisterBattle(engine::script::TypeRegistry& reg) {
     engine::RegisterEngineTypes(reg);
-    engine::RegisterUiTypes(reg);
     Battle::RegisterBattleTypes(reg);
     reg.InstallComponentFactory();
 }

@@ -13,25 +13,18 @@
 #include "battle/fixture/BattleFixture.h"
 #include "config/format/Config.h"
 #include "config/format/TableJson.h"
-#include "engine/audio/AudioTypes.h"
 #include "engine/core/Random.h"
 #include "engine/script/ScriptState.h"
 #include "framework/assets/AssetTypes.h"
 #include "framework/io/Hash.h"
 #include "framework/locale/LocaleTypes.h"
 #include "framework/mvvm/MvvmTypes.h"
+#include "support/Bytes.h"
 #include "support/TempDir.h"
 
 using namespace battletest;
 
 namespace {
-
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // One battle from a fresh battle root. A fixture object per run, so the second run starts from nothing the
 // first one left (pool, registry, handles, tables).
@@ -45,7 +38,6 @@ public:
         // What the client registers beside the battle for these templates: sounds, the floating panel's
         // watchers and localised name.
         engine::script::TypeRegistry& reg = Registry();
-        engine::RegisterAudioTypes(reg);
         Vorlin::RegisterAssetLoaderTypes(reg);
         Vorlin::Locale::RegisterLocaleTypes(reg);
         Vorlin::MVVM::RegisterMvvmTypes(reg);
@@ -53,14 +45,15 @@ public:
         for (const auto& entry :
              std::filesystem::directory_iterator(vtest::SourceDir() / "content/Assets/Battle"))
             if (entry.path().extension() == ".prefab" || entry.path().extension() == ".png")
-                files[entry.path().filename().string()] = ReadText(entry.path());
+                files[entry.path().filename().string()] = vtest::ReadFile(entry.path());
         Assets(files, 1);
         Pool();
         UnitRegistry();
         engine::Random::InitState(seed);
 
         auto& lua = Lua();
-        lua.DoString(ReadText(vtest::SourceDir() / "tests/battle/integration/battle_run.lua"), "battle_run");
+        lua.DoString(vtest::ReadFile(vtest::SourceDir() / "tests/battle/integration/battle_run.lua"),
+                     "battle_run");
         const engine::script::LuaRef tick = lua.Global("tick");
         const float dt = 1.f / 30;
         int frame = 0;
