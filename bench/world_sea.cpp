@@ -11,7 +11,6 @@
 #include "engine/core/Player.h"
 #include "engine/script/EngineTypes.h"
 #include "engine/script/TypeRegistry.h"
-#include "engine/ui/UiTypes.h"
 #include "world/map/WorldMapTypes.h"
 #include "world/sea/SeaLoadManager.h"
 
@@ -24,7 +23,6 @@ struct Sea {
 
     explicit Sea(int ext) {
         engine::RegisterEngineTypes(reg);
-        engine::RegisterUiTypes(reg);
         world::RegisterWorldMapTypes(reg);
         reg.InstallComponentFactory();  // tiles are copies made by registered type
         sea = engine::GameObject::Create("SeaManager")->AddComponent<world::SeaLoadManager>();

@@ -17,27 +17,27 @@ void RegisterBuildTypes(engine::script::TypeRegistry& reg) {
     using namespace engine::script;
     using C = BuildCollider;
     Class<C, engine::Behaviour>(reg, C::kTypeName)
-        .Field<&C::size>("size")
-        .Field<&C::normal>("normal")
-        .Field<&C::overlap>("overlap")
-        .Field<&C::locking>("locking")
-        .Field<&C::isOut>("isOut", kDebug)
-        .Field<&C::colliders>("colliders", kDebug)
-        .Field<&C::meshRenderer>("meshRenderer", kDebug);
+        .Field<&C::size>()
+        .Field<&C::normal>()
+        .Field<&C::overlap>()
+        .Field<&C::locking>()
+        .Field<&C::isOut>(kDebug)
+        .Field<&C::colliders>(kDebug)
+        .Field<&C::meshRenderer>(kDebug);
 
     using A = BuildMaterialAnim;
     Class<A, engine::Behaviour>(reg, A::kTypeName)
-        .Method<&A::PlayAnim>("PlayAnim")
-        .Field<&A::m_cure>("m_cure", kDebug)
-        .Field<&A::m_isPlay>("m_isPlay", kDebug)
-        .Field<&A::m_time>("m_time", kDebug)
-        .Field<&A::m_material>("m_material", kDebug);
+        .Method<&A::PlayAnim>()
+        .Field<&A::m_cure>(kDebug)
+        .Field<&A::m_isPlay>(kDebug)
+        .Field<&A::m_time>(kDebug)
+        .Field<&A::m_material>(kDebug);
 
     using D = BuildDataInstance;
     Class<D, engine::Behaviour>(reg, D::kTypeName)
-        .StaticProperty<&D::Ins>("Ins")
-        .Field<&D::m_materialChgCure>("m_materialChgCure", kTemplate | kDebug)
-        .Method<&D::PlayBuildShinAnim>("PlayBuildShinAnim");
+        .StaticProperty<&D::Ins>()
+        .Field<&D::m_materialChgCure>(kTemplate | kDebug)
+        .Method<&D::PlayBuildShinAnim>();
 }
 
 }  // namespace world

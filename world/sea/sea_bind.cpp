@@ -18,32 +18,32 @@ void RegisterSeaTypes(engine::script::TypeRegistry& reg) {
     using namespace engine::script;
     using S = SeaLoadManager;
     Class<S, engine::Behaviour>(reg, S::kTypeName)
-        .StaticProperty<&S::inst>("inst")
-        .Field<&S::originPos>("originPos")
-        .Field<&S::ext>("ext")
-        .Field<&S::seaObj>("seaObj")
-        .Field<&S::Pool>("Pool", kScript | kDebug)
-        .Method<&S::UpdateSeaByPos>("UpdateSeaByPos")
-        .Method<&S::UpdateSea>("UpdateSea")
-        .Method<&S::hasLoadedDiBiao>("hasLoadedDiBiao")
-        .StaticMethod<&S::getGridByPos>("getGridByPos")
-        .StaticMethod<&S::getGridIndexByPos>("getGridIndexByPos")
-        .StaticMethod<&S::getPosBySeaGrid>("getPosBySeaGrid")
-        .StaticMethod<&S::getPosByCellIndex>("getPosByCellIndex");
+        .StaticProperty<&S::inst>()
+        .Field<&S::originPos>()
+        .Field<&S::ext>()
+        .Field<&S::seaObj>()
+        .Field<&S::Pool>(kScript | kDebug)
+        .Method<&S::UpdateSeaByPos>()
+        .Method<&S::UpdateSea>()
+        .Method<&S::hasLoadedDiBiao>()
+        .StaticMethod<&S::getGridByPos>()
+        .StaticMethod<&S::getGridIndexByPos>()
+        .StaticMethod<&S::getPosBySeaGrid>()
+        .StaticMethod<&S::getPosByCellIndex>();
 
     Class<CameraDepth, engine::Behaviour>(reg, CameraDepth::kTypeName)
-        .Field<&CameraDepth::depthSize>("depthSize")
-        .Field<&CameraDepth::shader>("shader")
-        .Field<&CameraDepth::sea>("sea")
-        .Field<&CameraDepth::c>("c", kDebug)
-        .Field<&CameraDepth::tex>("tex", kDebug);
+        .Field<&CameraDepth::depthSize>()
+        .Field<&CameraDepth::shader>()
+        .Field<&CameraDepth::sea>()
+        .Field<&CameraDepth::c>(kDebug)
+        .Field<&CameraDepth::tex>(kDebug);
 
     Class<CameraSeaChecker, engine::Behaviour>(reg, CameraSeaChecker::kTypeName)
-        .Field<&CameraSeaChecker::minSize>("minSize")
-        .Field<&CameraSeaChecker::maxSize>("maxSize")
-        .Field<&CameraSeaChecker::mat>("mat")
-        .Field<&CameraSeaChecker::tr>("tr", kDebug)
-        .Field<&CameraSeaChecker::oldPer>("oldPer", kDebug);
+        .Field<&CameraSeaChecker::minSize>()
+        .Field<&CameraSeaChecker::maxSize>()
+        .Field<&CameraSeaChecker::mat>()
+        .Field<&CameraSeaChecker::tr>(kDebug)
+        .Field<&CameraSeaChecker::oldPer>(kDebug);
 
     Class<EnableCameraDepthMode, engine::Behaviour>(reg, EnableCameraDepthMode::kTypeName);
 }

@@ -10,10 +10,11 @@ void RegisterShipTypes(engine::script::TypeRegistry& reg) {
     using namespace engine::script;
     using M = MinieShipCtrl;
     Class<M, engine::Behaviour>(reg, M::kTypeName)
-        .Method<&M::SetShipModel>("SetShipModel")
-        .Method<&M::SetShipModelVisible>("SetShipModelVisible")
-        .Method<&M::ResetAllModel>("ResetAllModel")
-        .Method<&M::DespawnAll>("DespawnAll");
+        .Method<&M::SetShipModel>()
+        .Method<&M::SetShipModelVisible>()
+        .Method<&M::ResetAllModel>()
+        .Method<&M::DespawnAll>()
+        .Field<&M::m_modleDic>(kScript | kDebug);
 }
 
 }  // namespace world

@@ -13,17 +13,17 @@ void RegisterShowTypes(engine::script::TypeRegistry& reg) {
     using namespace engine::script;
     using F = CameraFollower;
     Class<F, engine::Behaviour>(reg, F::kTypeName)
-        .Field<&F::lookPos>("lookPos")
-        .Field<&F::radius>("radius")
-        .Field<&F::angle>("angle")
-        .Field<&F::dir>("dir")
-        .Field<&F::yOff>("yOff")
-        .Field<&F::water>("water")
-        .Field<&F::light>("light")
-        .Field<&F::timeArr>("timeArr", kTemplate | kDebug)
-        .Field<&F::state>("state", kDebug)
-        .Field<&F::time>("time", kDebug)
-        .Field<&F::render>("render", kDebug);
+        .Field<&F::lookPos>()
+        .Field<&F::radius>()
+        .Field<&F::angle>()
+        .Field<&F::dir>()
+        .Field<&F::yOff>()
+        .Field<&F::water>()
+        .Field<&F::light>()
+        .Field<&F::timeArr>(kTemplate | kDebug)
+        .Field<&F::state>(kDebug)
+        .Field<&F::time>(kDebug)
+        .Field<&F::render>(kDebug);
 }
 
 }  // namespace world

@@ -39,11 +39,24 @@ void RegisterTouchTypes(engine::script::TypeRegistry& reg) {
     using L = EventListener;
     using P = L::PointerCallback;
     using B = L::BaseCallback;
+    constexpr uint32_t kLive = kScript | kDebug;  // made at run time, never from a template
 
     Listener listener(reg, L::kTypeName);
-    listener.StaticMethod<static_cast<L* (*)(GameObject*)>(&L::Get)>("Get")
-        .StaticMethod<static_cast<L* (*)(Transform*)>(&L::Get)>("Get")
-        .Method<&L::zoomOff>("zoomOff");
+    listener.StaticMethod<static_cast<L* (*)(GameObject*)>(&L::Get)>()
+        .StaticMethod<static_cast<L* (*)(Transform*)>(&L::Get)>()
+        .Method<&L::zoomOff>()
+        .Field<&L::onClick>(kLive)
+        .Field<&L::onDown>(kLive)
+        .Field<&L::onEnter>(kLive)
+        .Field<&L::onExit>(kLive)
+        .Field<&L::onUp>(kLive)
+        .Field<&L::onSelect>(kLive)
+        .Field<&L::onUpdateSelect>(kLive)
+        .Field<&L::onDragBegin>(kLive)
+        .Field<&L::onDrag>(kLive)
+        .Field<&L::onDragEnd>(kLive)
+        .Field<&L::onPinch>(kLive)
+        .Field<&L::posDic>(kLive);
     AddForms<&L::onClick, P>(listener, "AddClick");
     AddForms<&L::onDown, P>(listener, "AddDown");
     AddForms<&L::onUp, P>(listener, "AddUp");
@@ -62,29 +75,30 @@ void RegisterTouchTypes(engine::script::TypeRegistry& reg) {
     RemoveForm<&L::onPinch>(listener, "RemovePinch");
 
     Class<FingerData>(reg, "FingerData")
-        .Field<&FingerData::flag>("flag")
-        .Field<&FingerData::data>("data")
-        .Field<&FingerData::prePosition>("prePosition")
-        .Field<&FingerData::id>("id");
+        .Field<&FingerData::flag>()
+        .Field<&FingerData::data>()
+        .Field<&FingerData::prePosition>()
+        .Field<&FingerData::id>();
 
     using U = UIEventController;
     Class<U, engine::Behaviour>(reg, U::kTypeName)
-        .StaticProperty<&U::inst>("inst")
-        .Field<&U::dragPanel>("dragPanel", kScript | kDebug)
-        .Field<&U::tapStart>("tapStart", kScript | kDebug)
-        .Method<&U::checkFingerDown>("checkFingerDown")
-        .Method<&U::onDown>("onDown")
-        .Method<&U::onUp>("onUp")
-        .Method<&U::onTap>("onTap")
-        .Method<&U::onDrag>("onDrag")
-        .Method<&U::onPinch>("onPinch")
-        .Method<&U::getSameFinger>("getSameFinger")
-        .Method<&U::checkCanFinger>("checkCanFinger");
+        .StaticProperty<&U::inst>()
+        .Field<&U::dragPanel>(kLive)
+        .Field<&U::tapStart>(kLive)
+        .Field<&U::fingerPool>(kLive)
+        .Method<&U::checkFingerDown>()
+        .Method<&U::onDown>()
+        .Method<&U::onUp>()
+        .Method<&U::onTap>()
+        .Method<&U::onDrag>()
+        .Method<&U::onPinch>()
+        .Method<&U::getSameFinger>()
+        .Method<&U::checkCanFinger>();
 
     Static(reg, "Util")
-        .StaticProperty<[] { return Util::pos(); }>("pos")
-        .StaticMethod<&Util::initSystem>("initSystem")
-        .StaticMethod<&Util::checkIsOverUI>("checkIsOverUI");
+        .StaticProperty<&Util::pos>()
+        .StaticMethod<&Util::initSystem>()
+        .StaticMethod<&Util::checkIsOverUI>();
 }
 
 }  // namespace world

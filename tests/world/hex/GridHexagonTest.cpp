@@ -14,7 +14,6 @@
 #include "engine/script/EngineTypes.h"
 #include "engine/script/ScriptState.h"
 #include "engine/script/TypeRegistry.h"
-#include "engine/ui/UiTypes.h"
 #include "world/WorldTypes.h"
 #include "world/hex/GridHexagon.h"
 #include "world/hex/TestHexagon.h"
@@ -121,7 +120,6 @@ TEST(GridHexagon, TestSceneLaysOutRingsAndCircles) {
     Player player;
     script::TypeRegistry reg;
     RegisterEngineTypes(reg);
-    engine::RegisterUiTypes(reg);  // the world map's pointer callbacks derive a UI type
     world::RegisterWorldTypes(reg);
     reg.InstallComponentFactory();
     std::string error;
@@ -159,7 +157,6 @@ TEST(GridHexagon, ScriptView) {
     Player player;
     script::TypeRegistry reg;
     RegisterEngineTypes(reg);
-    engine::RegisterUiTypes(reg);  // the world map's pointer callbacks derive a UI type
     world::RegisterWorldTypes(reg);
     script::ScriptState lua(reg);
     EXPECT_EQ(lua.DoString(R"(

@@ -8,6 +8,8 @@
 #include "engine/core/Transform.h"
 #include "engine/input/InputSystem.h"
 #include "engine/render/Camera.h"
+#include "support/ConsoleCapture.h"
+#include "support/Near.h"
 #include "world/fixture/WorldMapFixture.h"
 #include "world/map/CameraController.h"
 #include "world/map/ProjManager.h"
@@ -22,12 +24,6 @@ using world::CameraState;
 
 namespace {
 
-void ExpectNear(Vector3 got, Vector3 want, float tol = 1e-3f) {
-    EXPECT_NEAR(got.x, want.x, tol);
-    EXPECT_NEAR(got.y, want.y, tol);
-    EXPECT_NEAR(got.z, want.z, tol);
-}
-
 class CameraTest : public WorldMap {};
 
 }  // namespace
@@ -37,9 +33,9 @@ TEST_F(CameraTest, SetUpPlacesTheCameraBehindTheLookPointAndLoadsTheSea) {
     EXPECT_EQ(cam->gameObject(), camera->gameObject()) << "the controller sits on the main camera";
     EXPECT_EQ(cam->manager.Get(), proj);
     // Looking down at 45 degrees from 30 units away.
-    ExpectNear(cam->nowOff, {0, 21.2132f, -21.2132f});
-    ExpectNear(camera->transform()->position(), {0, 21.2132f, -21.2132f});
-    ExpectNear(camera->transform()->forward(), {0, -0.7071f, 0.7071f});
+    vtest::ExpectNear(cam->nowOff, {0, 21.2132f, -21.2132f});
+    vtest::ExpectNear(camera->transform()->position(), {0, 21.2132f, -21.2132f});
+    vtest::ExpectNear(camera->transform()->forward(), {0, -0.7071f, 0.7071f});
     EXPECT_EQ(cam->leftRange, -30);
     EXPECT_EQ(cam->rightRange, 30);
     EXPECT_EQ(cam->forwardRange, -30);
@@ -73,7 +69,7 @@ TEST_F(CameraTest, DragsStopAtTheLimitsPlusTheMarginAxisByAxis) {
         SCOPED_TRACE(testing::Message() << "delta " << c.delta.x << ", " << c.delta.y);
         EXPECT_NEAR(cam->leftrightRange, c.leftright, 1e-4f);
         EXPECT_NEAR(cam->forwardbackRange, c.forwardback, 1e-4f);
-        ExpectNear(cam->dragOff, c.dragOff);
+        vtest::ExpectNear(cam->dragOff, c.dragOff);
     }
 
     cam->setState(static_cast<CameraState>(2));
@@ -147,7 +143,7 @@ TEST_F(CameraTest, ZoomChangesTheSizeIn2DAndMovesTheCameraIn3D) {
     Frames(1);
     EXPECT_EQ(camera->orthographicSize(), size);
     const Vector3 back = -camera->transform()->forward() * (pending * 0.1f);
-    ExpectNear(camera->transform()->position(), before + back, 1e-4f);
+    vtest::ExpectNear(camera->transform()->position(), before + back, 1e-4f);
     EXPECT_EQ(cam->originLookPos, Vector3()) << "the look point stays";
 }
 
@@ -182,15 +178,8 @@ TEST_F(CameraTest, StaticInstancesGoWithTheirObjects) {
 
 // Scenes built by hand, each missing one thing the world map needs.
 TEST(WorldMapSetUp, MissingPiecesAreNamedAndTheirUsersSwitchOff) {
-    std::vector<std::string> lines;
-    const int listener = engine::Debug::AddListener([&](engine::LogType t, std::string_view text) {
-        if (t != engine::LogType::Log) lines.emplace_back(text);
-    });
-    auto logged = [&](std::string_view part) {
-        for (const std::string& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    };
+    vtest::ConsoleCapture console;
+    auto logged = [&](std::string_view part) { return console.CountProblems(part) > 0; };
     auto seaManager = [] {
         engine::GameObject* sm = engine::GameObject::Create("SeaManager");
         sm->AddComponent<world::SeaLoadManager>();
@@ -213,7 +202,7 @@ TEST(WorldMapSetUp, MissingPiecesAreNamedAndTheirUsersSwitchOff) {
         EXPECT_FALSE(pm->enabled());
         EXPECT_EQ(world::CameraController::inst(), nullptr);
     }
-    lines.clear();
+    console.Clear();
     {
         // A touch UI without the event system: a warning, and the camera still comes.
         engine::Player player;
@@ -224,7 +213,7 @@ TEST(WorldMapSetUp, MissingPiecesAreNamedAndTheirUsersSwitchOff) {
         EXPECT_TRUE(logged("no EventSystem object"));
         EXPECT_NE(c->GetComponent<world::CameraController>(), nullptr);
     }
-    lines.clear();
+    console.Clear();
     {
         // No touch UI: no gameplay camera.
         engine::Player player;
@@ -235,7 +224,7 @@ TEST(WorldMapSetUp, MissingPiecesAreNamedAndTheirUsersSwitchOff) {
         EXPECT_EQ(c->GetComponent<world::CameraController>(), nullptr);
         EXPECT_FALSE(logged("no EventSystem"));
     }
-    lines.clear();
+    console.Clear();
     {
         // No main camera, and a controller put on a camera of a scene without "SeaManager".
         engine::Player player;
@@ -252,5 +241,4 @@ TEST(WorldMapSetUp, MissingPiecesAreNamedAndTheirUsersSwitchOff) {
         EXPECT_FALSE(cc->enabled());
         EXPECT_EQ(world::CameraController::inst(), nullptr);
     }
-    engine::Debug::RemoveListener(listener);
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "engine/input/InputSystem.h"
 #include "engine/script/ScriptState.h"
 #include "world/fixture/WorldMapFixture.h"
 #include "world/map/CameraController.h"
@@ -57,4 +58,27 @@ TEST_F(ScriptViewTest, TheWorldMapByItsScriptNames) {
             "return a.size .. ' ' .. a.locking.r"),
         "3.0 0.5");
     EXPECT_EQ(Errors(), 0) << Dump();
+}
+
+TEST_F(ScriptViewTest, CallbackFieldsAndTablesOfTheTouchRoutingAndTheFleet) {
+    EXPECT_EQ(Run(R"(
+        local panel = GameObject.Find('SeaUICanvas/dragPanel')
+        local l = EventListener.Get(panel)
+        local f = function(e) end
+        l.onClick = f
+        local same = l.onClick == f
+        l.onClick = nil
+        return tostring(same) .. ' ' .. tostring(l.onClick) .. ' ' .. type(l.onDrag) .. ' ' .. type(l.posDic))"),
+              "true nil function table");
+
+    input->TouchDown(4, {900, 500});
+    Frames(1);
+    EXPECT_EQ(Run("local l = EventListener.Get(GameObject.Find('SeaUICanvas/dragPanel')) "
+                  "local f = UIEventController.inst.fingerPool[4] "
+                  "return l.posDic[4].x .. ' ' .. f.id .. ' ' .. tostring(f.flag)"),
+              "900.0 4 true");
+
+    Run("GameObject.Find('Fleet'):GetComponent(MinieShipCtrl):SetShipModel(1, 'NoSuchShip')");
+    EXPECT_EQ(Run("return next(GameObject.Find('Fleet'):GetComponent(MinieShipCtrl).m_modleDic) == nil"),
+              "true");
 }

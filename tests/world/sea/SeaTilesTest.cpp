@@ -9,6 +9,7 @@
 #include "engine/core/Transform.h"
 #include "engine/script/EngineTypes.h"
 #include "engine/script/TypeRegistry.h"
+#include "support/ConsoleCapture.h"
 #include "world/fixture/WorldMapFixture.h"
 #include "world/map/CameraController.h"
 #include "world/sea/SeaLoadManager.h"
@@ -137,14 +138,10 @@ TEST(SeaWithoutTemplate, TilesAreMadeOnceATemplateIsSet) {
     engine::script::TypeRegistry reg;  // copies are made by registered type
     engine::RegisterEngineTypes(reg);
     reg.InstallComponentFactory();
-    int errors = 0;
-    const int listener = engine::Debug::AddListener([&](engine::LogType t, std::string_view text) {
-        if (t == engine::LogType::Error && text == "SeaObj is not set yet. You should set SeaObj first")
-            ++errors;
-    });
+    vtest::ConsoleCapture console;
     auto* s = GameObject::Create("SeaManager")->AddComponent<SeaLoadManager>();
     player.Step(0.02f);
-    EXPECT_EQ(errors, 1);
+    EXPECT_EQ(console.Count(engine::LogType::Error, "SeaObj is not set yet. You should set SeaObj first"), 1);
     s->UpdateSea(0, 0);
     EXPECT_EQ(s->LoadedCount(), 0u) << "nothing to copy: no tile counts as placed";
     GameObject* tile = GameObject::Create("Tile");
@@ -152,5 +149,4 @@ TEST(SeaWithoutTemplate, TilesAreMadeOnceATemplateIsSet) {
     s->UpdateSea(0, 0);
     EXPECT_EQ(s->LoadedCount(), 9u);
     EXPECT_EQ(s->TileAt(0, 0)->GetName(), "0-0");
-    engine::Debug::RemoveListener(listener);
 }

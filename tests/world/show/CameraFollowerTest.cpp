@@ -11,6 +11,7 @@
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "support/Near.h"
 #include "world/fixture/WorldMapFixture.h"
 #include "world/show/CameraFollower.h"
 
@@ -46,12 +47,6 @@ struct ShowRig {
     }
 };
 
-void ExpectNear(Vector3 got, Vector3 want, float tol) {
-    EXPECT_NEAR(got.x, want.x, tol);
-    EXPECT_NEAR(got.y, want.y, tol);
-    EXPECT_NEAR(got.z, want.z, tol);
-}
-
 }  // namespace
 
 TEST(CameraFollowerTest, CirclesTheLookObjectFacingIt) {
@@ -59,15 +54,15 @@ TEST(CameraFollowerTest, CirclesTheLookObjectFacingIt) {
     show.follower->angle = -3 * 0.02f;  // the first frame brings it to 0
     show.player.Step(0.02f);
     engine::Transform* t = show.follower->transform();
-    ExpectNear(t->position(), {35.355f, 30, 35.355f}, 1e-3f);
-    ExpectNear(t->forward(), (Vector3() - t->position()).Normalized(), 1e-4f);
+    vtest::ExpectNear(t->position(), {35.355f, 30, 35.355f}, 1e-3f);
+    vtest::ExpectNear(t->forward(), (Vector3() - t->position()).Normalized(), 1e-4f);
     EXPECT_EQ(show.mat()->GetColor("_Bright"), engine::Color(225.f / 255, 0, 0, 1));
     EXPECT_EQ(show.mat()->GetColor("_Dark"), engine::Color(180.f / 255, 10.f / 255, 10.f / 255, 1));
 
     show.Run(30, 0.02f);
     EXPECT_NEAR(show.follower->angle, 90, 1e-2f);
-    ExpectNear(t->position(), {35.355f, 30, -35.355f}, 2e-2f);
-    ExpectNear(t->forward(), (Vector3() - t->position()).Normalized(), 1e-4f);
+    vtest::ExpectNear(t->position(), {35.355f, 30, -35.355f}, 2e-2f);
+    vtest::ExpectNear(t->forward(), (Vector3() - t->position()).Normalized(), 1e-4f);
 }
 
 TEST(CameraFollowerTest, EachStepLastsItsTimeThenTheSequenceEnds) {
