@@ -15,6 +15,7 @@
 #include "engine/ui/EventData.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiFixture.h"
 #include "world/fixture/WorldMapFixture.h"
 #include "world/map/CameraController.h"
 #include "world/touch/EventListener.h"
@@ -28,17 +29,8 @@ using world::EventListener;
 
 namespace {
 
-// An image whose rectangle covers `screen` (pixels from the lower left) under a full-screen parent.
 engine::GameObject* ImageAt(const char* name, engine::GameObject* parent, engine::Rect screen) {
-    engine::GameObject* go = engine::GameObject::Create(name, parent->transform());
-    go->AddComponent<engine::Image>();
-    auto* rt = go->GetComponent<engine::RectTransform>();
-    rt->SetAnchorMin({0, 0});
-    rt->SetAnchorMax({0, 0});
-    rt->SetPivot({0, 0});
-    rt->SetSizeDelta({screen.width, screen.height});
-    rt->SetAnchoredPosition({screen.x, screen.y});
-    return go;
+    return uitest::PlacedWidget<engine::Image>(parent, name, screen)->gameObject();
 }
 
 class TouchTest : public WorldMap {
