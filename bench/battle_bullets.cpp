@@ -161,14 +161,7 @@ void BM_BulletFrameParked(benchmark::State& state) {
     Field f;
     for (Projectile* p : f.bullets)
         p->SetEnabled(false);
-    size_t allocs = 0, frames = 0;
-    for (auto _ : state) {
-        bench::AllocationCount count;
-        f.player.Step(kDt);
-        allocs += count.Stop();
-        ++frames;
-    }
-    Report(state, allocs, frames);
+    bench::CountedFrames(state, [&f] { f.player.Step(kDt); });
 }
 
 void BM_BareRays(benchmark::State& state) {

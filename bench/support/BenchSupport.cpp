@@ -1,5 +1,7 @@
 #include "support/BenchSupport.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -44,6 +46,17 @@ std::size_t AllocationCount::Stop() {
         --g_counting;
     }
     return g_allocs - m_start;
+}
+
+void CountedFrames(benchmark::State& state, const std::function<void()>& frame) {
+    std::size_t allocs = 0, frames = 0;
+    for (auto _ : state) {
+        AllocationCount count;
+        frame();
+        allocs += count.Stop();
+        ++frames;
+    }
+    state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
 }
 
 void UseTables(std::string_view json) {
