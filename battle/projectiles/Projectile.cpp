@@ -17,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/CollisionWorld.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/ParticleSystemRenderer.h"
@@ -80,9 +81,29 @@ void Projectile::Update() {
 bool Projectile::Expire() {
     time += engine::Time::deltaTime();
     if (lifeTime > time) return false;
+    Finish();
+    return true;
+}
+
+void Projectile::Finish() {
     DespawnSelf();
     SetEnabled(false);
-    return true;
+}
+
+void Projectile::ArriveAt(engine::Vector3 point) {
+    transform()->SetPosition(point);
+    engine::RaycastHit hit;
+    if (HitHolding(point, layerMask, targetTag, excludeTargetTag, hit))
+        Hit(hit, transform()->rotation());
+    else
+        Finish();
+}
+
+void Projectile::CannotSetUp(std::string_view kind, std::string_view why) {
+    if (RangeWeapon* w = weapon.Get())
+        w->WarnOnce(Weapon::kWarnBulletSetUp, "fired a " + std::string(kind) + " that " + std::string(why) +
+                                                  ": the bullet goes back to the pool");
+    Finish();
 }
 
 void Projectile::TestStretch(engine::Vector3 from, engine::Vector3 to) {
@@ -98,6 +119,22 @@ void Projectile::TestStretch(engine::Vector3 from, engine::Vector3 to) {
 
 bool Projectile::Stops(const Unit* unit, UnitTag tags, UnitTag excluded) {
     return !unit || (Util::HasTag(unit->unitTag, tags) && !Util::HasTag(unit->unitTag, excluded));
+}
+
+bool Projectile::HitHolding(engine::Vector3 point, engine::LayerMask mask, UnitTag tags, UnitTag excluded,
+                            engine::RaycastHit& hit) {
+    const std::span<engine::Collider*> found = Weapon::colliders();
+    const int n = engine::Physics::OverlapSphereNonAlloc(point, 0, found, mask);
+    for (int i = 0; i < n; ++i) {
+        engine::Collider* c = found[static_cast<size_t>(i)];
+        if (!c || !Stops(c->GetComponent<Unit>(), tags, excluded)) continue;
+        hit = engine::RaycastHit{};
+        hit.point = point;
+        hit.colliderHandle = c->handle();
+        hit.owner = c->Id().Packed();
+        return true;
+    }
+    return false;
 }
 
 bool Projectile::Stops(const engine::RaycastHit& hit) const {
