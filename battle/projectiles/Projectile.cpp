@@ -6,6 +6,7 @@
 #include "battle/pool/AutoDespawn.h"
 #include "battle/pool/EzPool.h"
 #include "battle/pool/PoolObject.h"
+#include "battle/projectiles/EjectionProjectile.h"
 #include "battle/projectiles/SmokeProjectile.h"
 #include "battle/rules/BattleModes.h"
 #include "battle/timer/Timer.h"
@@ -38,9 +39,23 @@ void Projectile::Init(RangeWeapon* w, std::shared_ptr<UnitId> t) {
     }
     time = 0;
     SetEnabled(true);  // a bullet that ended earlier was left switched off
-    const WeaponAttr* numbers = w ? w->weaponAttr.Get() : nullptr;
-    velocity = transform()->forward() * (numbers ? numbers->bulletSpeed : 0.f);
+    velocity = transform()->forward() * BulletSpeed();
     target = std::move(t);
+}
+
+std::shared_ptr<UnitId> Projectile::NextInChain(const RangeWeapon& w, engine::Vector3 center,
+                                                const std::vector<std::shared_ptr<UnitId>>& exclude) const {
+    const UnitMgr* mgr = UnitMgr::Instance();
+    const WeaponAttr* numbers = w.weaponAttr.Get();
+    if (!mgr || !numbers) return nullptr;
+    return mgr->FindUnit(w.targetTeam, targetTag, excludeTargetTag, w.targetRule, numbers->range, center,
+                         &exclude);
+}
+
+float Projectile::BulletSpeed() const {
+    const RangeWeapon* w = weapon.Get();
+    const WeaponAttr* numbers = w ? w->weaponAttr.Get() : nullptr;
+    return numbers ? numbers->bulletSpeed : 0.f;
 }
 
 RangeWeapon* Projectile::LiveWeapon() const {
@@ -226,9 +241,39 @@ void Projectile::CheckSputteringBullets(const engine::RaycastHit& hit) {
     }
 }
 
-void Projectile::CheckBounceBullet(const engine::RaycastHit& /*hit*/) {
-    // Launches the chain kind (EjectionProjectile) from the unit that was hit; nothing calls it, and it
-    // waits for that kind.
+void Projectile::CheckBounceBullet(const engine::RaycastHit& hit) {
+    RangeWeapon* w = LiveWeapon();
+    const WeaponAttr* numbers = w ? w->weaponAttr.Get() : nullptr;
+    if (!numbers || numbers->bulletBounceCount <= 0) return;
+    const engine::GameObject* struck = hit.gameObject();
+    Unit* unit = struck ? struck->GetComponent<Unit>() : nullptr;
+    UnitMgr* mgr = UnitMgr::Instance();
+    if (!unit || !mgr) return;
+    std::shared_ptr<UnitId> from = unit->GetUnitId();
+    const UnitMgr::HandleList exclude{from};
+    std::shared_ptr<UnitId> next = mgr->FindUnit(w->targetTeam, targetTag, excludeTargetTag, w->targetRule,
+                                                 numbers->range, unit->transform()->position(), &exclude);
+    if (!next) return;
+    EzPool::TrySpawn(
+        w->Bullet(), unit->transform()->position(),
+        [self = engine::Ref<RangeWeapon>(w), shooter = m_hostId, from = std::move(from),
+         next = std::move(next)](engine::GameObject* go) {
+            RangeWeapon* live = RangeWeapon::StillFiring(self, shooter, go);
+            const WeaponAttr* n = live ? live->weaponAttr.Get() : nullptr;
+            if (!n) return;
+            // The chain flies as its own kind, whatever kind the object carried before. The old kind goes at
+            // the end of the frame: it may be the very bullet whose hit asked for the chain.
+            std::vector<Projectile*> kinds;
+            go->GetComponents(kinds);
+            for (Projectile* p : kinds) {
+                p->SetEnabled(false);
+                engine::Object::Destroy(p);
+            }
+            auto* chain = go->AddComponent<EjectionProjectile>();
+            chain->Init(live, from);
+            chain->Set(from, next, n->bulletBounceCount);
+        },
+        true);
 }
 
 }  // namespace Battle

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "battle/units/BattleEnums.h"
 #include "battle/units/UnitId.h"
@@ -101,6 +102,12 @@ protected:
     bool Stops(const engine::RaycastHit& hit) const;
     /// The weapon, while it exists and the unit that fired is still the one alive; else null.
     RangeWeapon* LiveWeapon() const;
+    /// A chain's next unit: the weapon's search (its side and rule, this bullet's tags) within
+    /// weaponAttr.range of the point, skipping `exclude`; null when none is found.
+    std::shared_ptr<UnitId> NextInChain(const RangeWeapon& weapon, engine::Vector3 center,
+                                        const std::vector<std::shared_ptr<UnitId>>& exclude) const;
+    /// The weapon's weaponAttr.bulletSpeed, 0 without a weapon or numbers.
+    float BulletSpeed() const;
     /// Back to the pool and switched off: how a flight ends without a hit.
     void Finish();
     /// A bullet launched where it was to arrive: what holds the point takes the hit at once (as at the end

@@ -136,6 +136,10 @@ public:
     void BombAndStun(engine::Vector3 center);
     /// Template set-up: towerBase "Rotate", towerGun "Pitch" and every "muzzle" below the parent.
     void AutoSet();
+    /// In a spawn callback: the weapon while it and the unit that fired still stand; otherwise the arrived
+    /// object goes straight back to the pool and the answer is null.
+    static RangeWeapon* StillFiring(const engine::Ref<RangeWeapon>& weapon,
+                                    const std::shared_ptr<UnitId>& shooter, engine::GameObject* go);
 
     /// One triple of addBuffs, as parsed.
     struct ExtraBuff {
@@ -175,10 +179,6 @@ protected:
     void EndShot(WeaponAttr& numbers);
     /// SpawnBullet's request, with the target the bullet is launched at.
     void LaunchBullet(engine::Transform* outter, engine::Quaternion rotate, std::shared_ptr<UnitId> aimed);
-    /// In a spawn callback: the weapon while it and the unit that fired still stand; otherwise the arrived
-    /// object goes straight back to the pool and the answer is null.
-    static RangeWeapon* StillFiring(const engine::Ref<RangeWeapon>& weapon,
-                                    const std::shared_ptr<UnitId>& shooter, engine::GameObject* go);
     /// The ray-hit handler's damage and impact steps (force field, explosion or direct damage, impact
     /// effect and shake); `impactArrived` receives the regular impact effect when the pool hands it out.
     /// Answers the handle of the unit that was hit, or null.
