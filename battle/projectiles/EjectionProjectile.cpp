@@ -41,15 +41,7 @@ void EjectionProjectile::Fly() {
     self->SetPosition(targetPos);
     const engine::Ref<RangeWeapon> owner(w);
     w->HitTarget(u);
-    --ejectionCount;
-    w = owner.Get();  // the hit may have ended the weapon's unit
-    if (ejectionCount > 0 && w)
-        if (std::shared_ptr<UnitId> next = NextInChain(*w, targetPos, targets)) {
-            targets.push_back(next);
-            target = std::move(next);
-            return;
-        }
-    Finish();
+    if (!ChainOn(owner.Get(), ejectionCount, targetPos, targets)) Finish();
 }
 
 }  // namespace Battle

@@ -52,6 +52,17 @@ std::shared_ptr<UnitId> Projectile::NextInChain(const RangeWeapon& w, engine::Ve
                          &exclude);
 }
 
+bool Projectile::ChainOn(RangeWeapon* w, int& count, engine::Vector3 center,
+                         std::vector<std::shared_ptr<UnitId>>& chain) {
+    --count;
+    if (count <= 0 || !w) return false;
+    std::shared_ptr<UnitId> next = NextInChain(*w, center, chain);
+    if (!next) return false;
+    chain.push_back(next);
+    target = std::move(next);
+    return true;
+}
+
 float Projectile::BulletSpeed() const {
     const RangeWeapon* w = weapon.Get();
     const WeaponAttr* numbers = w ? w->weaponAttr.Get() : nullptr;
@@ -202,14 +213,19 @@ void Projectile::SetParticle(bool enable) {
     }
 }
 
+Unit* Projectile::BounceSource(const RangeWeapon* w, const engine::RaycastHit& hit) {
+    const WeaponAttr* numbers = w ? w->weaponAttr.Get() : nullptr;
+    if (!numbers || numbers->bulletBounceCount <= 0 || !UnitMgr::Instance()) return nullptr;
+    const engine::GameObject* struck = hit.gameObject();
+    return struck ? struck->GetComponent<Unit>() : nullptr;
+}
+
 void Projectile::CheckSputteringBullets(const engine::RaycastHit& hit) {
     const RangeWeapon* w = weapon.Get();
-    const WeaponAttr* numbers = w ? w->weaponAttr.Get() : nullptr;
-    if (!numbers || numbers->bulletBounceCount <= 0) return;
-    const engine::GameObject* struck = hit.gameObject();
-    Unit* unit = struck ? struck->GetComponent<Unit>() : nullptr;
+    Unit* unit = BounceSource(w, hit);
+    if (!unit) return;
+    const WeaponAttr* numbers = w->weaponAttr.Get();
     UnitMgr* mgr = UnitMgr::Instance();
-    if (!unit || !mgr) return;
     const engine::Vector3 centre = unit->transform()->position();
     const UnitMgr::HandleList exclude{unit->GetUnitId()};
     const UnitMgr::HandleList found =
@@ -243,12 +259,10 @@ void Projectile::CheckSputteringBullets(const engine::RaycastHit& hit) {
 
 void Projectile::CheckBounceBullet(const engine::RaycastHit& hit) {
     RangeWeapon* w = LiveWeapon();
-    const WeaponAttr* numbers = w ? w->weaponAttr.Get() : nullptr;
-    if (!numbers || numbers->bulletBounceCount <= 0) return;
-    const engine::GameObject* struck = hit.gameObject();
-    Unit* unit = struck ? struck->GetComponent<Unit>() : nullptr;
+    Unit* unit = BounceSource(w, hit);
+    if (!unit) return;
+    const WeaponAttr* numbers = w->weaponAttr.Get();
     UnitMgr* mgr = UnitMgr::Instance();
-    if (!unit || !mgr) return;
     std::shared_ptr<UnitId> from = unit->GetUnitId();
     const UnitMgr::HandleList exclude{from};
     std::shared_ptr<UnitId> next = mgr->FindUnit(w->targetTeam, targetTag, excludeTargetTag, w->targetRule,

@@ -106,6 +106,10 @@ protected:
     /// weaponAttr.range of the point, skipping `exclude`; null when none is found.
     std::shared_ptr<UnitId> NextInChain(const RangeWeapon& weapon, engine::Vector3 center,
                                         const std::vector<std::shared_ptr<UnitId>>& exclude) const;
+    /// After a chain's hit: one count less and, while counts are left, the next unit around the point
+    /// becomes the target and joins `chain`. False when the chain ends here.
+    bool ChainOn(RangeWeapon* weapon, int& count, engine::Vector3 center,
+                 std::vector<std::shared_ptr<UnitId>>& chain);
     /// The weapon's weaponAttr.bulletSpeed, 0 without a weapon or numbers.
     float BulletSpeed() const;
     /// Back to the pool and switched off: how a flight ends without a hit.
@@ -123,6 +127,9 @@ private:
     template <class F>
     void AfterThisLaunch(float seconds, F action);
     bool LaunchStillOn(uint32_t life) const;
+    // The unit a splash or chain starts from: the one on the hit collider's own object, when the weapon
+    // bounces at all and a registry is there to search.
+    static Unit* BounceSource(const RangeWeapon* weapon, const engine::RaycastHit& hit);
 
     // The handle the firing unit had at launch: a bullet whose unit died or was registered again deals
     // nothing.

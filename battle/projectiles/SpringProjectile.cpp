@@ -39,15 +39,7 @@ void SpringProjectile::Fly() {
     // The arriving frame leaves the bullet where it is, within one step of the point.
     const engine::Ref<RangeWeapon> owner(w);
     w->OnBulletHit(this, targetPosition, target);
-    --jumpCount;
-    w = owner.Get();
-    if (jumpCount > 0 && w)
-        if (std::shared_ptr<UnitId> next = NextInChain(*w, targetPosition, targets)) {
-            targets.push_back(next);
-            target = std::move(next);
-            return;
-        }
-    Finish();
+    if (!ChainOn(owner.Get(), jumpCount, targetPosition, targets)) Finish();
 }
 
 }  // namespace Battle
