@@ -13,9 +13,9 @@ void BombLineProjectile::Init(RangeWeapon* w, std::shared_ptr<UnitId> t) {
 void BombLineProjectile::Fly() {
     LineProjectile::Fly();
     engine::Transform* t = transform();
-    t->SetRotation(engine::Quaternion::RotateTowards(
-        t->rotation(), engine::Quaternion::LookRotation(engine::Vector3::down()),
-        kNoseTurnSpeed * engine::Time::deltaTime()));
+    // Straight down as a pitch of 90° without roll: the nose swings down in the plane it flies in.
+    t->SetRotation(engine::Quaternion::RotateTowards(t->rotation(), engine::Quaternion::Euler(90, 0, 0),
+                                                     kNoseTurnSpeed * engine::Time::deltaTime()));
 }
 
 }  // namespace Battle
