@@ -1,6 +1,7 @@
 #include "sdk/Result.h"
 
 #include <cstdio>
+#include <stdexcept>
 
 #include "engine/core/Debug.h"
 #include "engine/script/LuaRef.h"
@@ -31,6 +32,13 @@ ResultCallback ResultCallback::FromScript(const engine::script::LuaRef& function
     return cb;
 }
 
+ResultCallback ResultCallback::Wrap(ResultAction action) const {
+    ResultCallback cb(std::move(action));
+    cb.m_owner = m_owner;
+    cb.m_identity = m_identity;
+    return cb;
+}
+
 std::string ResultCallback::Describe() const {
     if (!m_action) return {};
     if (!m_owner.IsScript()) return "native callback";
@@ -51,6 +59,10 @@ void ResultCallback::operator()(int code, const std::string& message) const {
 
 std::string FailureText(int code, const std::string& error, long httpStatus) {
     return "code=" + std::to_string(code) + "\r\nerror=" + error + "\r\n" + std::to_string(httpStatus);
+}
+
+void ThrowNotImplemented(std::string_view operation) {
+    throw std::logic_error(std::string(operation) + ": The method or operation is not implemented.");
 }
 
 }  // namespace Sdk

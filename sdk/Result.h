@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 
 struct lua_State;
@@ -53,6 +54,9 @@ public:
 
     /// A script function (nil gives an empty handler), owned by the state it lives in.
     static ResultCallback FromScript(const engine::script::LuaRef& function);
+    /// A handler that runs `action` instead, under this one's owner and name, so it goes stale (and is
+    /// dropped) with this one's script state: for steps that finish a script's request in native code.
+    ResultCallback Wrap(ResultAction action) const;
 
     explicit operator bool() const { return static_cast<bool>(m_action); }
     const ScriptOwner& Owner() const { return m_owner; }
@@ -74,5 +78,9 @@ private:
 /// The three-line failure text of the account service and of other bridge failures:
 /// "code=" + code, "error=" + error, and the HTTP status as a number, joined with "\r\n".
 std::string FailureText(int code, const std::string& error, long httpStatus);
+
+/// Raised (std::logic_error) by the desktop facades for what only a phone does: "<operation>: The method or
+/// operation is not implemented." A script calling it gets that error.
+[[noreturn]] void ThrowNotImplemented(std::string_view operation);
 
 }  // namespace Sdk

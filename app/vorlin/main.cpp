@@ -40,6 +40,8 @@
 #include "framework/package/GameLauncher.h"
 #include "framework/package/LauncherTypes.h"
 #include "framework/package/PackageNotify.h"
+#include "sdk/BaseAdCenter.h"
+#include "sdk/BaseGameCenter.h"
 #include "sdk/MainThreadQueue.h"
 #include "sdk/SdkTypes.h"
 #include "ui/WidgetTypes.h"
@@ -305,6 +307,9 @@ int main(int argc, char** argv) {
     if (options.seed) engine::Random::InitState(static_cast<int>(*options.seed));
     // Made here, on the main thread: SDK callbacks from other threads only ever find it.
     Sdk::MainThreadQueue::Instance();
+    // Chosen once, here: no channel SDK is installed on a desktop, so these are the desktop facades.
+    Sdk::BaseGameCenter::Instance();
+    Sdk::BaseAdCenter::Instance();
     engine::AssetCatalogue catalogue(
         std::make_shared<engine::FolderContentSource>(fs::absolute(options.data)));
 

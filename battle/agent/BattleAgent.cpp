@@ -19,6 +19,7 @@
 #include "battle/shields/ForceField.h"
 #include "battle/shields/Shield.h"
 #include "battle/shields/WallShield.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/BattleTrace.h"
 #include "battle/units/Health.h"
 #include "battle/units/TableLookup.h"
@@ -28,8 +29,7 @@
 #include "battle/visuals/UnitView.h"
 #include "battle/waves/Spawner.h"
 #include "battle/weapons/Hero8ShieldWeapon.h"
-#include "config/format/Config.h"
-#include "engine/core/Debug.h"
+#include "config/tables/TableRows.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
@@ -40,19 +40,10 @@
 namespace Battle {
 
 namespace {
-engine::Ref<BattleAgent> g_instance;
-
 // Floating numbers show outside the idle and editing modes while showDamage is on. Without a spawner no
 // battle runs, which counts as the idle mode.
 bool NumbersShow(bool showDamage) {
     return showDamage && !BattleModes::kIdleOrEditing.Has(BattleModes::Current());
-}
-
-std::string WholeNumberText(float num) {
-    double v = std::isfinite(num) ? std::floor(std::fabs(static_cast<double>(num))) : 0.0;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.0f", v);
-    return buf;
 }
 
 bool IsBlank(char c) {
@@ -88,8 +79,9 @@ Attr* AttrOf(const Unit* u) {
 
 // The components a hit reads on a unit's object, found in one walk in component order (the first of each
 // kind, as GetComponent answers). Which kinds a component type belongs to is worked out once per type with
-// dynamic_cast and remembered: the engine's lookup casts every component it passes, and the dozen lookups of
-// a hit were most of its time.
+// dynamic_cast and remembered. The engine's lookups remember their type tests as well, but seven of them walk
+// the object seven times and ask once per component and kind: a hit took more than twice as long that way
+// (bench/battle_damage).
 struct Parts {
     Health* health = nullptr;
     BuffMgr* buffs = nullptr;
@@ -173,54 +165,21 @@ UnitView* ViewOn(const Attr* a, const engine::Ref<UnitView>& known = {}) {
     return Vorlin::EngineExtension::RequireComponent<UnitView>(go);
 }
 
-// Hit points are doubles; the reports take them truncated toward zero, within the int range.
-int TruncToInt(double v) {
-    if (!(v == v)) return 0;
-    const double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
-    return static_cast<int>(std::clamp(std::trunc(v), lo, hi));
-}
-
-// Common.Crit, the global part of every critical factor. The table is read directly (every critical hit
-// reads it); without tables or the row it counts as 0, logged once.
+// Common.Crit, the global part of every critical factor; without tables or the row it counts as 0.
 float CritBonus() {
-    const table::Config* cfg = nullptr;
-    try {
-        cfg = table::Config::Instance();
-    } catch (const std::exception&) {
-        cfg = nullptr;
-    }
-    if (!cfg) {
-        TableLookup::LogOnce("battle: no configuration tables; critical hits get no Common.Crit");
-        return 0;
-    }
-    if (cfg->Common.empty()) {
-        TableLookup::LogMissingOnce("Common", 0);
-        return 0;
-    }
-    return cfg->Common.front().Crit;
+    const table::CommonDefine* common = TableLookup::Common();
+    return common ? common->Crit : 0;
 }
 }  // namespace
-
-BattleAgent* BattleAgent::Instance() {
-    return g_instance.Get();
-}
 
 BattleAgent::BattleAgent() {
     battleInfos[UnitTeam::Enemy] = std::make_shared<BattleInfo>();
     battleInfos[UnitTeam::Friend] = std::make_shared<BattleInfo>();
 }
 
-void BattleAgent::Awake() {
-    g_instance = this;
-}
-
 void BattleAgent::Start() {
     unitMgr = GetComponent<UnitMgr>();
     battleAgent = GetComponent<BattleAgent>();
-}
-
-void BattleAgent::OnDestroy() {
-    if (g_instance.Get() == this) g_instance.Reset();
 }
 
 void BattleAgent::OnApplicationPause(bool paused) {
@@ -285,7 +244,7 @@ void BattleAgent::ShowNum(float num, engine::Vector3 position, bool heal, bool i
     const std::string name = isBurn ? "burnnum" : heal ? "healthnum" : "bloodnum";
     position.x += engine::Random::Range(-0.3f, 0.3f);
     const float scale = isCrit ? 2.f : 1.f;
-    std::string text = WholeNumberText(num);
+    std::string text = Util::WholeText(std::fabs(num));
     if (!BattleTrace::Spawn().Empty()) {
         SpawnRecord r;
         r.name = name;
@@ -391,8 +350,8 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
     }
     if (std::isnan(d)) {
         // A NaN factor (from content or a script) would empty the shields and poison the tallies.
-        engine::Debug::LogError("BattleAgent.DamageTarget: the damage to " + unit->GetName() +
-                                " is not a number; the hit is ignored");
+        BattleLog::Error("BattleAgent.DamageTarget: the damage to " + unit->GetName() +
+                         " is not a number; the hit is ignored");
         return;
     }
 
@@ -451,7 +410,7 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
                          bounceDamageRate);
 
     if (const Health* h = healthRef.Get()) {
-        const int hp = TruncToInt(h->health), maxHp = TruncToInt(h->maxHealth);
+        const int hp = Util::ToInt(h->health), maxHp = Util::ToInt(h->maxHealth);
         const bool hero = Util::HasTag(tags, UnitTag::Hero);
         if (targetPos >= 0 && !hero) DispatchTowerHpChangeEvent(team, targetPos, hp, maxHp);
         if (hero) DispatchHeroHpChangeEvent(team, targetId, hp, maxHp, targetPos);

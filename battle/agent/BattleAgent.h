@@ -10,8 +10,8 @@
 #include "battle/agent/BattleInfo.h"
 #include "battle/buffs/BuffType.h"
 #include "battle/units/BattleEnums.h"
+#include "battle/units/BattleService.h"
 #include "battle/units/UnitId.h"
-#include "engine/core/Behaviour.h"
 #include "engine/core/Event.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
@@ -28,16 +28,13 @@ class Unit;
 class UnitMgr;
 class UnitView;
 
-class BattleAgent : public engine::Behaviour {
+class BattleAgent : public BattleService<BattleAgent> {
 public:
     static constexpr const char* kTypeName = "Battle.BattleAgent";
 
     /// The registry and the agent on the same object, taken on the first frame.
     engine::Ref<UnitMgr> unitMgr;
     engine::Ref<BattleAgent> battleAgent;
-
-    /// The current agent (a later agent replaces an earlier one); null when none lives.
-    static BattleAgent* Instance();
 
     /// While false, battle sounds play nothing. Default true.
     bool isInBattleUI = true;
@@ -120,9 +117,7 @@ public:
     void CountDamage(UnitTeam team, int id, float damage);
 
 protected:
-    void Awake() override;
     void Start() override;
-    void OnDestroy() override;
     void OnApplicationPause(bool paused) override;
 
 private:

@@ -7,14 +7,14 @@
 #include "battle/agent/BattleAgent.h"
 #include "battle/attributes/WeaponAttr.h"
 #include "battle/rules/BattleModes.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/units/Util.h"
 #include "battle/waves/Spawner.h"
 #include "battle/weapons/Weapon.h"
-#include "config/format/Config.h"
-#include "engine/core/Debug.h"
+#include "config/tables/TableRows.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Gestures.h"
@@ -44,7 +44,7 @@ float RangeOf(const Weapon& weapon) {
 
 void AimTarget::Awake() {
     if (engine::LayerMask::NameToLayer("Enemy") < 0)
-        engine::Debug::LogWarning("AimTarget: no physics layer \"Enemy\"; taps will hit nothing");
+        BattleLog::Warn("AimTarget: no physics layer \"Enemy\"; taps will hit nothing");
     layerMask = engine::LayerMask::GetMask({"Enemy"});
 }
 
@@ -66,8 +66,8 @@ Weapon* AimTarget::FirstWeapon() {
     Weapon* weapon = tower->weapons.empty() ? nullptr : tower->weapons.front().Get();
     if (!weapon && !m_loggedNoWeapon) {
         m_loggedNoWeapon = true;
-        engine::Debug::LogWarning("AimTarget: the main tower " + Vorlin::EngineExtension::GetFullPath(tower) +
-                                  " has no weapon; taps are ignored");
+        BattleLog::Warn("AimTarget: the main tower " + Vorlin::EngineExtension::GetFullPath(tower) +
+                        " has no weapon; taps are ignored");
     }
     return weapon;
 }
@@ -163,13 +163,8 @@ void AimTarget::Update() {
 void AimTarget::HintEnemyInRange(float range) {
     const Spawner* spawner = Spawner::Instance();
     if (!spawner || spawner->battleMode != BattleMode::Challenge) return;
-    const table::Config* cfg = TableLookup::Tables();
-    if (!cfg) return;
-    if (cfg->Common.empty()) {
-        TableLookup::LogMissingOnce("Common", 0);
-        return;
-    }
-    if (spawner->level >= cfg->Common.front().SoftTipsChoose) return;
+    const table::CommonDefine* common = TableLookup::Common();
+    if (!common || spawner->level >= common->SoftTipsChoose) return;
     const UnitMgr* registry = UnitMgr::Instance();
     if (!registry) return;
     const engine::Vector3 here = transform()->position();

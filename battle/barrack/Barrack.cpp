@@ -7,13 +7,13 @@
 #include <string>
 
 #include "battle/behaviours/BaseBehaviour.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/waves/Spawner.h"
-#include "config/format/Config.h"
+#include "config/tables/TableRows.h"
 #include "config/tables/TableSchema.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -92,15 +92,14 @@ UnitTeam Barrack::OwnTeam() const {
 
 void Barrack::SpawnSolider(Unit* unit) {
     if (!unit) {
-        engine::Debug::LogWarning("Barrack.SpawnSolider: no unit given (" +
-                                  Vorlin::EngineExtension::GetFullPath(this) + ")");
+        BattleLog::Warn("Barrack.SpawnSolider: no unit given (" + Vorlin::EngineExtension::GetFullPath(this) +
+                        ")");
         return;
     }
     Handle handle = unit->GetUnitId();
     if (std::find(soldiers.begin(), soldiers.end(), handle) != soldiers.end()) {
-        engine::Debug::LogWarning("Barrack.SpawnSolider: " + Vorlin::EngineExtension::GetFullPath(unit) +
-                                  " is already in the squad of " +
-                                  Vorlin::EngineExtension::GetFullPath(this));
+        BattleLog::Warn("Barrack.SpawnSolider: " + Vorlin::EngineExtension::GetFullPath(unit) +
+                        " is already in the squad of " + Vorlin::EngineExtension::GetFullPath(this));
         return;
     }
     soldiers.push_back(handle);
@@ -190,31 +189,10 @@ void Barrack::SetSoldierVisible(bool visible) {
         if (Alive(handle)) handle->unit->gameObject()->SetActive(visible);
 }
 
-const table::SoldierDefine* Barrack::SoldierRow(int soldierId) {
-    const table::Config* cfg = TableLookup::Tables();
-    if (!cfg) return nullptr;
-    const table::SoldierDefine* row = cfg->GetSoldierById(soldierId);
-    if (!row) TableLookup::LogMissingOnce("Soldier", soldierId);
-    return row;
-}
-
-const table::TowerInDefine* Barrack::TowerRow(int towerId) {
-    const table::Config* cfg = TableLookup::Tables();
-    if (!cfg) return nullptr;
-    const table::TowerInDefine* row = cfg->GetTowerInById(towerId);
-    if (!row) TableLookup::LogMissingOnce("TowerIn", towerId);
-    return row;
-}
-
 bool Barrack::TryGetValue(int soldierId, int level, std::string_view type, float& value) {
     value = 0;
-    const table::Config* cfg = TableLookup::Tables();
-    if (!cfg) return false;
-    const table::TowerInLevelDefine* row = cfg->GetTowerInLevelByLevel(level);
-    if (!row) {
-        TableLookup::LogMissingOnce("TowerInLevel", level);
-        return false;
-    }
+    const table::TowerInLevelDefine* row = TableLookup::TowerInLevel(level);
+    if (!row) return false;
     const std::string name = "Soldier_" + std::string(type) + "_" + std::to_string(soldierId);
     try {
         value = table::GetFloatField(*row, name);

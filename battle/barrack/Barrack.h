@@ -100,8 +100,6 @@ public:
 
     // Row lookups for the barrack tower behaviour: a missing row (or field) is logged once and answers
     // none, so the caller spawns nothing.
-    static const table::SoldierDefine* SoldierRow(int soldierId);
-    static const table::TowerInDefine* TowerRow(int towerId);
     static bool TryGetValue(int soldierId, int level, std::string_view type, float& value);
 
     /// The shared list of a kind and side (Enemy, or the friend list for any other side); null for Air.

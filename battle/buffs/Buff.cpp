@@ -52,12 +52,6 @@ bool IsFriend3(const Unit& u) {
     return u.gameObject()->GetName().find("friend_3") != std::string::npos;
 }
 
-/// "The whole part rounded down" of a number shown on a floating label.
-std::string WholeText(float v) {
-    if (!std::isfinite(v)) return "0";
-    return std::to_string(static_cast<long long>(std::floor(v)));
-}
-
 /// Removes a unit that a periodic effect brought to 0 hit points through the registry, as a lethal hit does.
 void RemoveKilled(Unit& u) {
     UnitMgr* mgr = UnitMgr::Instance();
@@ -161,7 +155,7 @@ void Buff::HealTick() {
     health->ChangeHealth(v, gained);
     if (!(gained > 0) || args->value1 > 0 || !BuffMgr::NumbersShown()) return;
     const BattleAgent* agent = BattleAgent::Instance();
-    const std::string text = WholeText(v);
+    const std::string text = Util::WholeText(v);
     EzPool::TrySpawnUI("healthnum", u->transform()->position(),
                        agent->uiPool.Get() ? agent->uiPool->transform() : nullptr,
                        [text](engine::GameObject* go) {

@@ -12,6 +12,7 @@
 #include "battle/buffs/FrozenBuffShow.h"
 #include "battle/pool/EzPool.h"
 #include "battle/rules/BattleModes.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/BattleTrace.h"
 #include "battle/units/Health.h"
 #include "battle/units/TableLookup.h"
@@ -22,7 +23,6 @@
 #include "battle/waves/Spawner.h"
 #include "battle/weapons/RangeWeapon.h"
 #include "config/tables/TableRows.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -92,7 +92,7 @@ int BuffMgr::TowerCfgId(const Unit* caster) {
 
 std::shared_ptr<Buff> BuffMgr::AddBuff(std::shared_ptr<BuffArgs> buffArgs, Unit* caster, bool isAura) {
     if (!buffArgs) {
-        engine::Debug::LogError("BuffMgr.AddBuff: no request given on " + GetName());
+        BattleLog::Error("BuffMgr.AddBuff: no request given on " + GetName());
         return nullptr;
     }
     const BuffType type = buffArgs->type;
@@ -348,8 +348,7 @@ void BuffMgr::PoisonTick() {
             const BattleAgent* agent = BattleAgent::Instance();
             engine::Vector3 at = self->transform()->position();
             at.x += engine::Random::Range(-kPoisonNumberJitter, kPoisonNumberJitter);
-            const std::string text =
-                std::isfinite(v) ? std::to_string(static_cast<long long>(std::floor(v))) : std::string("0");
+            const std::string text = Util::WholeText(v);
             engine::RectTransform* parent = agent->uiPool.Get();
             EzPool::TrySpawnUI("bloodnum", at, parent ? parent->transform() : nullptr,
                                [text](engine::GameObject* go) {

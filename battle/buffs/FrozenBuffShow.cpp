@@ -1,7 +1,7 @@
 #include "battle/buffs/FrozenBuffShow.h"
 
+#include "battle/units/BattleLog.h"
 #include "engine/anim/ClipPlayer.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Material.h"
@@ -83,8 +83,8 @@ void FrozenBuffShow::SetFrozenState(bool forzen) {
         // Without its material the look would be an invisible unit; keep the unit's own look.
         if (!m_warnedNoMaterial) {
             m_warnedNoMaterial = true;
-            engine::Debug::LogWarning("FrozenBuffShow on " + gameObject()->GetName() +
-                                      ": no frozen material in the material registry");
+            BattleLog::Warn("FrozenBuffShow on " + gameObject()->GetName() +
+                            ": no frozen material in the material registry");
         }
         return;
     }

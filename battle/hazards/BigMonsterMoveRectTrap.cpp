@@ -13,7 +13,7 @@
 #include "battle/units/UnitMgr.h"
 #include "battle/units/Util.h"
 #include "battle/waves/Spawner.h"
-#include "config/format/Config.h"
+#include "config/tables/TableRows.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -25,13 +25,8 @@ using namespace Battle;
 namespace {
 /// Common.PVPMonsterAtkFix, or 1 (logged once) without the tables or their Common row.
 float PvpFactor() {
-    const table::Config* cfg = TableLookup::Tables();
-    if (!cfg) return 1;
-    if (cfg->Common.empty()) {
-        TableLookup::LogMissingOnce("Common", 0);
-        return 1;
-    }
-    return cfg->Common.front().PVPMonsterAtkFix;
+    const table::CommonDefine* common = TableLookup::Common();
+    return common ? common->PVPMonsterAtkFix : 1;
 }
 }  // namespace
 

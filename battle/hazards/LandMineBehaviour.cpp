@@ -8,13 +8,13 @@
 #include "battle/buffs/BuffMgr.h"
 #include "battle/pool/EzPool.h"
 #include "battle/timer/Timer.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/units/Util.h"
-#include "config/format/Config.h"
+#include "config/tables/TableRows.h"
 #include "engine/anim/ClipPlayer.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
@@ -25,13 +25,9 @@ namespace Battle {
 namespace {
 /// Common.DiLeiTime in seconds, or false (logged once) without the tables or their Common row.
 bool SelfDestructDelay(float& seconds) {
-    const table::Config* cfg = TableLookup::Tables();
-    if (!cfg) return false;
-    if (cfg->Common.empty()) {
-        TableLookup::LogMissingOnce("Common", 0);
-        return false;
-    }
-    seconds = static_cast<float>(cfg->Common.front().DiLeiTime);
+    const table::CommonDefine* common = TableLookup::Common();
+    if (!common) return false;
+    seconds = static_cast<float>(common->DiLeiTime);
     return true;
 }
 
@@ -113,7 +109,7 @@ void LandMineBehaviour::Explode() {
     for (engine::Collider* c : engine::Physics::OverlapSphere(p, exploseRange, layerMask)) {
         Unit* u = c->GetComponent<Unit>();
         if (!u) {
-            engine::Debug::LogError("unit is null");
+            BattleLog::Error("unit is null");
             continue;
         }
         const engine::Ref<Unit> ref(u);

@@ -3,9 +3,9 @@
 #include "battle/agent/BattleAgent.h"
 #include "battle/pool/AutoDespawn.h"
 #include "battle/pool/EzPool.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -56,7 +56,7 @@ void Poison::Expire() {
     const Unit* own = GetComponent<Unit>();
     if (!own) {
         // Without a unit the registry cannot take the cloud back; it would stay in the scene for good.
-        engine::Debug::LogError("Poison: " + gameObject()->GetName() + " has no Unit; returned to the pool");
+        BattleLog::Error("Poison: " + gameObject()->GetName() + " has no Unit; returned to the pool");
         EzPool::Despawn(gameObject());
         return;
     }

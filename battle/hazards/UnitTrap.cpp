@@ -1,9 +1,9 @@
 #include "battle/hazards/UnitTrap.h"
 
 #include "battle/agent/BattleAgent.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -24,8 +24,8 @@ void UnitTrap::Set(std::shared_ptr<UnitId> host, float efTime, float range, floa
         // The patch is registered on its planter's side, so its own side stands in for a missing planter.
         const Unit* own = GetComponent<Unit>();
         targetTeam = own ? own->unitTeam : UnitTeam::None;
-        engine::Debug::LogWarning("UnitTrap.Set: no planter on " + gameObject()->GetName() +
-                                  "; the patch burns the other side of its own");
+        BattleLog::Warn("UnitTrap.Set: no planter on " + gameObject()->GetName() +
+                        "; the patch burns the other side of its own");
     }
     transform()->SetLocalScale({range, 1, range});
     m_isBurn = true;
@@ -64,9 +64,8 @@ void UnitTrap::Finish() {
     UnitMgr* registry = UnitMgr::Instance();
     const Unit* own = GetComponent<Unit>();
     if (!registry || !own) {
-        engine::Debug::LogWarning(
-            "UnitTrap: " + gameObject()->GetName() +
-            (own ? " has no registry to leave" : " has no Unit to leave the registry with"));
+        BattleLog::Warn("UnitTrap: " + gameObject()->GetName() +
+                        (own ? " has no registry to leave" : " has no Unit to leave the registry with"));
         return;
     }
     if (own->unitTeam == UnitTeam::Friend)

@@ -2,7 +2,7 @@
 
 #include "battle/pool/EzPool.h"
 #include "battle/pool/PoolObject.h"
-#include "engine/core/Debug.h"
+#include "battle/units/BattleLog.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
@@ -26,7 +26,7 @@ void AutoDespawn::DespawnSelf() {
     if (poolObject.IsNull()) poolObject = GetComponent<PoolObject>();
     PoolObject* po = poolObject.Get();
     if (!po) {
-        engine::Debug::LogError("poolobj is null " + GetName());
+        BattleLog::Error("poolobj is null " + GetName());
         return;
     }
     if (!po->isPooled) EzPool::TryDespawn(gameObject(), nullptr);

@@ -8,13 +8,12 @@
 #include "battle/pool/Pool.h"
 #include "battle/pool/PoolInfo.h"
 #include "battle/pool/PoolObject.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/BattleTrace.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
-#include "config/format/Config.h"
 #include "config/tables/TableRows.h"
 #include "engine/assets/ObjectTemplate.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
@@ -33,25 +32,12 @@ int EzPool::EffectMarkLimit = 20;
 
 namespace {
 
-engine::Ref<EzPool> g_instance;
-
 constexpr PoolType kKinds[] = {PoolType::Effect, PoolType::UI, PoolType::Sound};
 constexpr std::string_view kTemplateExtension = ".prefab";
 
-const table::CommonDefine* CommonRow() {
-    const table::Config* cfg = TableLookup::Tables();
-    if (!cfg) return nullptr;
-    try {
-        return &cfg->GetCommon();
-    } catch (const std::exception&) {
-        TableLookup::LogOnce("battle: table Common has no row");
-        return nullptr;
-    }
-}
-
 // The chance (percent) that the decorative children of an effect show; none when the table lacks it.
 const int32_t* HideNodeShowPercent() {
-    const table::CommonDefine* row = CommonRow();
+    const table::CommonDefine* row = TableLookup::Common();
     if (!row) return nullptr;
     if (row->EffectLimit.size() < 4) {
         TableLookup::LogOnce("battle: Common.EffectLimit has fewer than four numbers");
@@ -89,10 +75,6 @@ engine::Routine LoadRoutine(std::string key, std::function<void(const EzPool::Te
 
 }  // namespace
 
-EzPool* EzPool::Instance() {
-    return g_instance.Get();
-}
-
 std::string EzPool::TemplateKey(std::string_view poolName) {
     if (poolName.size() >= kTemplateExtension.size() &&
         poolName.substr(poolName.size() - kTemplateExtension.size()) == kTemplateExtension)
@@ -101,19 +83,19 @@ std::string EzPool::TemplateKey(std::string_view poolName) {
 }
 
 void EzPool::Awake() {
-    g_instance = this;
+    BattleService::Awake();
     for (PoolType k : kKinds) {
         spawnedCounts[k] = 0;
         spawnedCountLimts[k] = 10;
     }
-    if (const table::CommonDefine* row = CommonRow())
+    if (const table::CommonDefine* row = TableLookup::Common())
         _mustSpawnEffectSet.insert(row->EffectList.begin(), row->EffectList.end());
     if (engine::Preferences::HasKey("effect"))
         _cachedEffectQuality = engine::Preferences::GetInt("effect", -1);
 }
 
 void EzPool::OnDestroy() {
-    if (g_instance.Get() == this) g_instance.Reset();
+    BattleService::OnDestroy();
     m_tornDown = true;
     // The templates belong to this battle root; a released pool gives its template back the same way.
     for (auto& [name, pool] : poolDictionary) {
@@ -259,7 +241,7 @@ void EzPool::SpawnUI(const std::string& poolName, engine::Camera* camera, engine
         const engine::RectTransform* area =
             p ? p->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
         if (!area)
-            engine::Debug::LogError("parent == null? " + poolName + " " + (isService ? "True" : "False"));
+            BattleLog::Error("parent == null? " + poolName + " " + (isService ? "True" : "False"));
         else
             point = ScreenToRectLocal(area, cam->WorldToScreenPoint(worldPosition));
         if (auto* rt = go->GetComponent<engine::RectTransform>()) rt->SetAnchoredPosition(point);
@@ -289,7 +271,7 @@ engine::GameObject* EzPool::Spawn(const std::string& poolName, engine::Vector3 p
     JournalSpawn(poolName, position, true, false);
     EzPool* s = Instance();
     if (!s) {
-        engine::Debug::LogError("Get " + poolName + " FromPool is Null");
+        BattleLog::Error("Get " + poolName + " FromPool is Null");
         return nullptr;
     }
     return s->SpawnNow(poolName, position, rotation, parent, canReleaseAll);
@@ -313,7 +295,7 @@ engine::GameObject* EzPool::SpawnNow(const std::string& poolName, engine::Vector
                                      bool canReleaseAll) {
     engine::GameObject* go = GetObjectFromPool(poolName, canReleaseAll);
     if (!go) {
-        engine::Debug::LogError("Get " + poolName + " FromPool is Null");
+        BattleLog::Error("Get " + poolName + " FromPool is Null");
         return nullptr;
     }
     const engine::Ref<engine::GameObject> ref(go);
@@ -357,14 +339,13 @@ engine::GameObject* EzPool::GetObjectFromPool(const std::string& poolName, bool 
         it = poolDictionary.find(poolName);
     }
     if (it == poolDictionary.end()) {
-        engine::Debug::LogError("Invalid pool name specified: " + poolName);
+        BattleLog::Error("Invalid pool name specified: " + poolName);
         return nullptr;
     }
     const std::shared_ptr<Pool> pool = it->second;  // the enable steps of the instance may release pools
     PoolObject* po = pool->NextAvailableObject();
     if (!po) {
-        engine::Debug::LogWarning("No object available in pool. Consider setting fixedSize to false.: " +
-                                  poolName);
+        BattleLog::Warn("No object available in pool. Consider setting fixedSize to false.: " + poolName);
         return nullptr;
     }
     return po->gameObject();
@@ -423,7 +404,7 @@ void EzPool::PreLoadPool(const std::vector<std::string>& pools, PreloadCallback 
 void EzPool::LoadAsync(const std::string& poolName, std::function<void(const Template&)> done) {
     Vorlin::RoutineRunner* runner = Vorlin::RoutineRunner::Instance();
     if (!runner) {
-        engine::Debug::LogError("EzPool: no routine runner to load " + poolName + " on");
+        BattleLog::Error("EzPool: no routine runner to load " + poolName + " on");
         done(nullptr);
         return;
     }
@@ -447,13 +428,13 @@ void EzPool::AddPoolInfo(std::shared_ptr<PoolInfo> poolInfo) {
 
 bool EzPool::AddPoolInfoChecked(const std::shared_ptr<PoolInfo>& poolInfo) {
     if (!poolInfo || poolInfo->poolName.empty()) {
-        engine::Debug::LogError("Pool does not have a name!");
+        BattleLog::Error("Pool does not have a name!");
         return false;
     }
     const std::string& name = poolInfo->poolName;
     for (const auto& info : poolInfos) {
         if (info && info->poolName == name) {
-            engine::Debug::LogError("duplicated name " + name);
+            BattleLog::Error("duplicated name " + name);
             return false;
         }
     }
@@ -468,13 +449,13 @@ bool EzPool::AddPoolInfoChecked(const std::shared_ptr<PoolInfo>& poolInfo) {
 
 void EzPool::Despawn(engine::GameObject* go, engine::Transform* parent) {
     if (!go) {
-        engine::Debug::LogWarning("EzPool.Despawn: no object given");
+        BattleLog::Warn("EzPool.Despawn: no object given");
         return;
     }
     if (parent) go->transform()->SetParent(parent, true);
     EzPool* s = Instance();
     if (!s) {
-        engine::Debug::LogWarning("EzPool: no pool service to take back " + go->GetName());
+        BattleLog::Warn("EzPool: no pool service to take back " + go->GetName());
         if (PoolObject* po = go->GetComponent<PoolObject>()) GiveBack(po);
         return;
     }
@@ -513,7 +494,7 @@ void EzPool::ReturnObjectToPool(engine::GameObject* go) {
     if (!go) return;
     PoolObject* po = go->GetComponent<PoolObject>();
     if (!po) {
-        engine::Debug::LogWarning("Specified object is not a pooled instance: " + go->GetName());
+        BattleLog::Warn("Specified object is not a pooled instance: " + go->GetName());
         return;
     }
     ReturnPooled(po);
@@ -524,7 +505,7 @@ void EzPool::ReturnPooled(PoolObject* po) {
     GiveBack(po);
     auto it = poolDictionary.find(po->poolName);
     if (it == poolDictionary.end()) {
-        engine::Debug::LogWarning("No pool available with name: " + po->poolName);
+        BattleLog::Warn("No pool available with name: " + po->poolName);
         return;
     }
     const std::shared_ptr<Pool> pool = it->second;
@@ -558,7 +539,7 @@ void EzPool::Forget(PoolObject* po) {
     if (!po->isPooled) ReturnTree(po->gameObject(), po);
     auto it = poolDictionary.find(po->poolName);
     if (it == poolDictionary.end()) {
-        engine::Debug::LogWarning("No pool available with name: " + po->poolName);
+        BattleLog::Warn("No pool available with name: " + po->poolName);
         return;
     }
     it->second->RemoveObjectToPool(po);
@@ -569,7 +550,7 @@ void EzPool::RemoveObjectToPool(PoolObject* po) {
     if (!po) return;
     auto it = poolDictionary.find(po->poolName);
     if (it == poolDictionary.end()) {
-        engine::Debug::LogWarning("No pool available with name: " + po->poolName);
+        BattleLog::Warn("No pool available with name: " + po->poolName);
         return;
     }
     it->second->RemoveObjectToPool(po);
@@ -579,11 +560,11 @@ void EzPool::DestroyObject(engine::GameObject* go) {
     if (!go) return;
     PoolObject* po = go->GetComponent<PoolObject>();
     if (!po) {
-        engine::Debug::LogWarning("Specified object is not a pooled instance: " + go->GetName());
+        BattleLog::Warn("Specified object is not a pooled instance: " + go->GetName());
         return;
     }
     if (!poolDictionary.contains(po->poolName)) {
-        engine::Debug::LogWarning("No pool available with name: " + po->poolName);
+        BattleLog::Warn("No pool available with name: " + po->poolName);
         return;
     }
     engine::Object::DestroyImmediate(go);
@@ -636,8 +617,8 @@ void EzPool::SetSpawnLimit(const std::vector<int>& limits) {
     EzPool* s = Instance();
     if (!s) return;
     if (limits.size() < 3)
-        engine::Debug::LogWarning("EzPool.SetSpawnLimit: " + std::to_string(limits.size()) +
-                                  " limits given, three expected; the others are kept");
+        BattleLog::Warn("EzPool.SetSpawnLimit: " + std::to_string(limits.size()) +
+                        " limits given, three expected; the others are kept");
     for (size_t i = 0; i < limits.size() && i < 3; ++i)
         s->spawnedCountLimts[kKinds[i]] = limits[i];
 }
@@ -646,7 +627,7 @@ engine::Vector2 EzPool::WorldPosToUIPos(engine::Vector3 worldPosition, engine::R
     EzPool* s = Instance();
     engine::Camera* cam = s ? s->Camera() : nullptr;
     if (!cam || !rect) {
-        engine::Debug::LogError(std::string("EzPool.WorldPosToUIPos: no ") + (cam ? "rectangle" : "camera"));
+        BattleLog::Error(std::string("EzPool.WorldPosToUIPos: no ") + (cam ? "rectangle" : "camera"));
         return {};
     }
     return ScreenToRectLocal(rect, cam->WorldToScreenPoint(worldPosition));

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "battle/pool/PoolType.h"
-#include "engine/core/Behaviour.h"
+#include "battle/units/BattleService.h"
 #include "engine/core/Object.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector.h"
@@ -34,16 +34,13 @@ class Pool;
 class PoolInfo;
 class PoolObject;
 
-class EzPool : public engine::Behaviour {
+class EzPool : public BattleService<EzPool> {
 public:
     static constexpr const char* kTypeName = "Battle.EzPool";
     using Template = std::shared_ptr<engine::ObjectTemplate>;
     /// Receives the spawned object, or none when the spawn was refused or failed.
     using SpawnCallback = std::function<void(engine::GameObject*)>;
     using PreloadCallback = std::function<void(bool)>;
-
-    /// The service (the last one created); null when none lives.
-    static EzPool* Instance();
 
     /// Counted live spawns per kind.
     std::map<PoolType, int32_t> spawnedCounts;

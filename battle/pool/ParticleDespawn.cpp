@@ -3,8 +3,8 @@
 #include "battle/pool/EzPool.h"
 #include "battle/pool/PoolObject.h"
 #include "battle/timer/Timer.h"
+#include "battle/units/BattleLog.h"
 #include "engine/anim/ParticleSystem.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 
 namespace Battle {
@@ -22,7 +22,7 @@ void ParticleDespawn::Despawn() {
     Timer* timer = Timer::Instance();
     if (!timer) {
         // Without the battle's wheel there is nothing to wait on: the effect goes back at once.
-        engine::Debug::LogWarning("ParticleDespawn: no battle timer; " + GetName() + " returns at once");
+        BattleLog::Warn("ParticleDespawn: no battle timer; " + GetName() + " returns at once");
         RestoreEmission();
         EzPool::Despawn(gameObject(), nullptr);
         return;

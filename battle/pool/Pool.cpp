@@ -4,8 +4,8 @@
 
 #include "battle/pool/EzPool.h"
 #include "battle/pool/PoolObject.h"
+#include "battle/units/BattleLog.h"
 #include "engine/assets/ObjectTemplate.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "framework/assets/AssetLoader.h"
@@ -32,7 +32,7 @@ Pool::Pool(std::string name, Template tpl, int initialCount, bool fixed, bool re
 
 PoolObject* Pool::NewObjectInstance() {
     if (!poolObjectTemplate) {
-        engine::Debug::LogError("Pool " + poolName + " has no template");
+        BattleLog::Error("Pool " + poolName + " has no template");
         return nullptr;
     }
     EzPool* service = m_service.Get();
@@ -53,7 +53,7 @@ PoolObject* Pool::NextAvailableObject() {
     }
     if (!po) {
         if (fixedSize) {
-            engine::Debug::LogWarning("No object available & cannot grow pool: " + poolName);
+            BattleLog::Warn("No object available & cannot grow pool: " + poolName);
             return nullptr;
         }
         ++poolSize;
@@ -72,12 +72,12 @@ PoolObject* Pool::NextAvailableObject() {
 
 void Pool::ReturnObjectToPool(PoolObject* po) {
     if (po->poolName != poolName) {
-        engine::Debug::LogError("Trying to add object to incorrect pool " + po->poolName + " " + poolName);
+        BattleLog::Error("Trying to add object to incorrect pool " + po->poolName + " " + poolName);
         return;
     }
     if (po->isPooled) {
-        engine::Debug::LogError(po->GetName() +
-                                " is already in pool. Why are you trying to return it again? Check usage.");
+        BattleLog::Error(po->GetName() +
+                         " is already in pool. Why are you trying to return it again? Check usage.");
         return;
     }
     // Marked idle before it is switched off, so a disable step that returns it again finds it home already.
@@ -88,13 +88,13 @@ void Pool::ReturnObjectToPool(PoolObject* po) {
 
 void Pool::RemoveObjectToPool(PoolObject* po) {
     if (po->poolName != poolName) {
-        engine::Debug::LogError("Trying to remove object to incorrect pool " + po->poolName + " " + poolName);
+        BattleLog::Error("Trying to remove object to incorrect pool " + po->poolName + " " + poolName);
         return;
     }
     const engine::Ref<PoolObject> ref(po);
     auto it = std::find(availableObjStack.begin(), availableObjStack.end(), ref);
     if (it == availableObjStack.end()) {
-        engine::Debug::LogError(po->GetName() + " not in pool. ");
+        BattleLog::Error(po->GetName() + " not in pool. ");
         return;
     }
     availableObjStack.erase(it);

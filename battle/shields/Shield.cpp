@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "battle/agent/BattleAgent.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/Unit.h"
 #include "battle/units/Util.h"
 #include "engine/anim/Animation.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -18,8 +18,8 @@ namespace {
 // A NaN from a bad row or skill would poison every later hit on the unit; it counts as 0.
 float Sane(float v, const char* what, const engine::Behaviour& where) {
     if (!std::isnan(v)) return v;
-    engine::Debug::LogWarning(std::string("Shield.") + what + " on " + where.gameObject()->GetName() +
-                              ": NaN taken as 0");
+    BattleLog::Warn(std::string("Shield.") + what + " on " + where.gameObject()->GetName() +
+                    ": NaN taken as 0");
     return 0;
 }
 }  // namespace

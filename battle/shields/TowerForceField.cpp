@@ -6,7 +6,7 @@
 #include "battle/rules/BattleModes.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
-#include "config/format/Config.h"
+#include "config/tables/TableRows.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
@@ -15,13 +15,9 @@ namespace Battle {
 namespace {
 /// Common.ShieldRate, or 0 (logged once) when the tables or the row are missing or the rate is not positive.
 float ShieldRate() {
-    const table::Config* cfg = TableLookup::Tables();
-    if (!cfg) return 0;
-    if (cfg->Common.empty()) {
-        TableLookup::LogMissingOnce("Common", 0);
-        return 0;
-    }
-    const float rate = cfg->Common.front().ShieldRate;
+    const table::CommonDefine* common = TableLookup::Common();
+    if (!common) return 0;
+    const float rate = common->ShieldRate;
     if (!(rate > 0)) {
         TableLookup::LogOnce("battle: Common.ShieldRate " + std::to_string(rate) +
                              " is not a positive number of seconds; the force field does not regenerate");

@@ -6,14 +6,13 @@
 #include "battle/attributes/Attr.h"
 #include "battle/behaviours/BaseBehaviour.h"
 #include "battle/pool/EzPool.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/units/Util.h"
 #include "battle/waves/Spawner.h"
-#include "config/format/Config.h"
 #include "config/tables/TableRows.h"
 #include "engine/anim/ClipPlayer.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -22,26 +21,14 @@
 
 namespace Battle {
 
-namespace {
-
-const table::EnemyDefine* EnemyRow(int id) {
-    const table::Config* cfg = TableLookup::Tables();
-    if (!cfg) return nullptr;
-    const table::EnemyDefine* row = cfg->GetEnemyById(id);
-    if (!row) TableLookup::LogMissingOnce("Enemy", id);
-    return row;
-}
-
-}  // namespace
-
 void UnitShip::Init(int memberType, int memberCount, engine::Vector3 targetPoint) {
     const uint32_t life = ++m_life;
     if (memberCount > kMaxCrew) {
-        engine::Debug::LogWarning("UnitShip.Init: a crew of " + std::to_string(memberCount) + " cut to " +
-                                  std::to_string(kMaxCrew));
+        BattleLog::Warn("UnitShip.Init: a crew of " + std::to_string(memberCount) + " cut to " +
+                        std::to_string(kMaxCrew));
         memberCount = kMaxCrew;
     }
-    const table::EnemyDefine* row = memberCount > 0 ? EnemyRow(memberType) : nullptr;
+    const table::EnemyDefine* row = memberCount > 0 ? TableLookup::Enemy(memberType) : nullptr;
     if (!row) {
         // Without a crew template the ship still sails, so its wave can end.
         SetSail(memberType, 0, targetPoint);
@@ -95,7 +82,7 @@ void UnitShip::Board(int memberType, int memberCount) {
     Spawner* spawner = Spawner::Instance();
     engine::Transform* deck = m_memberParent.Get();
     if (!spawner || !deck) {
-        engine::Debug::LogError("UnitShip.Init: no spawner to make the crew");
+        BattleLog::Error("UnitShip.Init: no spawner to make the crew");
         return;
     }
     const engine::Transform* anchor = memberCount == 1               ? m_center.Get()

@@ -4,34 +4,21 @@
 #include <exception>
 #include <string>
 
-#include "engine/core/Debug.h"
+#include "battle/units/BattleLog.h"
 #include "engine/core/Object.h"
 #include "engine/core/Time.h"
 
 namespace Battle {
 
 namespace {
-engine::Ref<Timer> g_instance;
 constexpr float kDefaultFrameLen = 1.f / 15.f;
 }  // namespace
-
-Timer* Timer::Instance() {
-    return g_instance.Get();
-}
-
-void Timer::Awake() {
-    g_instance = this;
-}
-
-void Timer::OnDestroy() {
-    if (g_instance.Get() == this) g_instance.Reset();
-}
 
 float Timer::TickLength() const {
     if (frameLen > 0 && std::isfinite(frameLen)) return frameLen;
     if (!m_loggedFrameLen) {
         m_loggedFrameLen = true;
-        engine::Debug::LogError("Timer.frameLen must be a positive number; ticks of 1/15 s are used");
+        BattleLog::Error("Timer.frameLen must be a positive number; ticks of 1/15 s are used");
     }
     return kDefaultFrameLen;
 }
@@ -48,11 +35,11 @@ uint32_t Timer::TicksFor(float time) const {
     const float len = TickLength();
     const float q = time / len;
     if (!(q >= 0))
-        engine::Debug::LogWarning("Timer.TimeOut: a delay of " + std::to_string(time) +
-                                  " s is not valid; the call runs at the next tick");
+        BattleLog::Warn("Timer.TimeOut: a delay of " + std::to_string(time) +
+                        " s is not valid; the call runs at the next tick");
     else if (q >= static_cast<float>(kMaxDelayTicks))
-        engine::Debug::LogWarning("Timer.TimeOut: a delay of " + std::to_string(time) +
-                                  " s is beyond the wheel; it is cut to 2^31 ticks");
+        BattleLog::Warn("Timer.TimeOut: a delay of " + std::to_string(time) +
+                        " s is beyond the wheel; it is cut to 2^31 ticks");
     return DelayToTicks(time, len);
 }
 
@@ -134,11 +121,11 @@ void Timer::DispatchAll(List& nodes) {
             else
                 continue;
         } catch (const std::exception& e) {
-            engine::Debug::LogException(std::string("timer callback failed: ") + e.what());
+            BattleLog::Error(std::string("timer callback failed: ") + e.what());
         } catch (...) {
-            engine::Debug::LogException("timer callback failed");
+            BattleLog::Error("timer callback failed");
         }
-        if (nodes.size() != count) engine::Debug::LogError("timer error");
+        if (nodes.size() != count) BattleLog::Error("timer error");
     }
 }
 

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "battle/timer/TimerNode.h"
-#include "engine/core/Behaviour.h"
+#include "battle/units/BattleService.h"
 
 namespace Battle {
 
-class Timer : public engine::Behaviour {
+class Timer : public BattleService<Timer> {
 public:
     static constexpr const char* kTypeName = "Battle.Timer";
 
@@ -26,9 +26,6 @@ public:
     static constexpr int TimeLevelMask = 63;
     /// The longest delay served, in ticks; longer (and negative or NaN) delays are clamped.
     static constexpr uint32_t kMaxDelayTicks = 1u << 31;
-
-    /// The timer on the battle root, set at creation; null when none lives.
-    static Timer* Instance();
 
     /// The tick length in seconds: the single-precision value nearest to 1/15.
     float frameLen = 1.f / 15.f;
@@ -63,8 +60,6 @@ public:
     NodePlace Locate(const std::shared_ptr<TimerNode>& node) const;
 
 protected:
-    void Awake() override;
-    void OnDestroy() override;
     void Update() override;
 
 private:

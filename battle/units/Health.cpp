@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "battle/agent/BattleAgent.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/Unit.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 
 namespace Battle {
@@ -17,7 +17,7 @@ void Health::Report(double change) const {
 
 bool Health::ChangeHealth(float value, float& realValue) {
     if (std::isnan(value)) {
-        engine::Debug::LogError("Health.ChangeHealth: NaN change on " + GetName() + " ignored");
+        BattleLog::Error("Health.ChangeHealth: NaN change on " + GetName() + " ignored");
         realValue = 0;
         return health <= 0;
     }

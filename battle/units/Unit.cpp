@@ -43,13 +43,6 @@ void CollectTransforms(engine::Transform* t, std::vector<engine::Ref<engine::Tra
         CollectTransforms(child, out);
 }
 
-// Hit points are doubles; the scripts' report takes them truncated toward zero, within int range.
-int TruncToInt(double v) {
-    if (!(v == v)) return 0;
-    const double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
-    return static_cast<int>(std::clamp(std::trunc(v), lo, hi));
-}
-
 // The boss aim point comes from a generator of its own, so the shared battle generator is not reseeded
 // (that made every later draw of the frame follow the seed). Floats over [min, max], both ends included.
 class AimGenerator {
@@ -116,8 +109,8 @@ void Unit::RefreshTowerHp() {
     const Attr* attr = GetComponent<Attr>();
     BattleAgent* agent = BattleAgent::Instance();
     if (!health || !attr || !agent) return;
-    agent->DispatchTowerHpChangeEvent(unitTeam, attr->pos, TruncToInt(health->health),
-                                      TruncToInt(health->maxHealth));
+    agent->DispatchTowerHpChangeEvent(unitTeam, attr->pos, Util::ToInt(health->health),
+                                      Util::ToInt(health->maxHealth));
 }
 
 engine::Vector3 Unit::GetPosition(int seed) const {

@@ -12,6 +12,7 @@
 #include "battle/rules/BattleModes.h"
 #include "battle/shields/ForceField.h"
 #include "battle/ships/UnitShip.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/Health.h"
 #include "battle/units/Unit.h"
 #include "battle/units/Util.h"
@@ -22,7 +23,6 @@
 #include "battle/waves/Spawner.h"
 #include "battle/weapons/IBulletWeapon.h"
 #include "battle/weapons/Weapon.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
@@ -33,8 +33,6 @@
 namespace Battle {
 
 namespace {
-
-engine::Ref<UnitMgr> g_instance;
 
 int TauntOf(const Unit* u) {
     const Attr* a = u->cachedAttr.Get();
@@ -94,16 +92,12 @@ void Scan(const std::vector<engine::Ref<Unit>>& list, UnitTag unitTag, UnitTag e
 
 }  // namespace
 
-UnitMgr* UnitMgr::Instance() {
-    return g_instance.Get();
-}
-
 void UnitMgr::Awake() {
-    g_instance = this;
+    BattleService::Awake();
     enemyLayer = engine::LayerMask::NameToLayer("Enemy");
     friendLayer = engine::LayerMask::NameToLayer("Friend");
     if (enemyLayer < 0 || friendLayer < 0)
-        engine::Debug::LogError("UnitMgr: the physics layers \"Enemy\" and \"Friend\" must both exist");
+        BattleLog::Error("UnitMgr: the physics layers \"Enemy\" and \"Friend\" must both exist");
     enemyMask = enemyLayer >= 0 ? 1 << enemyLayer : 0;
     friendMask = friendLayer >= 0 ? 1 << friendLayer : 0;
 }
@@ -120,10 +114,6 @@ void UnitMgr::FindSiblings() {
 void UnitMgr::Update() {
     CheckGameWin();
     CheckGameLose();
-}
-
-void UnitMgr::OnDestroy() {
-    if (g_instance.Get() == this) g_instance.Reset();
 }
 
 // ---- registration ----
@@ -153,14 +143,14 @@ void UnitMgr::Register(Unit* unit, UnitTeam team) {
     const bool enemy = team == UnitTeam::Enemy;
     const char* op = enemy ? "UnitMgr.AddEnemy" : "UnitMgr.AddFriend";
     if (!unit) {
-        engine::Debug::LogError(std::string(op) + ": no unit given");
+        BattleLog::Error(std::string(op) + ": no unit given");
         return;
     }
     std::vector<engine::Ref<Unit>>& list = enemy ? enemies : friends;
     if (IsListed(list, unit)) {
         // A second entry would outlive the unit's removal and keep its side from ever reading empty.
-        engine::Debug::LogWarning(std::string(op) + ": " + Vorlin::EngineExtension::GetFullPath(unit) +
-                                  " is already listed");
+        BattleLog::Warn(std::string(op) + ": " + Vorlin::EngineExtension::GetFullPath(unit) +
+                        " is already listed");
         return;
     }
     unit->SetUnitId(std::make_shared<UnitId>(unit, ++uid));
@@ -557,8 +547,8 @@ void GameOver(bool win) {
     if (BattleAgent* agent = BattleAgent::Instance())
         agent->DispathGameOver(win);
     else
-        engine::Debug::LogWarning(win ? "UnitMgr: the battle is won but no battle agent is there to tell"
-                                      : "UnitMgr: the battle is lost but no battle agent is there to tell");
+        BattleLog::Warn(win ? "UnitMgr: the battle is won but no battle agent is there to tell"
+                            : "UnitMgr: the battle is lost but no battle agent is there to tell");
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "battle/units/BattleEnums.h"
+#include "battle/units/BattleService.h"
 #include "battle/units/UnitId.h"
-#include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
 
@@ -23,14 +23,11 @@ class BattleAgent;
 class Spawner;
 class Unit;
 
-class UnitMgr : public engine::Behaviour {
+class UnitMgr : public BattleService<UnitMgr> {
 public:
     static constexpr const char* kTypeName = "Battle.UnitMgr";
     using Handle = std::shared_ptr<UnitId>;
     using HandleList = std::vector<Handle>;
-
-    /// The registry of the current battle root; null when none lives.
-    static UnitMgr* Instance();
 
     /// The masks and numbers of the physics layers "Enemy" and "Friend" (0 and -1 when a name is missing).
     int enemyMask = 0;
@@ -129,7 +126,6 @@ protected:
     void Awake() override;
     void Start() override;
     void Update() override;
-    void OnDestroy() override;
 
 private:
     void Register(Unit* unit, UnitTeam team);

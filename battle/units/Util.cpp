@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 
+#include "battle/units/BattleLog.h"
 #include "battle/weapons/MeleeWeapon.h"
 #include "battle/weapons/Weapon.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/Behaviour.h"
-#include "engine/core/Debug.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Physics.h"
@@ -37,6 +39,21 @@ engine::Routine DelayedCall(float delay, std::function<void()> action) {
 }
 
 }  // namespace
+
+int Util::ToInt(double v) {
+    if (std::isnan(v)) return 0;
+    const double lo = std::numeric_limits<int>::min(), hi = std::numeric_limits<int>::max();
+    return static_cast<int>(std::clamp(std::trunc(v), lo, hi));
+}
+
+std::string Util::WholeText(float v) {
+    if (!std::isfinite(v)) return "0";
+    // Printed from the double, so a value past the range of every integer type still reads as its digits;
+    // adding 0 turns the floor of a negative zero into a plain 0.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.0f", std::floor(static_cast<double>(v)) + 0.0);
+    return buf;
+}
 
 bool Util::Contains(engine::LayerMask mask, int layer) {
     const int bit = ((layer % 32) + 32) % 32;
@@ -120,7 +137,7 @@ engine::Vector3 Util::GetBezierPoint(float t, engine::Vector3 start, engine::Vec
 engine::Vector2 Util::SwitchToRectTransform(const engine::RectTransform* from,
                                             const engine::RectTransform* to) {
     if (!from || !to) {
-        engine::Debug::LogError("Util.SwitchToRectTransform: a rectangle is missing");
+        BattleLog::Error("Util.SwitchToRectTransform: a rectangle is missing");
         return {};
     }
     const engine::Rect fr = from->rect();
@@ -138,17 +155,17 @@ engine::Vector2 Util::SwitchToRectTransform(const engine::RectTransform* from,
 
 void Util::AddToBaseCameraStack(engine::Camera* camera) {
     if (!camera) {
-        engine::Debug::LogError("Util.AddToBaseCameraStack: no camera given");
+        BattleLog::Error("Util.AddToBaseCameraStack: no camera given");
         return;
     }
     engine::GameObject* baseGo = engine::GameObject::Find("BaseCamera");
     engine::Camera* base = baseGo ? baseGo->GetComponent<engine::Camera>() : nullptr;
     if (!base) {
-        engine::Debug::LogError("Util.AddToBaseCameraStack: no camera on an object named BaseCamera");
+        BattleLog::Error("Util.AddToBaseCameraStack: no camera on an object named BaseCamera");
         return;
     }
     if (base == camera) {
-        engine::Debug::LogError("Util.AddToBaseCameraStack: the base camera cannot overlay itself");
+        BattleLog::Error("Util.AddToBaseCameraStack: the base camera cannot overlay itself");
         return;
     }
     SetCameraToOverlay(camera);
@@ -159,7 +176,7 @@ void Util::AddToBaseCameraStack(engine::Camera* camera) {
 
 void Util::AddCameraToStack(engine::Camera* camera, engine::Camera* uicamera) {
     if (!camera || !uicamera) {
-        engine::Debug::LogError("Util.AddCameraToStack: a camera is missing");
+        BattleLog::Error("Util.AddCameraToStack: a camera is missing");
         return;
     }
     auto& stack = camera->cameraStack();
@@ -173,7 +190,7 @@ void Util::SetCameraToOverlay(engine::Camera* camera) {
 
 void Util::CallAfterDelay(engine::Behaviour* component, float delay, std::function<void()> action) {
     if (!component) {
-        engine::Debug::LogError("Util.CallAfterDelay: no component given");
+        BattleLog::Error("Util.CallAfterDelay: no component given");
         return;
     }
     component->StartRoutine(DelayedCall(delay, std::move(action)));

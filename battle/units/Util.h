@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,6 +39,12 @@ public:
     static void SetUnitTag(UnitTag& tag, UnitTag setTag, bool set) {
         tag = set ? tag | setTag : tag & ~setTag;
     }
+
+    /// v truncated toward zero and held to the int range; NaN gives 0 (table numbers, hit points).
+    static int ToInt(double v);
+    /// The whole part of v rounded down, as floating numbers show it ("-2" for -1.5); "0" for NaN and
+    /// infinities.
+    static std::string WholeText(float v);
 
     /// The mask holds the bit of (layer mod 32).
     static bool Contains(engine::LayerMask mask, int layer);

@@ -1,7 +1,7 @@
 #include "battle/visuals/RotateAnim.h"
 
+#include "battle/units/BattleLog.h"
 #include "engine/anim/ClipPlayer.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
@@ -10,8 +10,7 @@ namespace visuals {
 void RotateAnim::Start() {
     engine::GameObject* target = m_target.Get();
     if (!target) {
-        engine::Debug::LogWarning("RotateAnim on \"" + gameObject()->GetName() +
-                                  "\": no target; no turn clips");
+        Battle::BattleLog::Warn("RotateAnim on \"" + gameObject()->GetName() + "\": no target; no turn clips");
         m_warned = true;
         return;
     }
@@ -35,8 +34,7 @@ void RotateAnim::Update() {
     if (engine::ClipPlayer* player = anim.Get()) {
         player->Play(clip);
     } else if (!m_warned) {
-        engine::Debug::LogWarning("RotateAnim on \"" + gameObject()->GetName() +
-                                  "\": its target has no clip player");
+        Battle::BattleLog::Warn("RotateAnim on \"" + gameObject()->GetName() + "\": its target has no clip player");
         m_warned = true;
     }
 }

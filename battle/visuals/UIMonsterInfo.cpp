@@ -4,12 +4,12 @@
 
 #include "battle/agent/BattleAgent.h"
 #include "battle/pool/EzPool.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/Health.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitId.h"
 #include "config/tables/TableRows.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
@@ -63,7 +63,7 @@ void UIMonsterInfo::Set(const table::EnemyDefine& define, Unit* owner) {
     if (engine::RectTransform* p = parent.Get())
         transform()->SetParent(p->transform(), true);
     else
-        engine::Debug::LogWarning("UIMonsterInfo.Set: the battle agent has no uiPool; the panel stays put");
+        BattleLog::Warn("UIMonsterInfo.Set: the battle agent has no uiPool; the panel stays put");
     localZ = transform()->localPosition().z;
     m_owner = owner ? owner->unitId : nullptr;
     if (auto* w = Ready(colorWatcher, gameObject())) w->OnValueChanged(QualityColor(define));

@@ -9,14 +9,13 @@
 #include "battle/buffs/BuffMgr.h"
 #include "battle/buffs/BuffType.h"
 #include "battle/pool/EzPool.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/waves/Spawner.h"
 #include "battle/weapons/Weapon.h"
-#include "config/format/Config.h"
 #include "config/tables/TableRows.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -28,7 +27,7 @@ bool Formation::Init(int formationId, int buffType, int raw, int column) {
     ++m_life;
     const std::string where = "Formation.Init(" + std::to_string(formationId) + "): ";
     auto fail = [this, &where](const std::string& why) {
-        engine::Debug::LogError(where + why);
+        BattleLog::Error(where + why);
         m_haveInit = false;
         ReturnToPool();
         return false;
@@ -37,8 +36,8 @@ bool Formation::Init(int formationId, int buffType, int raw, int column) {
     m_stun = false;
     m_addMoveSpeed = 0;
     if (raw > kMaxSide || column > kMaxSide) {
-        engine::Debug::LogWarning(where + std::to_string(raw) + " × " + std::to_string(column) +
-                                  " cut to at most " + std::to_string(kMaxSide) + " a side");
+        BattleLog::Warn(where + std::to_string(raw) + " × " + std::to_string(column) + " cut to at most " +
+                        std::to_string(kMaxSide) + " a side");
         raw = std::min(raw, kMaxSide);
         column = std::min(column, kMaxSide);
     }
@@ -53,13 +52,9 @@ bool Formation::Init(int formationId, int buffType, int raw, int column) {
     m_haveInit = true;
     m_isArrive = false;
 
-    const table::Config* cfg = TableLookup::Tables();
-    if (!cfg) return fail("no configuration tables");
-    const table::EnemyTroopDefine* troop = cfg->GetEnemyTroopById(formationId);
-    if (!troop) {
-        TableLookup::LogMissingOnce("EnemyTroop", formationId);
-        return fail("no troop row");
-    }
+    if (!TableLookup::Tables()) return fail("no configuration tables");
+    const table::EnemyTroopDefine* troop = TableLookup::EnemyTroop(formationId);
+    if (!troop) return fail("no troop row");
     m_intervalDis = troop->IntervalDis;
     m_moveSpeed = troop->MoveSpeed;
     m_serachRange = troop->RangePara * static_cast<float>(std::max(raw, column));
@@ -79,11 +74,8 @@ bool Formation::Init(int formationId, int buffType, int raw, int column) {
         }
     }
     // Looked up before anything spawns, so a missing row leaves no half-made formation behind.
-    const table::EnemyDefine* enemy = cfg->GetEnemyById(troop->EnemyId);
-    if (!enemy) {
-        TableLookup::LogMissingOnce("Enemy", troop->EnemyId);
-        return fail("no enemy row " + std::to_string(troop->EnemyId));
-    }
+    const table::EnemyDefine* enemy = TableLookup::Enemy(troop->EnemyId);
+    if (!enemy) return fail("no enemy row " + std::to_string(troop->EnemyId));
     // Without members nothing would ever send the formation back to the pool.
     if (raw < 1 || column < 1) return fail(std::to_string(raw) + " × " + std::to_string(column) + " members");
 
@@ -117,7 +109,7 @@ void Formation::SetChildPos() {
 void Formation::SpawnMembers(int enemyId) {
     Spawner* spawner = Spawner::Instance();
     if (!spawner) {
-        engine::Debug::LogError("Formation: no spawner to make the members");
+        BattleLog::Error("Formation: no spawner to make the members");
         return;
     }
     const engine::Ref<Formation> self(this);

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "battle/units/BattleLog.h"
 #include "battle/units/TableLookup.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "framework/core/EngineExtension.h"
@@ -23,7 +23,7 @@ void ShipSpawnerPoint::Update() {
 }
 
 void ShipSpawnerPoint::SetUnitShip(std::shared_ptr<UnitId> unitId) {
-    if (m_haveCreateTroop) engine::Debug::LogError("该点已使用" + gameObject()->GetName());
+    if (m_haveCreateTroop) BattleLog::Error("该点已使用" + gameObject()->GetName());
     m_createShip = std::move(unitId);
     m_haveCreateTroop = true;
 }

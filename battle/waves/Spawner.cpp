@@ -11,6 +11,7 @@
 #include "battle/pool/EzPool.h"
 #include "battle/rules/BattleModes.h"
 #include "battle/shields/Shield.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/Health.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
@@ -22,10 +23,9 @@
 #include "battle/waves/ShipSpawnerPoint.h"
 #include "battle/waves/SpawnerPoint.h"
 #include "battle/weapons/Weapon.h"
-#include "config/format/Config.h"
+#include "config/tables/TableRows.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/Tween.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Time.h"
@@ -37,19 +37,9 @@ namespace Battle {
 
 namespace {
 
-engine::Ref<Spawner> g_instance;
-
 int GroupId(int pveId, int curWave) {
     // Wraps like the level number rather than overflowing.
     return static_cast<int>(static_cast<unsigned>(pveId) * 100u + static_cast<unsigned>(curWave));
-}
-
-const table::EnemyDefine* EnemyRow(int enemyId) {
-    const table::Config* cfg = TableLookup::Tables();
-    if (!cfg) return nullptr;
-    const table::EnemyDefine* row = cfg->GetEnemyById(enemyId);
-    if (!row) TableLookup::LogMissingOnce("Enemy", enemyId);
-    return row;
 }
 
 // The lists and multipliers a start takes from its rows.
@@ -67,30 +57,15 @@ void TakeExtras(const Row& row, WaveRows& w) {
     if (!row.EliteMonster.empty()) w.elite = &row.EliteMonster;
 }
 
-// Looks a wave row up; a miss is logged once per table and key.
-template <class Row>
-const Row* Need(const Row* row, const char* tableName, int key) {
-    if (!row) TableLookup::LogMissingOnce(tableName, key);
-    return row;
-}
-
 }  // namespace
 
-Spawner* Spawner::Instance() {
-    return g_instance.Get();
-}
-
 void Spawner::Awake() {
-    g_instance = this;
+    BattleService::Awake();
     randomTmep.reserve(10);
 }
 
 void Spawner::Start() {
     Registry();
-}
-
-void Spawner::OnDestroy() {
-    if (g_instance.Get() == this) g_instance.Reset();
 }
 
 UnitMgr* Spawner::Registry() {
@@ -101,13 +76,6 @@ UnitMgr* Spawner::Registry() {
 
 bool Spawner::IsPvP() const {
     return BattleModes::kPvP.Has(battleMode);
-}
-
-int Spawner::ToInt(float v) {
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.f) return std::numeric_limits<int>::max();
-    if (v <= -2147483648.f) return std::numeric_limits<int>::min();
-    return static_cast<int>(v);
 }
 
 // ---- the scripts' operations ----
@@ -125,16 +93,16 @@ void Spawner::SetEnemyReduceValue(float reduceHp, float reduceAttack, float kill
             field = v;
             return;
         }
-        engine::Debug::LogWarning(std::string("Spawner.SetEnemyReduceValue: ") + name + " " +
-                                  std::to_string(v) + " is not a number; the previous value stays");
+        BattleLog::Warn(std::string("Spawner.SetEnemyReduceValue: ") + name + " " + std::to_string(v) +
+                        " is not a number; the previous value stays");
     };
     take(reduceEnemyHp, reduceHp, "reduceHp");
     take(reduceEnemyAttack, reduceAttack, "reduceAttack");
     take(killEnemyHp, killHp, "killHp");
     if (std::isfinite(reload) && reload <= -1) {
         // Weapons divide their reload and fire intervals by 1 + enemyReload.
-        engine::Debug::LogWarning("Spawner.SetEnemyReduceValue: enemyReload " + std::to_string(reload) +
-                                  " would stop or reverse the enemies' weapons; the previous value stays");
+        BattleLog::Warn("Spawner.SetEnemyReduceValue: enemyReload " + std::to_string(reload) +
+                        " would stop or reverse the enemies' weapons; the previous value stays");
         return;
     }
     take(enemyReload, reload, "enemyReload");
@@ -176,16 +144,16 @@ void Spawner::BuildBossParams(const std::vector<float>& params, int bossId) {
     bossParams.clear();
     const size_t whole = params.size() / BossParaCount * BossParaCount;
     if (whole != params.size())
-        engine::Debug::LogWarning("Spawner: Boss " + std::to_string(bossId) + " Params holds " +
-                                  std::to_string(params.size()) + " values, not a multiple of 7; the last " +
-                                  std::to_string(params.size() - whole) + " are ignored");
+        BattleLog::Warn("Spawner: Boss " + std::to_string(bossId) + " Params holds " +
+                        std::to_string(params.size()) + " values, not a multiple of 7; the last " +
+                        std::to_string(params.size() - whole) + " are ignored");
     for (size_t i = 0; i < whole; i += BossParaCount) {
-        const int enemyId = ToInt(params[i]);
+        const int enemyId = Util::ToInt(params[i]);
         std::vector<float> growth(params.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                                   params.begin() + static_cast<std::ptrdiff_t>(i) + BossParaCount);
         if (!bossParams.emplace(enemyId, std::move(growth)).second)
-            engine::Debug::LogWarning("Spawner: Boss " + std::to_string(bossId) + " Params names enemy " +
-                                      std::to_string(enemyId) + " twice; the first entry counts");
+            BattleLog::Warn("Spawner: Boss " + std::to_string(bossId) + " Params names enemy " +
+                            std::to_string(enemyId) + " twice; the first entry counts");
     }
 }
 
@@ -202,9 +170,7 @@ void Spawner::StartSpawn(BattleMode bm, int pveId, int curWave) {
     gridsGo = engine::GameObject::Find("grids");
     egridsGo = engine::GameObject::Find("egrids");
 
-    const table::Config* cfg = TableLookup::Tables();
-    if (bm != BattleMode::ClimbTower && pveId != 0)
-        regionDef = cfg ? Need(cfg->GetRegionById(pveId), "Region", pveId) : nullptr;
+    if (bm != BattleMode::ClimbTower && pveId != 0) regionDef = TableLookup::Region(pveId);
     wave = curWave;
     battleMode = bm;
     level = GroupId(pveId, curWave);
@@ -212,9 +178,9 @@ void Spawner::StartSpawn(BattleMode bm, int pveId, int curWave) {
     const int groupId = GroupId(pveId, curWave);
     WaveRows rows;
     auto stopHere = [&](const char* why) {
-        engine::Debug::LogError("Spawner.StartSpawn(" + std::to_string(static_cast<int>(bm)) + ", " +
-                                std::to_string(pveId) + ", " + std::to_string(curWave) + "): " + why +
-                                "; no wave starts");
+        BattleLog::Error("Spawner.StartSpawn(" + std::to_string(static_cast<int>(bm)) + ", " +
+                         std::to_string(pveId) + ", " + std::to_string(curWave) + "): " + why +
+                         "; no wave starts");
     };
     auto multipliers = [this](const auto& row) {
         enemyAtk = row.EnemyAtk;
@@ -222,19 +188,17 @@ void Spawner::StartSpawn(BattleMode bm, int pveId, int curWave) {
     };
     switch (bm) {
         case BattleMode::Idle: {
-            const auto* row = cfg ? Need(cfg->GetEnemyGroupById(groupId), "EnemyGroup", groupId) : nullptr;
+            const auto* row = TableLookup::EnemyGroup(groupId);
             if (!row) return stopHere("no EnemyGroup row");
-            if (cfg->Common.empty()) {
-                TableLookup::LogMissingOnce("Common", 0);
-                return stopHere("no Common row");
-            }
-            rows.troops = &cfg->Common.front().IdlegGroups;
+            const table::CommonDefine* common = TableLookup::Common();
+            if (!common) return stopHere("no Common row");
+            rows.troops = &common->IdlegGroups;
             multipliers(*row);
             break;
         }
         case BattleMode::Challenge:
         case BattleMode::GuildBattlePVE: {
-            const auto* row = cfg ? Need(cfg->GetEnemyGroupById(groupId), "EnemyGroup", groupId) : nullptr;
+            const auto* row = TableLookup::EnemyGroup(groupId);
             if (!row) return stopHere("no EnemyGroup row");
             rows.troops = &row->Troops;
             TakeExtras(*row, rows);
@@ -243,9 +207,7 @@ void Spawner::StartSpawn(BattleMode bm, int pveId, int curWave) {
             break;
         }
         case BattleMode::Develop: {
-            const auto* row =
-                cfg ? Need(cfg->GetEnemyGroupChallengeById(groupId), "EnemyGroupChallenge", groupId)
-                    : nullptr;
+            const auto* row = TableLookup::EnemyGroupChallenge(groupId);
             if (!row) return stopHere("no EnemyGroupChallenge row");
             rows.troops = &row->Troops;
             multipliers(*row);
@@ -253,7 +215,7 @@ void Spawner::StartSpawn(BattleMode bm, int pveId, int curWave) {
             break;
         }
         case BattleMode::Rob: {
-            const auto* row = cfg ? Need(cfg->GetEnemyGroupRobById(pveId), "EnemyGroupRob", pveId) : nullptr;
+            const auto* row = TableLookup::EnemyGroupRob(pveId);
             if (!row) return stopHere("no EnemyGroupRob row");
             rows.troops = &row->Troops;
             TakeExtras(*row, rows);
@@ -262,9 +224,9 @@ void Spawner::StartSpawn(BattleMode bm, int pveId, int curWave) {
             break;
         }
         case BattleMode::Boss: {
-            const auto* boss = cfg ? Need(cfg->GetBossById(curWave), "Boss", curWave) : nullptr;
+            const auto* boss = TableLookup::Boss(curWave);
             if (!boss) return stopHere("no Boss row");
-            const auto* rob = Need(cfg->GetEnemyGroupRobById(pveId), "EnemyGroupRob", pveId);
+            const auto* rob = TableLookup::EnemyGroupRob(pveId);
             if (!rob) return stopHere("no EnemyGroupRob row");
             rows.troops = &boss->Troops;
             multipliers(*rob);
@@ -273,8 +235,7 @@ void Spawner::StartSpawn(BattleMode bm, int pveId, int curWave) {
             break;
         }
         case BattleMode::ClimbTower: {
-            const auto* row =
-                cfg ? Need(cfg->GetEnemyGroupPortalById(pveId), "EnemyGroupPortal", pveId) : nullptr;
+            const auto* row = TableLookup::EnemyGroupPortal(pveId);
             if (!row) return stopHere("no EnemyGroupPortal row");
             rows.troops = &row->Troops;
             TakeExtras(*row, rows);
@@ -284,32 +245,30 @@ void Spawner::StartSpawn(BattleMode bm, int pveId, int curWave) {
         }
         case BattleMode::BattleCollect: {
             // Only the three pillage grades have rows; any other level brings no wave (not an error).
-            auto take = [&](const auto* row, const char* name) {
-                if (!Need(row, name, curWave)) return false;
+            auto take = [&](const auto* row) {
+                if (!row) return false;
                 rows.troops = &row->Troops;
                 TakeExtras(*row, rows);
                 multipliers(*row);
                 return true;
             };
             bool found = true;
-            if (!cfg) {
+            if (!TableLookup::Tables()) {
                 found = false;
             } else if (pveId == 1) {
-                found = take(cfg->GetEnemyGroupPillage1ById(curWave), "EnemyGroupPillage1");
+                found = take(TableLookup::EnemyGroupPillage1(curWave));
             } else if (pveId == 2) {
-                found = take(cfg->GetEnemyGroupPillage2ById(curWave), "EnemyGroupPillage2");
+                found = take(TableLookup::EnemyGroupPillage2(curWave));
             } else if (pveId == 3) {
-                found = take(cfg->GetEnemyGroupPillage3ById(curWave), "EnemyGroupPillage3");
+                found = take(TableLookup::EnemyGroupPillage3(curWave));
             }
             if (!found) return stopHere("no pillage row");
             break;
         }
         case BattleMode::EndLessBattle: {
-            const auto* row =
-                cfg ? Need(cfg->GetEnemyGroupEndlessById(pveId), "EnemyGroupEndless", pveId) : nullptr;
+            const auto* row = TableLookup::EnemyGroupEndless(pveId);
             if (!row) return stopHere("no EnemyGroupEndless row");
-            const auto* add =
-                Need(cfg->GetEnemyGroupEndlessAddById(curWave), "EnemyGroupEndlessAdd", curWave);
+            const auto* add = TableLookup::EnemyGroupEndlessAdd(curWave);
             if (!add) return stopHere("no EnemyGroupEndlessAdd row");
             rows.troops = &row->Troops;
             TakeExtras(*row, rows);
@@ -369,7 +328,7 @@ void Spawner::SpawnFormationEnemy(int enemyId, engine::Vector3 spawnPosition, bo
 
 bool Spawner::BeginEnemySpawn(int enemyId, engine::Vector3 spawnPosition, bool isDropItem, SetUpPath path,
                               engine::Vector3 forward, SpawnedCallback spawned) {
-    const table::EnemyDefine* row = EnemyRow(enemyId);
+    const table::EnemyDefine* row = TableLookup::Enemy(enemyId);
     if (!row) return false;
     const engine::Ref<Spawner> self(this);
     const std::string model = row->Model;
@@ -378,8 +337,8 @@ bool Spawner::BeginEnemySpawn(int enemyId, engine::Vector3 spawnPosition, bool i
         [self, enemyId, spawnPosition, isDropItem, path, forward, spawned, model](engine::GameObject* go) {
             Spawner* s = self.Get();
             if (!go) {
-                engine::Debug::LogError("Spawner: enemy " + std::to_string(enemyId) + " (\"" + model +
-                                        "\") did not spawn");
+                BattleLog::Error("Spawner: enemy " + std::to_string(enemyId) + " (\"" + model +
+                                 "\") did not spawn");
                 return;
             }
             if (!s) {
@@ -410,7 +369,7 @@ void Spawner::PlaceAgent(engine::GameObject* go, engine::Vector3 spawnPosition, 
 void Spawner::FinishEnemySpawn(engine::GameObject* go, int enemyId, engine::Vector3 spawnPosition,
                                bool isDropItem, SetUpPath path, engine::Vector3 forward,
                                const SpawnedCallback& spawned) {
-    const table::EnemyDefine* row = EnemyRow(enemyId);
+    const table::EnemyDefine* row = TableLookup::Enemy(enemyId);
     Unit* unit = go->GetComponent<Unit>();
     if (!row || !unit) {
         // Without a unit it could neither fight nor be counted; it goes back rather than wander.
@@ -474,7 +433,7 @@ void Spawner::FinishEnemySpawn(engine::GameObject* go, int enemyId, engine::Vect
             "monsterInfo", engine::Vector3::zero(),
             [unitRef, enemyId](engine::GameObject* panel) {
                 if (!panel) return;
-                const table::EnemyDefine* r = EnemyRow(enemyId);
+                const table::EnemyDefine* r = TableLookup::Enemy(enemyId);
                 UIMonsterInfo* info = panel->GetComponent<UIMonsterInfo>();
                 Unit* owner = unitRef.Get();
                 if (!r || !info || !owner) {
@@ -490,7 +449,7 @@ void Spawner::FinishEnemySpawn(engine::GameObject* go, int enemyId, engine::Vect
 }
 
 engine::GameObject* Spawner::SpawnShipEnemy(int enemyId, engine::Vector3 pos) {
-    const table::EnemyDefine* row = EnemyRow(enemyId);
+    const table::EnemyDefine* row = TableLookup::Enemy(enemyId);
     if (!row) return nullptr;
     engine::GameObject* go = EzPool::Spawn(row->Model, true);
     if (!go) return nullptr;
@@ -529,7 +488,7 @@ void Spawner::SetEnemeyAttr(engine::GameObject* enemy, const table::EnemyDefine&
         if (auto it = bossParams.find(enemyId); it != bossParams.end() && it->second.size() >= 6) {
             const std::vector<float>& p = it->second;
             const float since = engine::Time::time() - startSpawnTime;
-            const int t = since > 0 ? ToInt(std::floor(since)) : 0;
+            const int t = since > 0 ? Util::ToInt(std::floor(since)) : 0;
             const float ft = static_cast<float>(t);
             hp = hpNow = (p[0] + ft * p[1]) * std::pow(p[2], ft);
             damage = (p[3] + ft * p[4]) * std::pow(p[5], ft);

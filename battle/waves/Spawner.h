@@ -4,8 +4,8 @@
 // enemy that enters the battle (waves, formations, landing ships, summons, scripts) goes through its enemy
 // set-up: hit points and damage from the row and the wave, shield, weapons, gold, registration.
 //
-// It also holds the running battle's mode and wave state, which nearly every battle rule reads through
-// Spawner::Instance().
+// It also holds the running battle's mode and wave state, which nearly every battle rule reads (the mode
+// through BattleModes::Current(), battle/rules).
 #pragma once
 
 #include <functional>
@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "battle/units/BattleEnums.h"
-#include "engine/core/Behaviour.h"
+#include "battle/units/BattleService.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
 
@@ -36,13 +36,10 @@ class ShipSpawnerPoint;
 class Unit;
 class UnitMgr;
 
-class Spawner : public engine::Behaviour {
+class Spawner : public BattleService<Spawner> {
 public:
     static constexpr const char* kTypeName = "Battle.Spawner";
     using SpawnedCallback = std::function<void(Unit*)>;
-
-    /// The spawner, set when the component is created; null when none lives.
-    static Spawner* Instance();
 
     /// Script value; the spawner does not read it.
     int useEnemyId = 0;
@@ -152,13 +149,9 @@ public:
     /// The gold that an enemy of `rowGold` drops in the current mode and wave (0 without a divisor).
     float DropGold(float rowGold) const;
 
-    /// Float values of a row as an integer: truncated toward zero, NaN as 0, held to the int range.
-    static int ToInt(float v);
-
 protected:
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
 private:
     // The wave routines (WaveRoutines.cpp).

@@ -11,15 +11,16 @@
 #include "battle/pool/EzPool.h"
 #include "battle/rules/BattleModes.h"
 #include "battle/ships/UnitShip.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/TableLookup.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
+#include "battle/units/Util.h"
 #include "battle/waves/Formation.h"
 #include "battle/waves/ShipSpawnerPoint.h"
 #include "battle/waves/Spawner.h"
 #include "battle/waves/SpawnerPoint.h"
-#include "config/format/Config.h"
-#include "engine/core/Debug.h"
+#include "config/tables/TableRows.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Routine.h"
@@ -36,14 +37,13 @@ std::string Str(int v) {
 }  // namespace
 
 void Spawner::LogRoutineStop(const std::string& routine, int entry, const std::string& why) {
-    engine::Debug::LogError("Spawner: " + routine + " entry " + Str(entry) + " stops: " + why);
+    BattleLog::Error("Spawner: " + routine + " entry " + Str(entry) + " stops: " + why);
 }
 
 int Spawner::EntryCount(float v, const char* what) {
-    const int n = ToInt(v);
+    const int n = Util::ToInt(v);
     if (n <= kMaxEntryCount) return n;
-    engine::Debug::LogWarning("Spawner: " + Str(n) + " " + what + " in one wave entry; cut to " +
-                              Str(kMaxEntryCount));
+    BattleLog::Warn("Spawner: " + Str(n) + " " + what + " in one wave entry; cut to " + Str(kMaxEntryCount));
     return kMaxEntryCount;
 }
 
@@ -77,7 +77,7 @@ bool Spawner::ChooseSpawnPosition(int spawnPos, engine::Vector3& position, std::
     }
     const waves::SpawnerPoint* point = ref->Get();
     if (!point) {
-        engine::Debug::LogError("switch spawnPosition is null");
+        BattleLog::Error("switch spawnPosition is null");
         why = "its spawn point was destroyed";
         return false;
     }
@@ -104,11 +104,11 @@ bool Spawner::SpawnEnemy(int enemyId, int spawnPos, std::string& why) {
 engine::Routine Spawner::SpawnGroup(std::vector<float> troops, int group) {
     groups.push_back(true);
     const size_t at = static_cast<size_t>(group) * TroopParaCount;
-    const int enemyId = ToInt(troops[at]);
+    const int enemyId = Util::ToInt(troops[at]);
     const int number = EntryCount(troops[at + 1], "enemies");
     const float delay = Delay(troops[at + 2]);
     const float interval = Delay(troops[at + 3]);
-    const int spawnPos = ToInt(troops[at + 4]);
+    const int spawnPos = Util::ToInt(troops[at + 4]);
 
     co_await engine::WaitSeconds{delay};
     for (int i = 0; i < number;) {
@@ -140,14 +140,14 @@ engine::Routine Spawner::SpawnGroup(std::vector<float> troops, int group) {
 engine::Routine Spawner::SpawnArmGroup(std::vector<float> armGroup, int index) {
     groups.push_back(true);
     const size_t at = static_cast<size_t>(index) * ArmGroupParaCount;
-    const int troopId = ToInt(armGroup[at]);
+    const int troopId = Util::ToInt(armGroup[at]);
     const int number = EntryCount(armGroup[at + 1], "formations");
     const float delay = Delay(armGroup[at + 2]);
     const float interval = Delay(armGroup[at + 3]);
-    const int spawnPos = ToInt(armGroup[at + 4]);
-    const int rows = ToInt(armGroup[at + 5]);
-    const int columns = ToInt(armGroup[at + 6]);
-    const int buffId = ToInt(armGroup[at + 7]);
+    const int spawnPos = Util::ToInt(armGroup[at + 4]);
+    const int rows = Util::ToInt(armGroup[at + 5]);
+    const int columns = Util::ToInt(armGroup[at + 6]);
+    const int buffId = Util::ToInt(armGroup[at + 7]);
 
     co_await engine::WaitSeconds{delay};
     for (int j = 0; j < number; ++j) {
@@ -191,25 +191,19 @@ ShipSpawnerPoint* Spawner::GetFreeShipSpawnerPoint() {
 
 bool Spawner::SpawnShip(int shipId, engine::Vector3 /*spawnPosition*/,
                         std::function<void(engine::GameObject*)> action) {
-    const table::Config* cfg = TableLookup::Tables();
-    const table::EnemyDefine* row = cfg ? cfg->GetEnemyById(shipId) : nullptr;
-    if (!row) {
-        if (cfg) TableLookup::LogMissingOnce("Enemy", shipId);
-        return false;
-    }
+    const table::EnemyDefine* row = TableLookup::Enemy(shipId);
+    if (!row) return false;
     const engine::Ref<Spawner> self(this);
     const std::string model = row->Model;
     EzPool::PreLoadPool(
         model,
         [self, shipId, model, action](bool) {
             Spawner* s = self.Get();
-            const table::Config* c = TableLookup::Tables();
-            const table::EnemyDefine* r = c ? c->GetEnemyById(shipId) : nullptr;
+            const table::EnemyDefine* r = TableLookup::Enemy(shipId);
             if (!s || !r) return;
             engine::GameObject* go = EzPool::Spawn(model, true);
             if (!go) {
-                engine::Debug::LogError("Spawner: ship " + Str(shipId) + " (\"" + model +
-                                        "\") did not spawn");
+                BattleLog::Error("Spawner: ship " + Str(shipId) + " (\"" + model + "\") did not spawn");
                 return;
             }
             Unit* unit = go->GetComponent<Unit>();
@@ -236,13 +230,13 @@ bool Spawner::SpawnShip(int shipId, engine::Vector3 /*spawnPosition*/,
 engine::Routine Spawner::StartSpawnShip(std::vector<float> shipInfo, int index) {
     groups.push_back(true);
     const size_t at = static_cast<size_t>(index) * ShipParaCount;
-    const int shipId = ToInt(shipInfo[at]);
+    const int shipId = Util::ToInt(shipInfo[at]);
     const float delay = Delay(shipInfo[at + 1]);
     const float interval = Delay(shipInfo[at + 2]);
     const int number = EntryCount(shipInfo[at + 3], "ships");
-    const int slotNumber = ToInt(shipInfo[at + 4]);
-    const int crewId = ToInt(shipInfo[at + 5]);
-    const int crewCount = ToInt(shipInfo[at + 6]);
+    const int slotNumber = Util::ToInt(shipInfo[at + 4]);
+    const int crewId = Util::ToInt(shipInfo[at + 5]);
+    const int crewCount = Util::ToInt(shipInfo[at + 6]);
 
     co_await engine::WaitSeconds{delay};
     std::string why;
@@ -311,9 +305,9 @@ engine::Routine Spawner::SpawnEliteMonster(std::vector<float> paras) {
         FinishRoutine();
         co_return;
     }
-    const int enemyId = ToInt(paras[0]);
+    const int enemyId = Util::ToInt(paras[0]);
     const float delay = Delay(paras[1]);
-    const int spawnPos = ToInt(paras[2]);
+    const int spawnPos = Util::ToInt(paras[2]);
 
     co_await engine::WaitSeconds{delay};
     std::string why;
@@ -330,18 +324,18 @@ engine::Routine Spawner::SpawnEliteMonster(std::vector<float> paras) {
 
 void Spawner::InitPortals(const std::vector<float>& troops, const std::vector<float>& shipInfo,
                           const std::vector<float>& monsterInfo) {
-    engine::Debug::Log("switch init portals");
+    BattleLog::Info("switch init portals");
     portals.clear();
     if (battleMode == BattleMode::Idle) return;
 
     std::set<int> used;
     for (size_t i = 0; i + TroopParaCount <= troops.size(); i += TroopParaCount)
-        used.insert(ToInt(troops[i + 4]));
+        used.insert(Util::ToInt(troops[i + 4]));
     // A ship entry's slot number counts as a spawn-point number here.
     for (size_t i = 0; i + ShipParaCount <= shipInfo.size(); i += ShipParaCount)
-        used.insert(ToInt(shipInfo[i + 4]));
+        used.insert(Util::ToInt(shipInfo[i + 4]));
     for (size_t i = 0; i + EliteParaCount <= monsterInfo.size(); i += EliteParaCount)
-        used.insert(ToInt(monsterInfo[i + 2]));
+        used.insert(Util::ToInt(monsterInfo[i + 2]));
 
     auto place = [this](const engine::Ref<waves::SpawnerPoint>& ref) {
         const waves::SpawnerPoint* point = ref.Get();

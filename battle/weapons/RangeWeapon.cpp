@@ -13,10 +13,10 @@
 #include "battle/projectiles/LineProjectile.h"
 #include "battle/projectiles/Projectile.h"
 #include "battle/shields/ForceField.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/Unit.h"
 #include "battle/units/Util.h"
 #include "battle/waves/EliteMonsterData.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -385,7 +385,7 @@ const std::vector<RangeWeapon::ExtraBuff>& RangeWeapon::ExtraBuffs() {
     for (size_t i = 0; i < parts.size(); i += 3) {
         ExtraBuff b;
         if (!ParseNumber(parts[i], b.type)) {
-            engine::Debug::LogError("buff解析出错!" + std::string(parts[i]));
+            BattleLog::Error("buff解析出错!" + std::string(parts[i]));
             continue;
         }
         if (i + 2 >= parts.size()) {

@@ -11,6 +11,7 @@
 #include "battle/buffs/BuffArgs.h"
 #include "battle/buffs/BuffMgr.h"
 #include "battle/rules/BattleModes.h"
+#include "battle/units/BattleLog.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/units/Util.h"
@@ -18,7 +19,6 @@
 #include "battle/waves/Spawner.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/ClipState.h"
-#include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -89,8 +89,8 @@ WeaponAttr* Weapon::Numbers() {
 void Weapon::WarnOnce(uint32_t problem, std::string_view message) {
     if (m_warned & problem) return;
     m_warned |= problem;
-    engine::Debug::LogWarning("battle: weapon " + Vorlin::EngineExtension::GetFullPath(gameObject()) + " " +
-                              std::string(message));
+    BattleLog::Warn("battle: weapon " + Vorlin::EngineExtension::GetFullPath(gameObject()) + " " +
+                    std::string(message));
 }
 
 float Weapon::Cooldown() {

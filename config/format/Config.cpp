@@ -27,6 +27,7 @@ struct ProcessState {
     };
     std::unique_ptr<Config> instance;
     LoadStatus last = LoadStatus::NotLoaded;
+    std::uint64_t generation = 0;
 };
 
 ProcessState& State() {
@@ -152,15 +153,21 @@ const Config* Config::Instance() {
 
 void Config::SetByteSource(ByteSource source) {
     State().source = std::move(source);
+    ++State().generation;
 }
 
 LoadStatus Config::LastLoadStatus() {
     return State().last;
 }
 
+std::uint64_t Config::SourceGeneration() {
+    return State().generation;
+}
+
 void Config::ResetInstanceForTesting() {
     State().instance.reset();
     State().last = LoadStatus::NotLoaded;
+    ++State().generation;
 }
 
 std::unique_ptr<Config> Config::Load(std::span<const std::uint8_t> bytes, HeaderResult* header,

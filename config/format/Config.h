@@ -50,6 +50,10 @@ public:
     /// Where Instance reads the file from. The default reads it from the packages (PackageLoader).
     static void SetByteSource(ByteSource source);
     static LoadStatus LastLoadStatus();
+    /// Counts the changes of where the container comes from: every SetByteSource and every dropped container
+    /// (ResetInstanceForTesting) adds one. A caller that remembers a failed Instance asks again once it
+    /// moves.
+    static std::uint64_t SourceGeneration();
     /// Drops the cached container. Rows handed out before are destroyed with it: for tests only.
     static void ResetInstanceForTesting();
 

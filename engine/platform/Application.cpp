@@ -26,6 +26,7 @@ struct State {
     bool persistentReady = false;
     std::filesystem::path readOnly;
     RuntimePlatform platform = RuntimePlatform::LinuxPlayer;
+    std::string identifier = "org.vorlin.client";
     std::string version = "1.0.0";
     NetworkReachability reachability = NetworkReachability::ReachableViaLocalAreaNetwork;
     std::filesystem::path deviceIdFolder;  // the folder the cached identifier belongs to
@@ -38,6 +39,20 @@ struct State {
 State& S() {
     static State s;
     return s;
+}
+
+// One value of the state, read or replaced under its lock.
+template <class T>
+T Locked(T State::*member) {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    return s.*member;
+}
+template <class T>
+void SetLocked(T State::*member, T value) {
+    auto& s = S();
+    std::lock_guard lock(s.mutex);
+    s.*member = std::move(value);
 }
 
 std::filesystem::path DefaultPersistentPath() {
@@ -160,16 +175,20 @@ const char* Application::PlatformName(RuntimePlatform platform) {
     return "Unknown";
 }
 
+std::string Application::identifier() {
+    return Locked(&State::identifier);
+}
+
+void Application::SetIdentifier(std::string identifier) {
+    SetLocked(&State::identifier, std::move(identifier));
+}
+
 std::string Application::version() {
-    auto& s = S();
-    std::lock_guard lock(s.mutex);
-    return s.version;
+    return Locked(&State::version);
 }
 
 void Application::SetVersion(std::string version) {
-    auto& s = S();
-    std::lock_guard lock(s.mutex);
-    s.version = std::move(version);
+    SetLocked(&State::version, std::move(version));
 }
 
 NetworkReachability Application::internetReachability() {

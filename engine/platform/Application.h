@@ -40,6 +40,10 @@ public:
     /// "LinuxPlayer", "Android", ...
     static const char* PlatformName(RuntimePlatform platform);
 
+    /// The application's package identifier, e.g. "org.vorlin.client" (the default).
+    static std::string identifier();
+    static void SetIdentifier(std::string identifier);
+
     /// The app version text, e.g. "1.0.0" (the default).
     static std::string version();
     static void SetVersion(std::string version);

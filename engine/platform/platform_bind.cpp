@@ -28,6 +28,7 @@ void RegisterPlatformTypes(script::TypeRegistry& reg) {
         .StaticProperty<&Application::PersistentDataPath>("persistentDataPath")
         .StaticProperty<&Application::ReadOnlyDataPath>("readOnlyDataPath")
         .StaticProperty<&Application::platform>("platform")
+        .StaticProperty<&Application::identifier>("identifier")
         .StaticProperty<&Application::version>("version")
         .StaticProperty<&Application::internetReachability>("internetReachability")
         .StaticProperty<&Application::DeviceUniqueIdentifier>("deviceUniqueIdentifier")

@@ -20,9 +20,12 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
 #include "engine/platform/ProtectedPreferences.h"
+#include "engine/script/EngineTypes.h"
+#include "engine/script/TypeRegistry.h"
 #include "sdk/AppService.h"
 #include "sdk/MainThreadQueue.h"
 #include "sdk/NativeCallbacks.h"
+#include "sdk/SdkTypes.h"
 #include "support/TempDir.h"
 
 namespace sdktest {
@@ -65,6 +68,15 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::pair<engine::LogType, std::string>> m_lines;
     int m_id = 0;
+};
+
+/// The engine's and the SDK's script types, for a test's script environments (it must outlive them).
+struct SdkRegistry {
+    SdkRegistry() {
+        engine::RegisterEngineTypes(reg);
+        Sdk::RegisterSdkTypes(reg);
+    }
+    engine::script::TypeRegistry reg;
 };
 
 /// One answer of a bridge operation.

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -21,6 +23,7 @@
 #include "battle/units/UnitMgr.h"
 #include "battle/units/Util.h"
 #include "battle/weapons/Hero8ShieldWeapon.h"
+#include "config/format/Config.h"
 #include "engine/script/ScriptState.h"
 
 using namespace battletest;
@@ -54,6 +57,9 @@ struct Case {
 void PrintTo(const Case& c, std::ostream* os) {
     *os << c.name;
 }
+
+// Reads of the configuration file by a case's byte source.
+int g_fileReads = 0;
 
 // The draw of each floating number's jitter (answered 0) and of the critical roll.
 const Draw N = Draw::Float(-0.3f, 0.3f, 0);
@@ -258,6 +264,26 @@ const std::vector<Case> kCases = {
      "hp 800 | atk 50 | nums bloodnum 200 x2 | tally F7=200 | events EnemyHpChange(-200) | logged",
      [](Hit& h) {
          if (h.test.log.Count("battle: table Common has no row 0") == 1) h.notes += " logged";
+     }},
+    {"WithoutTheConfigurationFileItIsAskedForOnceAndLoggedOnce",
+     [](Hit& h) {
+         g_fileReads = 0;
+         table::Config::SetByteSource([](const std::string&) {
+             ++g_fileReads;
+             return std::optional<std::vector<std::uint8_t>>{};
+         });
+         table::Config::ResetInstanceForTesting();
+         h.attacker.attr->critRate = 1;
+         h.attacker.attr->critDamage = 2;
+         h.hits = 3;
+     },
+     {Roll(0), N, Roll(0), N, Roll(0), N},
+     "hp 400 | atk 50 | nums bloodnum 200 x2, bloodnum 200 x2, bloodnum 200 x2 | tally F7=600 | events "
+     "EnemyHpChange(-200), EnemyHpChange(-200), EnemyHpChange(-200) | read 1 logged 1/1",
+     [](Hit& h) {
+         h.notes += " read " + std::to_string(g_fileReads) + " logged " +
+                    std::to_string(h.test.log.Count("battle: no configuration tables")) + "/" +
+                    std::to_string(h.test.log.Count("Config file not found"));
      }},
     {"ANaNAmountIsIgnored",
      [](Hit& h) { h.damage = std::nanf(""); },

@@ -10,6 +10,7 @@
 #include "battle/barrack/Barrack.h"
 #include "battle/behaviours/BaseBehaviour.h"
 #include "battle/fixture/BattleFixture.h"
+#include "battle/units/TableLookup.h"
 #include "battle/units/UnitMgr.h"
 #include "config/tables/TableRows.h"
 #include "engine/core/Transform.h"
@@ -245,12 +246,12 @@ TEST_F(BarrackTest, TableDrivenSoldierValues) {
         }
     }
 
-    ASSERT_NE(Barrack::SoldierRow(2), nullptr);
-    EXPECT_FLOAT_EQ(Barrack::SoldierRow(2)->SpawnRange, 6);
-    EXPECT_EQ(Barrack::SoldierRow(4), nullptr);
-    EXPECT_EQ(Barrack::SoldierRow(4), nullptr);
+    ASSERT_NE(TableLookup::Soldier(2), nullptr);
+    EXPECT_FLOAT_EQ(TableLookup::Soldier(2)->SpawnRange, 6);
+    EXPECT_EQ(TableLookup::Soldier(4), nullptr);
+    EXPECT_EQ(TableLookup::Soldier(4), nullptr);
     EXPECT_EQ(log.Count("table Soldier has no row 4"), 1);
-    EXPECT_EQ(Barrack::TowerRow(11), nullptr);
+    EXPECT_EQ(TableLookup::TowerIn(11), nullptr);
     EXPECT_EQ(log.Count("table TowerIn has no row 11"), 1);
 }
 
@@ -259,7 +260,7 @@ TEST_F(BarrackTest, KillAllSoldiersRemovesTheSquadAndRelaysTheRing) {
     UnitMgr* registry = UnitRegistry();
     Barrack* mine = Tower(BarrackType::Spearmen, UnitTeam::Friend, "mine");
     Barrack* other = Tower(BarrackType::Spearmen, UnitTeam::Friend, "other");
-    mine->soldierDef = Barrack::SoldierRow(2);
+    mine->soldierDef = TableLookup::Soldier(2);
     std::vector<TestUnit> a, b;
     for (int i = 0; i < 3; ++i) {
         a.push_back(Soldier(UnitTeam::Friend, "a" + std::to_string(i)));
@@ -386,7 +387,7 @@ TEST_F(BarrackTest, ResetClearsTheSummonBonusesOnly) {
     Barrack* b = Tower(BarrackType::Hoplite, UnitTeam::Friend);
     TestUnit s = Soldier(UnitTeam::Friend);
     b->SpawnSolider(s.unit);
-    b->soldierDef = Barrack::SoldierRow(2);
+    b->soldierDef = TableLookup::Soldier(2);
     b->isPause = true;
     b->summonCount = 3;
     b->summonDamage = b->summonHp = b->summonRebirthSpeed = b->damageAddition = b->healthAddition = 1.5f;

@@ -35,6 +35,9 @@ TEST(BattleModes, EachSetHoldsItsOwnModes) {
         {"kWaveExtras", BattleModes::kWaveExtras, "2 7 12 14 18 20"},
         {"kMonsterInfo", BattleModes::kMonsterInfo, "2 7 12 14 20"},
         {"kHiddenPortals", BattleModes::kHiddenPortals, "9 12 20"},
+        {"kDefendAroundEnemyGrid", BattleModes::kDefendAroundEnemyGrid, "8 13 21"},
+        {"kMeleeHitLimit", BattleModes::kMeleeHitLimit, "2 12"},
+        {"kBulletsLookBack", BattleModes::kBulletsLookBack, "9"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Members(c.set), c.members) << c.name;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "battle/fixture/BattleFixture.h"
 #include "battle/units/Util.h"
@@ -52,6 +53,35 @@ TEST_F(UtilTest, TagFlags) {
     EXPECT_EQ(u, UnitTag::Land | UnitTag::Tower) << "only the given bits are cleared";
     Util::SetUnitTag(u, UnitTag::Boss, true);
     EXPECT_EQ(u, UnitTag::Land | UnitTag::Tower | UnitTag::Boss);
+}
+
+TEST_F(UtilTest, IntConversionAndFloatingNumberText) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::nanf("");
+    const struct {
+        double v;
+        int asInt;
+    } ints[] = {{2.9, 2},
+                {-2.9, -2},
+                {nan, 0},
+                {3e9, 2147483647},
+                {-3e9, -2147483647 - 1},
+                {2147483647.f, 2147483647},
+                {-inf, -2147483647 - 1}};
+    for (const auto& c : ints)
+        EXPECT_EQ(Util::ToInt(c.v), c.asInt) << c.v;
+
+    const struct {
+        float v;
+        const char* text;
+    } texts[] = {{37.9f, "37"},
+                 {-1.5f, "-2"},
+                 {-0.f, "0"},
+                 {-0.25f, "-1"},
+                 {nan, "0"},
+                 {inf, "0"},
+                 {1e20f, "100000002004087734272"}};  // past every integer type: still its digits
+    for (const auto& c : texts)
+        EXPECT_EQ(Util::WholeText(c.v), c.text) << c.v;
 }
 
 TEST_F(UtilTest, LayersMasksAndObjectTrees) {
