@@ -12,7 +12,9 @@
 #include "battle/fixture/BattleFixture.h"
 #include "battle/projectiles/Projectile.h"
 #include "battle/units/UnitMgr.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 
 namespace kindtest {
@@ -54,6 +56,13 @@ protected:
                  engine::Vector3 size = {1, 2, 1}) {
         return Enlist(
             UnitSpec(name).Team(UnitTeam::Enemy).Tags(tags).At(at).Box(size, {0, size.y / 2, 0}).Hp(1000));
+    }
+    /// A slab 40 wide around (0, 0, 10) on `layer` (named after it), whose top face is at `top`.
+    static void Slab(const char* layer, float top) {
+        engine::GameObject* go = engine::GameObject::Create(layer);
+        go->SetLayer(engine::LayerMask::NameToLayer(layer));
+        go->transform()->SetPosition({0, top - 0.5f, 10});
+        go->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
     }
     template <class W = RangeWeapon>
     static W& Gun(const TestUnit& u) {

@@ -37,13 +37,6 @@ protected:
             if (std::string(kind) == "Sleighs") w.bullet = "sled1";
         });
     }
-    // A slab on `layer` whose top face is at `top`.
-    static void Slab(const char* layer, float top) {
-        engine::GameObject* go = engine::GameObject::Create(layer);
-        go->SetLayer(engine::LayerMask::NameToLayer(layer));
-        go->transform()->SetPosition({0, top - 0.5f, 10});
-        go->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
-    }
     // A sled of the tower's, already sliding along +z from (0, 0.5, 0.5) toward `toward`.
     SleighsProjectile* Slide(ParabolaWeapon& w, const TestUnit& toward) {
         w.target = toward.unit->GetUnitId();
