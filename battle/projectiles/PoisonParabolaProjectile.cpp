@@ -4,6 +4,7 @@
 
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
+#include "engine/core/GameObject.h"
 
 namespace Battle {
 

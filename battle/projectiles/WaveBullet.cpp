@@ -6,6 +6,7 @@
 #include "battle/projectiles/GroundContact.h"
 #include "battle/units/Unit.h"
 #include "battle/weapons/RangeWeapon.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
