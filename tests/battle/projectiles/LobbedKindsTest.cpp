@@ -11,10 +11,13 @@
 #include "battle/projectiles/PoisonParabolaProjectile.h"
 #include "battle/projectiles/SleighsProjectile.h"
 #include "battle/projectiles/SpringProjectile.h"
+#include "battle/projectiles/WaveBullet.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/weapons/ParabolaWeapon.h"
 #include "battle/weapons/PoisonParabolaWeapon.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/script/LuaRef.h"
+#include "engine/script/ScriptState.h"
 
 using namespace kindtest;
 
@@ -203,6 +206,15 @@ TEST_F(LobbedKindsTest, ACommandersSledDamagesTheUnitsStillInContactEvery0Point7
     EXPECT_EQ(HitsOn(wall), 0);
     EXPECT_TRUE(sled->m_collideList.empty());
 
+    // A unit whose collider goes off (as at its death) leaves the list by the trigger exit.
+    TestUnit ogre = Foe("ogre", sled->transform()->position() + engine::Vector3{0, -0.5f, 0.5f});
+    clock.Step(0.05f);
+    ASSERT_EQ(sled->m_collideList.size(), 1u);
+    ogre.go->GetComponent<engine::BoxCollider>()->SetEnabled(false);
+    clock.Step(0.05f);
+    EXPECT_TRUE(sled->m_collideList.empty());
+    Leave(ogre);
+
     // A unit that leaves the contact leaves the list and is not damaged any more.
     TestUnit orc = Foe("orc", sled->transform()->position() + engine::Vector3{0, -0.5f, 0.5f});
     clock.Step(0.05f);
@@ -249,6 +261,35 @@ TEST_F(LobbedKindsTest, ASlidingSledEndsWhereTheAllHitsRayFindsWaterBelow0AndAbo
             if (b->gameObject()->GetName() == "Water" || b->gameObject()->GetName() == "Ground")
                 engine::Object::DestroyImmediate(b->gameObject());
     }
+}
+
+TEST_F(LobbedKindsTest, ScriptsReachTheKindsByTheirOwnNames) {
+    TestUnit cavalry = Lobber(6, 1, "Sleighs");
+    TestUnit orc = Foe("orc", {0, 0, 6});
+    clock.Step(0.02f);
+    SleighsProjectile* sled = Slide(Gun<ParabolaWeapon>(cavalry), orc);
+    engine::GameObject* loose = engine::GameObject::Create("loose");
+    auto* hop = loose->AddComponent<SpringProjectile>();
+    auto* wave = loose->AddComponent<WaveBullet>();
+    Lua().SetGlobal("sled", sled);
+    Lua().SetGlobal("hop", hop);
+    Lua().SetGlobal("wave", wave);
+    Lua().SetGlobal("gun", &Gun<ParabolaWeapon>(cavalry));
+    Lua().SetGlobal("orc", orc.unit);
+    Lua().DoString(
+        "sled.m_hitBack = 2 sled.m_damageInterval = 0.5 hop:Init(gun, orc.UnitId, 3) "
+        "wave.stun = 1 wave:SetTarget(gun, Vector3(1, 0, 0))",
+        "test");
+    EXPECT_EQ(sled->m_hitBack, 2);
+    EXPECT_EQ(sled->m_damageInterval, 0.5f);
+    EXPECT_EQ(Lua().DoString("return sled.m_moveStage", "test").ToString(), "2");
+    EXPECT_EQ(Lua().DoString("return sled.flyHeight", "test").ToString(), "1.0");
+    EXPECT_EQ(hop->jumpCount, 3);
+    EXPECT_EQ(Lua().DoString("return #hop.targets", "test").ToString(), "1");
+    EXPECT_EQ(wave->stun, 1);
+    EXPECT_EQ(wave->weapon.Get(), &Gun<ParabolaWeapon>(cavalry));
+    EXPECT_EQ(wave->lifeTime, 100);
+    EXPECT_EQ(log.Errors(), 0) << log.Dump();
 }
 
 class PoisonTest : public LobbedKindsTest {
