@@ -182,11 +182,15 @@ void Report(benchmark::State& state, size_t allocs, size_t frames) {
     state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
 }
 
-void RunFrames(benchmark::State& state, Field& f) {
+// The frames of a field, timed but for the untimed put-back every lap; parked, the bullets are switched off
+// first.
+void RunFrames(benchmark::State& state, Field& f, bool parked) {
     if (f.bullets.size() != kBullets) {
         state.SkipWithError("the bullets did not spawn");
         return;
     }
+    for (Projectile* p : f.bullets)
+        if (parked) p->SetEnabled(false);
     size_t allocs = 0, frames = 0;
     for (auto _ : state) {
         if (f.frames % kLap == kLap - 1) {
@@ -202,41 +206,28 @@ void RunFrames(benchmark::State& state, Field& f) {
         ++f.frames;
     }
     for (Projectile* p : f.bullets)
-        if (!p->isActiveAndEnabled()) state.SkipWithError("a bullet ended during the run");
+        if (!parked && !p->isActiveAndEnabled()) state.SkipWithError("a bullet ended during the run");
     Report(state, allocs, frames);
 }
 
 void BM_BulletFrame(benchmark::State& state) {
     Field f;
-    RunFrames(state, f);
-}
-
-void BM_MixedBulletFrame(benchmark::State& state) {
-    Field f(true);
-    RunFrames(state, f);
-}
-
-void RunParked(benchmark::State& state, Field& f) {
-    for (Projectile* p : f.bullets)
-        p->SetEnabled(false);
-    size_t allocs = 0, frames = 0;
-    for (auto _ : state) {
-        bench::AllocationCount count;
-        f.player.Step(kDt);
-        allocs += count.Stop();
-        ++frames;
-    }
-    Report(state, allocs, frames);
+    RunFrames(state, f, false);
 }
 
 void BM_BulletFrameParked(benchmark::State& state) {
     Field f;
-    RunParked(state, f);
+    RunFrames(state, f, true);
+}
+
+void BM_MixedBulletFrame(benchmark::State& state) {
+    Field f(true);
+    RunFrames(state, f, false);
 }
 
 void BM_MixedBulletFrameParked(benchmark::State& state) {
     Field f(true);
-    RunParked(state, f);
+    RunFrames(state, f, true);
 }
 
 void BM_BareRays(benchmark::State& state) {
