@@ -182,15 +182,12 @@ void Report(benchmark::State& state, size_t allocs, size_t frames) {
     state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
 }
 
-// The frames of a field, timed but for the untimed put-back every lap; parked, the bullets are switched off
-// first.
-void RunFrames(benchmark::State& state, Field& f, bool parked) {
+// The frames of a field with its bullets flying, timed but for the untimed put-back every lap.
+void RunFrames(benchmark::State& state, Field& f) {
     if (f.bullets.size() != kBullets) {
         state.SkipWithError("the bullets did not spawn");
         return;
     }
-    for (Projectile* p : f.bullets)
-        if (parked) p->SetEnabled(false);
     size_t allocs = 0, frames = 0;
     for (auto _ : state) {
         if (f.frames % kLap == kLap - 1) {
@@ -206,28 +203,35 @@ void RunFrames(benchmark::State& state, Field& f, bool parked) {
         ++f.frames;
     }
     for (Projectile* p : f.bullets)
-        if (!parked && !p->isActiveAndEnabled()) state.SkipWithError("a bullet ended during the run");
+        if (!p->isActiveAndEnabled()) state.SkipWithError("a bullet ended during the run");
     Report(state, allocs, frames);
+}
+
+// The same field's frames with its bullets switched off.
+void RunParked(benchmark::State& state, Field& f) {
+    for (Projectile* p : f.bullets)
+        p->SetEnabled(false);
+    bench::CountedFrames(state, [&f] { f.player.Step(kDt); });
 }
 
 void BM_BulletFrame(benchmark::State& state) {
     Field f;
-    RunFrames(state, f, false);
+    RunFrames(state, f);
 }
 
 void BM_BulletFrameParked(benchmark::State& state) {
     Field f;
-    RunFrames(state, f, true);
+    RunParked(state, f);
 }
 
 void BM_MixedBulletFrame(benchmark::State& state) {
     Field f(true);
-    RunFrames(state, f, false);
+    RunFrames(state, f);
 }
 
 void BM_MixedBulletFrameParked(benchmark::State& state) {
     Field f(true);
-    RunFrames(state, f, true);
+    RunParked(state, f);
 }
 
 void BM_BareRays(benchmark::State& state) {

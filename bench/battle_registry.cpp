@@ -31,7 +31,6 @@
 #include "engine/core/Transform.h"
 #include "engine/script/EngineTypes.h"
 #include "engine/script/TypeRegistry.h"
-#include "engine/ui/UiTypes.h"
 #include "support/BenchSupport.h"
 
 namespace {

@@ -35,7 +35,6 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/script/EngineTypes.h"
 #include "engine/script/TypeRegistry.h"
-#include "engine/ui/UiTypes.h"
 #include "support/BenchSupport.h"
 
 namespace {

@@ -1,6 +1,7 @@
 // RC4 against nettle's ARCFOUR on the same buffers, and whole DH64 key exchanges.
 #include "framework/crypto/DH64.h"
 #include "framework/crypto/RC4.h"
+#include "support/Bytes.h"
 
 #include <benchmark/benchmark.h>
 #include <nettle/arcfour.h>
@@ -10,17 +11,10 @@
 
 namespace {
 
-std::vector<std::uint8_t> Buffer(std::size_t n) {
-    std::vector<std::uint8_t> b(n);
-    for (std::size_t i = 0; i < n; ++i)
-        b[i] = static_cast<std::uint8_t>(i * 131 + 7);
-    return b;
-}
-
 const std::vector<std::uint8_t> kKey = {1, 2, 3, 4, 5, 6, 7, 8};
 
 void BM_RC4_XORKeyStream(benchmark::State& state) {
-    auto data = Buffer(state.range(0));
+    auto data = vtest::NoiseBytes(state.range(0));
     std::vector<std::uint8_t> out(data.size());
     Vorlin::Crypto::RC4 rc4(kKey);
     for (auto _ : state) {
@@ -33,7 +27,7 @@ void BM_RC4_XORKeyStream(benchmark::State& state) {
 
 // The reference: nettle's routine over the same bytes.
 void BM_NettleArcfour(benchmark::State& state) {
-    auto data = Buffer(state.range(0));
+    auto data = vtest::NoiseBytes(state.range(0));
     std::vector<std::uint8_t> out(data.size());
     arcfour_ctx ctx;
     arcfour_set_key(&ctx, kKey.size(), kKey.data());
@@ -47,7 +41,7 @@ void BM_NettleArcfour(benchmark::State& state) {
 
 // The allocating form the session uses per message.
 void BM_RC4_XORKeyStreamNewArray(benchmark::State& state) {
-    auto data = Buffer(state.range(0));
+    auto data = vtest::NoiseBytes(state.range(0));
     Vorlin::Crypto::RC4 rc4(kKey);
     for (auto _ : state)
         benchmark::DoNotOptimize(rc4.XORKeyStream(data));

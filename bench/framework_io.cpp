@@ -2,6 +2,8 @@
 #include "framework/io/Hash.h"
 #include "framework/io/Util.h"
 #include "framework/io/VFS.h"
+#include "support/Bytes.h"
+#include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
 #include <nettle/md5.h>
@@ -12,22 +14,13 @@
 
 namespace {
 
-std::vector<std::uint8_t> Buffer(std::size_t n) {
-    std::vector<std::uint8_t> b(n);
-    std::uint32_t x = 1;
-    for (auto& v : b)
-        v = static_cast<std::uint8_t>((x = x * 1664525u + 1013904223u) >> 24);
-    return b;
-}
-
 struct HashFile {
-    std::string path;
+    vtest::TempDir tmp;
+    std::string path = (tmp.Path() / "hashed.bin").string();
     std::vector<std::uint8_t> bytes;
-    explicit HashFile(std::size_t n) : bytes(Buffer(n)) {
-        path = (std::filesystem::temp_directory_path() / ("vorlin-bench-hash-" + std::to_string(n))).string();
+    explicit HashFile(std::size_t n) : bytes(vtest::NoiseBytes(n)) {
         Vorlin::VFS::WriteAllBytes(path, bytes);
     }
-    ~HashFile() { std::filesystem::remove(path); }
 };
 
 void BM_VFS_FileHash(benchmark::State& state) {
@@ -39,7 +32,7 @@ void BM_VFS_FileHash(benchmark::State& state) {
 
 // The reference: nettle's MD5 over the same bytes already in memory (no file, no hex).
 void BM_NettleMD5(benchmark::State& state) {
-    const auto bytes = Buffer(state.range(0));
+    const auto bytes = vtest::NoiseBytes(state.range(0));
     std::uint8_t digest[MD5_DIGEST_SIZE];
     for (auto _ : state) {
         md5_ctx ctx;
@@ -52,14 +45,14 @@ void BM_NettleMD5(benchmark::State& state) {
 }
 
 void BM_Hash_MD5Sum(benchmark::State& state) {
-    const auto bytes = Buffer(state.range(0));
+    const auto bytes = vtest::NoiseBytes(state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(Vorlin::Hash::MD5Sum(bytes));
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
 void BM_Util_GZipCompress(benchmark::State& state) {
-    auto bytes = Buffer(state.range(0));
+    auto bytes = vtest::NoiseBytes(state.range(0));
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] &= 0x0f;  // compressible, like log text
     for (auto _ : state)

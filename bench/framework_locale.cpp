@@ -4,8 +4,6 @@
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -23,6 +21,7 @@
 #include "framework/package/PackageConfigBuilder.h"
 #include "framework/package/PackageLoader.h"
 #include "framework/package/PackageWriter.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using namespace Vorlin;
@@ -51,12 +50,11 @@ std::string MakeLocale(const char* flavour) {
 }
 
 struct Fixture {
-    fs::path root;
+    vtest::TempDir tmp;
+    fs::path root = tmp.Path();
     std::string text;
 
     Fixture() {
-        root = fs::temp_directory_path() / ("vorlin-bench-locale-" + std::to_string(::getpid()));
-        fs::create_directories(root);
         std::ofstream(root / Package::BuildSettings::kFileName)
             << R"({"AppVersion": "1.0.0", "HashSaltPrefix": "benchsalt"})";
         Package::BuildSettings::SetPath((root / Package::BuildSettings::kFileName).string());
@@ -70,10 +68,6 @@ struct Fixture {
         writer.AddFile("Locales/b.json", std::vector<std::uint8_t>(other.begin(), other.end()));
         const auto manifest = writer.Write(root.string(), "1.0.0", "1.0.0.1");
         Package::PackageLoader::PackageManifest = std::make_shared<Package::PackageManifest>(manifest);
-    }
-    ~Fixture() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 };
 

@@ -6,8 +6,6 @@
 #include <benchmark/benchmark.h>
 #include <lua5.4/lua.hpp>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -31,6 +29,7 @@
 #include "framework/package/PackageConfigBuilder.h"
 #include "framework/package/PackageLoader.h"
 #include "framework/package/PackageWriter.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using namespace Vorlin;
@@ -156,12 +155,11 @@ BENCHMARK(BM_BarePcallLoop)->Unit(benchmark::kMicrosecond);
 
 // 500 small modules packed as "Scripts/bench/m<i>.lua", installed with their manifest in force.
 struct Packages {
-    fs::path root;
+    vtest::TempDir tmp;
+    fs::path root = tmp.Path();
     std::string savedPersistent = engine::Application::PersistentDataPath();
     std::string savedVersion = engine::Application::version();
     Packages() {
-        root = fs::temp_directory_path() / ("vorlin-bench-lua-" + std::to_string(::getpid()));
-        fs::create_directories(root);
         std::ofstream(root / Package::BuildSettings::kFileName)
             << R"({"AppVersion": "1.0.0", "HashSaltPrefix": "benchsalt", "EnablePackageMode": true})";
         Package::BuildSettings::SetPath((root / Package::BuildSettings::kFileName).string());
@@ -187,8 +185,6 @@ struct Packages {
         Package::BuildSettings::SetPath("");
         engine::Application::SetPersistentDataPath(savedPersistent);
         engine::Application::SetVersion(savedVersion);
-        std::error_code ec;
-        fs::remove_all(root, ec);
     }
 };
 

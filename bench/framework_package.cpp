@@ -4,8 +4,6 @@
 #include <zip.h>
 #include <zlib.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -22,6 +20,7 @@
 #include "framework/package/PackageConfigBuilder.h"
 #include "framework/package/PackageLoader.h"
 #include "framework/package/PackageWriter.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using namespace Vorlin;
@@ -34,7 +33,8 @@ constexpr std::size_t kFileBytes = 100u << 10;
 constexpr std::size_t kSmallBytes = 1024;
 
 struct Fixture {
-    fs::path root;
+    vtest::TempDir tmp;
+    fs::path root = tmp.Path();
     char digit = 0;
     std::string packageName;
     std::string packageFile;
@@ -43,8 +43,6 @@ struct Fixture {
     std::vector<std::uint8_t> smallDeflated;
 
     Fixture() {
-        root = fs::temp_directory_path() / ("vorlin-bench-package-" + std::to_string(::getpid()));
-        fs::create_directories(root);
         std::ofstream(root / BuildSettings::kFileName)
             << R"({"AppVersion": "1.0.0", "HashSaltPrefix": "benchsalt"})";
         BuildSettings::SetPath((root / BuildSettings::kFileName).string());
@@ -87,11 +85,8 @@ struct Fixture {
         compress2(smallDeflated.data(), &size, small.data(), small.size(), Z_DEFAULT_COMPRESSION);
         smallDeflated.resize(size);
     }
-    // The loader's own statics may be gone by now (this object is a static too): only the folder goes.
-    ~Fixture() {
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    // The loader's own statics may be gone by now (this object is a static too): only the folder goes,
+    // with the temporary folder.
 };
 
 Fixture& F() {

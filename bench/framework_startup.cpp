@@ -5,7 +5,6 @@
 // wall time and in frames. The reference, measured in the same run, is the bare floor of extraction: a
 // file-system copy of the same shipped packages and manifest.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -35,6 +34,7 @@
 #include "framework/package/PackageConfigBuilder.h"
 #include "framework/package/PackageLoader.h"
 #include "framework/package/PackageNotify.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 
@@ -68,7 +68,8 @@ struct StepWatch : Vorlin::Logger {
 };
 
 struct Bench {
-    fs::path scratch;
+    vtest::TempDir tmp;
+    fs::path scratch = tmp.Path();
     fs::path settings;
     std::unique_ptr<devserver::DevServer> server;
     engine::script::TypeRegistry registry;
@@ -80,8 +81,6 @@ struct Bench {
             skip = "the demo content is not built: " + DataDir().string();
             return;
         }
-        scratch = fs::temp_directory_path() / ("vorlin-bench-startup-" + std::to_string(::getpid()));
-        fs::create_directories(scratch);
         devserver::DevServerOptions options;
         options.baseSettings = DataDir() / Vorlin::Package::BuildSettings::kFileName;
         options.contentRoot = ContentDir();
@@ -101,8 +100,6 @@ struct Bench {
     ~Bench() {
         engine::Debug::SetHandler(nullptr);
         server.reset();
-        std::error_code ec;
-        fs::remove_all(scratch, ec);
     }
 
     static void ForgetProcessState() {

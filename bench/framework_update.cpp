@@ -5,8 +5,6 @@
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -30,6 +28,7 @@
 #include "framework/package/PackageUpdater.h"
 #include "framework/package/PackageWriter.h"
 #include "peers/ContentServer.h"
+#include "support/TempDir.h"
 
 namespace fs = std::filesystem;
 using namespace Vorlin::Package;
@@ -42,7 +41,8 @@ constexpr std::size_t kPackageBytes = 1u << 20;
 class Host : public engine::Behaviour {};
 
 struct Fixture {
-    fs::path root, persistent, server, installed;
+    vtest::TempDir tmp;
+    fs::path root = tmp.Path(), persistent, server, installed;
     PackageManifest oldManifest, newManifest;
     vtest::ContentServer content;
     std::vector<std::string> urls;
@@ -50,7 +50,6 @@ struct Fixture {
     Fixture() {
         // The update's Info lines would otherwise flood the benchmark's output; they are still formatted.
         engine::Debug::SetHandler([](engine::LogType, std::string_view) {});
-        root = fs::temp_directory_path() / ("vorlin-bench-update-" + std::to_string(::getpid()));
         persistent = root / "persistent";
         server = root / "server";
         installed = root / "installed";
@@ -83,11 +82,7 @@ struct Fixture {
         for (const auto& [name, hash] : newManifest.PackageHash)
             urls.push_back(content.BaseUrl("/c/Packages/" + name));
     }
-    ~Fixture() {
-        PackageLoader::ResetForTests();
-        std::error_code ec;
-        fs::remove_all(root, ec);
-    }
+    ~Fixture() { PackageLoader::ResetForTests(); }
 
     /// Puts the old set back into the persistent store, as extraction leaves it.
     void InstallOld() {

@@ -1,9 +1,6 @@
 #include "framework/FrameworkTypes.h"
 
-#include "engine/audio/AudioTypes.h"
 #include "engine/script/EngineTypes.h"
-#include "engine/ui/ImGuiTypes.h"
-#include "engine/ui/UiTypes.h"
 #include "framework/analytics/AnalyticsTypes.h"
 #include "framework/assets/AssetTypes.h"
 #include "framework/audio/AudioTypes.h"
@@ -17,9 +14,6 @@ namespace Vorlin {
 
 void RegisterFrameworkTypes(engine::script::TypeRegistry& reg) {
     engine::RegisterEngineTypes(reg);
-    engine::RegisterUiTypes(reg);  // the widgets register apart from the engine's list
-    engine::RegisterImGuiTypes(reg);
-    engine::RegisterAudioTypes(reg);
     RegisterLogTypes(reg);
     RegisterFrameworkCoreTypes(reg);
     RegisterIoTypes(reg);

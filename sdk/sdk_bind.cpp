@@ -104,7 +104,7 @@ void RegisterFacades(engine::script::TypeRegistry& reg) {
         .Value("隐私协议", EExtFuncCode::隐私协议);
 
     Class<BaseAdCenter>(reg, "Sdk.BaseAdCenter")
-        .Method<&BaseAdCenter::Init>("Init")
+        .Method<&BaseAdCenter::Init>()
         .Method<[](BaseAdCenter& a, const std::string& adId, Fn fn) { a.OpenRewardVideoAd(adId, Cb(fn)); }>(
             "OpenRewardVideoAd")
         .Method<[](BaseAdCenter& a, const std::string& adId, Fn fn) { a.OpenInterstitialAd(adId, Cb(fn)); }>(
@@ -112,39 +112,39 @@ void RegisterFacades(engine::script::TypeRegistry& reg) {
         .Method<[](BaseAdCenter& a, const std::string& adId, bool isBottom, Fn fn) {
             a.OpenBannerAd(adId, isBottom, Cb(fn));
         }>("OpenBannerAd")
-        .Method<&BaseAdCenter::CloseBannerAd>("CloseBannerAd")
-        .Method<&BaseAdCenter::IsAdReady>("IsAdReady")
-        .Method<&BaseAdCenter::SetPersonalizedAdStatus>("SetPersonalizedAdStatus")
-        .StaticProperty<[] { return BaseAdCenter::Instance(); }>("Instance");
+        .Method<&BaseAdCenter::CloseBannerAd>()
+        .Method<&BaseAdCenter::IsAdReady>()
+        .Method<&BaseAdCenter::SetPersonalizedAdStatus>()
+        .StaticProperty<&BaseAdCenter::Instance>();
     Class<AndroidAdCenter, BaseAdCenter>(reg, "Sdk.AndroidAdCenter");
     Class<EditorAdCenter, BaseAdCenter>(reg, "Sdk.EditorAdCenter")
         .Constructor<[] { return std::make_shared<EditorAdCenter>(); }>();
 
     Class<BaseGameCenter>(reg, "Sdk.BaseGameCenter")
-        .Field<&BaseGameCenter::openid>("openid")
+        .Field<&BaseGameCenter::openid>()
         .Method<[](BaseGameCenter& g, const std::string& info, Fn fn) { g.Init(info, Cb(fn)); }>("Init")
         .Method<[](BaseGameCenter& g, const std::string& info, Fn fn) { g.Login(info, Cb(fn)); }>("Login")
-        .Method<&BaseGameCenter::Logout>("Logout")
+        .Method<&BaseGameCenter::Logout>()
         .Method<[](BaseGameCenter& g, Fn fn) { g.SetLogoutEvent(Cb(fn)); }>("SetLogoutEvent")
-        .Method<&BaseGameCenter::HasGameExit>("HasGameExit")
+        .Method<&BaseGameCenter::HasGameExit>()
         .Method<[](BaseGameCenter& g, const std::string& method, const std::string& info, Fn fn) {
             g.CallCustom(method, info, Cb(fn));
         }>("CallCustom")
-        .Method<&BaseGameCenter::Share>("Share")
+        .Method<&BaseGameCenter::Share>()
         .Method<[](BaseGameCenter& g, lua_State* L, const std::string& eventId, Props props) {
             g.Track(eventId, ToDic(L, props));
         }>("Track")
         .Method<[](BaseGameCenter& g, const std::string& info, Fn fn) { g.LoginX(info, Cb(fn)); }>("LoginX")
-        .StaticMethod<&BaseGameCenter::Logr>("Logr")
+        .StaticMethod<&BaseGameCenter::Logr>()
         .StaticMethod<[](lua_State* L, Props props) -> std::string {
             return BaseGameCenter::Dic2JsonString(ToDic(L, props));
         }>("Dic2JsonString")
-        .StaticProperty<[] { return BaseGameCenter::Instance(); }>("Instance");
+        .StaticProperty<&BaseGameCenter::Instance>();
     Class<AndroidGameCenter, BaseGameCenter>(reg, "Sdk.AndroidGameCenter")
         .Method<[](AndroidGameCenter& g, lua_State* L, const std::string& eventId, Props props) {
             g.Tack(eventId, ToDic(L, props));
         }>("Tack")
-        .StaticMethod<&AndroidGameCenter::GetInfoValue>("GetInfoValue");
+        .StaticMethod<&AndroidGameCenter::GetInfoValue>();
     Class<EditorGameCenter, BaseGameCenter>(reg, "Sdk.EditorGameCenter")
         .Constructor<[] { return std::make_shared<EditorGameCenter>(); }>()
         .Method<[](EditorGameCenter& g, lua_State* L, const std::string& eventId, Props props) {
@@ -161,17 +161,17 @@ void RegisterSdkTypes(engine::script::TypeRegistry& reg) {
     Class<QeErr>(reg, "Sdk.QeErr")
         .Constructor<[] { return std::make_shared<QeErr>(); }>()
         .Constructor<[](const std::string& errMsg) { return std::make_shared<QeErr>(errMsg); }>()
-        .Field<&QeErr::errMsg>("errMsg")
+        .Field<&QeErr::errMsg>()
         .Method<[](const QeErr& e) { return e.ToJson(); }>("ToJson");
 
     Class<QeUserInfo, QeErr>(reg, "Sdk.QeUserInfo")
         .Constructor<[] { return std::make_shared<QeUserInfo>(); }>()
-        .Field<&QeUserInfo::userId>("userId")
-        .Field<&QeUserInfo::userName>("userName")
-        .Field<&QeUserInfo::qeUid>("qeUid")
-        .Field<&QeUserInfo::token>("token")
-        .Field<&QeUserInfo::email>("email")
-        .Field<&QeUserInfo::extInfo>("extInfo")
+        .Field<&QeUserInfo::userId>()
+        .Field<&QeUserInfo::userName>()
+        .Field<&QeUserInfo::qeUid>()
+        .Field<&QeUserInfo::token>()
+        .Field<&QeUserInfo::email>()
+        .Field<&QeUserInfo::extInfo>()
         .StaticMethod<[](const std::string& json) -> std::shared_ptr<QeUserInfo> {
             auto info = QeUserInfo::FromJson(json);
             return info ? std::make_shared<QeUserInfo>(std::move(*info)) : nullptr;
@@ -183,7 +183,7 @@ void RegisterSdkTypes(engine::script::TypeRegistry& reg) {
             const LuaFunction f = *fn;
             q.Enqueue([f] { f.Call({}, 0); }, ScriptOwner::Of(f.state()));
         }>("Enqueue")
-        .StaticProperty<[] { return MainThreadQueue::Instance(); }>("Instance");
+        .StaticProperty<&MainThreadQueue::Instance>();
 
     Static(reg, "Sdk.NativeCallbacks")
         .StaticMethod<[](Fn fn, bool afterCallDelete) {
@@ -192,14 +192,14 @@ void RegisterSdkTypes(engine::script::TypeRegistry& reg) {
         .StaticMethod<[](const std::string& method, Fn fn, bool afterCallDelete) {
             return NativeCallbacks::SetNativeCallBack(method, Cb(fn), afterCallDelete);
         }>("SetNativeCallBack")
-        .StaticMethod<&NativeCallbacks::DeliverCallBack>("DeliverCallBack")
+        .StaticMethod<&NativeCallbacks::DeliverCallBack>()
         .StaticMethod<[](Fn) { NativeCallbacks::NativeSetCallBack({}); }>("NativeSetCallBack");
 
     Static(reg, "Sdk.AppService")
         .StaticMethod<[](engine::Behaviour* holder, const std::string& channel) {
             AppService::Init(holder, channel);
         }>("Init")
-        .StaticMethod<&AppService::DeleteLoginCache>("DeleteLoginCache")
+        .StaticMethod<&AppService::DeleteLoginCache>()
         .StaticMethod<[](const std::string& input) { return AppService::MD5Hash(input); }>("MD5Hash")
         .StaticMethod<[](const std::string& uid, const std::string& uname, Fn fn) {
             AppService::Login(uid, uname, Cb(fn));
@@ -222,19 +222,19 @@ void RegisterSdkTypes(engine::script::TypeRegistry& reg) {
         .StaticMethod<[](int scene, const std::string& content, Fn fn) {
             AppService::CheckOutMsg(scene, content, Cb(fn));
         }>("CheckOutMsg")
-        .StaticMethod<&AppService::IsValidIdCardNumber>("IsValidIdCardNumber")
-        .StaticProperty<&AppService::age>("age");
+        .StaticMethod<&AppService::IsValidIdCardNumber>()
+        .StaticProperty<&AppService::age>();
 
     RegisterFacades(reg);
 
     Class<TestGui, engine::Behaviour>(reg, "Sdk.TestGui")
-        .Field<&TestGui::_paramText>("_paramText")
-        .Field<&TestGui::_scrollPos>("_scrollPos")
-        .Field<&TestGui::_tableIndex>("_tableIndex")
-        .Method<&TestGui::OnReceiveMessage>("OnReceiveMessage")
-        .StaticMethod<&TestGui::Init>("Init")
-        .StaticProperty<&TestGui::Instance>("Instance")
-        .StaticEvent<&TestGui::OnReceiveMessageEvent>("OnReceiveMessageEvent");
+        .Field<&TestGui::_paramText>()
+        .Field<&TestGui::_scrollPos>()
+        .Field<&TestGui::_tableIndex>()
+        .Method<&TestGui::OnReceiveMessage>()
+        .StaticMethod<&TestGui::Init>()
+        .StaticProperty<&TestGui::Instance>()
+        .StaticEvent<&TestGui::OnReceiveMessageEvent>();
 }
 
 }  // namespace Sdk

@@ -3,22 +3,30 @@
 #pragma once
 
 #include <any>
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "battle/attributes/ResetBehaviour.h"
 #include "engine/core/Object.h"
+#include "engine/math/Vector.h"
 
 namespace engine {
+class ClipPlayer;
 class NavMeshAgent;
-}
+}  // namespace engine
 
 namespace Battle {
 
 class Attr;
 class BuffMgr;
+class MeleeBase;
 class Unit;
+class Weapon;
 
 class BaseBehaviour : public ResetBehaviour {
 public:
@@ -68,12 +76,102 @@ protected:
     bool DoBlackHoreAction();
     /// Stops the navigation agent (while stunned or frozen).
     void DoInForceState();
+    /// The stun test that ends the frame prologue: while the buff manager counts a stun or a freeze,
+    /// answers true (the frame ends), after the forced stop when `forcedStop`.
+    bool HeldInPlace(bool forcedStop = true);
+
+    // ---- the shared weapon and movement steps (BehaviourSteps.cpp) ----
+    // Each behaviour calls these under its own method names; the rules structs hold where its copy differs.
+
+    /// The navigation agent a step may touch: any that exists, only one that is active and enabled, only
+    /// one that is besides on the mesh, or none.
+    enum class AgentUse { Any, ActiveAndEnabled, OnMesh, None };
+    /// The agent when it meets `use`, else null.
+    engine::NavMeshAgent* Agent(AgentUse use) const;
+
+    struct ScanRules {
+        /// The weapon picked by the scan has its isFiring cleared.
+        bool clearFiring = true;
+        /// Which agent is stopped while a weapon works.
+        AgentUse stopAgent = AgentUse::Any;
+        /// StartFire only while the weapon is still not firing after its Aim.
+        bool recheckFiring = false;
+        /// Dropping the weapon answers false (the unit may move in that frame).
+        bool dropAnswersFalse = false;
+    };
+    /// The weapon scan: without a current weapon, the host's weapons are tried from a random start
+    /// (one draw in [0, n)) and the first that CanFire becomes current. Then the agent stops and the current
+    /// weapon fires, or is dropped when it can no longer fire (picked again from the next frame), or aims
+    /// and starts. Answers whether a weapon keeps the unit busy; false sends the caller walking.
+    bool ScanWeapons(engine::Ref<Weapon>& current, const ScanRules& rules);
+    /// Every weapon of the host side by side, in list order: a firing one fires, an idle one starts when
+    /// CanFire and Aim succeed. Nothing is remembered between frames.
+    void WorkEveryWeapon();
+
+    struct ShieldRules {
+        /// The first approach heads for distance r (the reach) rather than 9 from the origin.
+        bool approachToReach = false;
+        /// How far beyond the reach r the unit still strikes before it walks back.
+        float walkBackMargin = 0.2f;
+    };
+    /// The shield assault of melee units: with a live friendly shield unit (UnitMgr.sheildFriend), the
+    /// host's first weapon W takes it as target once the unit is between 8 and r + 0.5 from the origin
+    /// (r = W's range + UnitMgr::SheildDis); then the unit strikes it from within r + margin and walks back
+    /// to distance r when further out. Answers whether it took over the frame.
+    bool AssaultShield(engine::ClipPlayer* anim, const ShieldRules& rules);
+
+    struct ChaseRules {
+        ShieldRules shield;
+        /// The agent the chase touches.
+        AgentUse agent = AgentUse::Any;
+        /// Step 4 works with the melee weapon rather than the current one.
+        bool workWithMelee = false;
+    };
+    /// The melee chase: the shield assault first; then the melee weapon keeps or searches (SerachEnemy) a
+    /// target, the unit runs at a target out of reach, and within reach stops and strikes with the current
+    /// weapon (fire, or start when valid and aimed). Answers whether the unit is busy; false when no target
+    /// was found (the caller walks).
+    bool ChaseInMelee(MeleeBase& melee, Weapon& current, engine::ClipPlayer* anim, const ChaseRules& rules);
+
+    struct WalkRules {
+        /// Extra stop distance beyond the agent's stopping distance.
+        float stopDist = 1;
+        /// The agent the walk needs; without it the step does nothing (Any: the clip still plays).
+        AgentUse agent = AgentUse::Any;
+        /// Where to walk; empty keeps the agent's last destination.
+        std::optional<engine::Vector3> goal = engine::Vector3::zero();
+        /// A running knock-back keeps the agent stopped.
+        bool knockBackStops = true;
+    };
+    /// The walk toward a goal (the main tower at the origin): the agent stops within stoppingDistance +
+    /// stopDist of the end of its path, while a black hole pulls the unit or a knock-back runs; else it
+    /// walks. Then the walk clip.
+    void WalkToGoal(engine::ClipPlayer* anim, const WalkRules& rules);
+    /// "run" with the fade while the agent's squared speed is above `runSpeedSq`, else "stand".
+    void PlayWalkClip(engine::ClipPlayer* anim, float runSpeedSq = 0.1f) const;
+    /// Plays a clip by name, at once or with the 0.2 s cross-fade; nothing without a player.
+    static void PlayClip(engine::ClipPlayer* anim, std::string_view name, bool fade);
+    /// Plays `clip` (faded or not) and runs `then` when it ends, in the animation step (once for a clip that
+    /// does not loop, at each lap for one that does). A clip the player lacks, or no player, counts as
+    /// ended at the next animation step (written once per unit and clip name), so no unit waits for ever.
+    /// `then` runs only while this behaviour lives.
+    void PlayClipThen(engine::ClipPlayer* anim, const std::string& clip, bool fade,
+                      std::function<void()> then);
+    /// Turns the unit to face a point, heights ignored; a point straight above or below keeps its rotation.
+    void FacePoint(engine::Vector3 point);
+
+    /// Writes a problem of the unit's template once per unit (bits of m_unitWarned).
+    void WarnUnitOnce(uint32_t problem, std::string_view message);
 
     void Awake() override;
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+
+private:
+    uint32_t m_unitWarned = 0;
+    std::vector<std::string> m_missingClips;
 };
 
 }  // namespace Battle

@@ -4,11 +4,36 @@
 
 #include "battle/BattleTypes.h"
 #include "battle/behaviours/BaseBehaviour.h"
+#include "battle/behaviours/Enemy30LandSingleFireMoveBehaviour.h"
+#include "battle/behaviours/Enemy31LandSingleFireMoveBehaviour.h"
+#include "battle/behaviours/LandAuraBehaviour.h"
+#include "battle/behaviours/LandSingleFireMoveBehaviour.h"
 #include "battle/behaviours/TroopShipBehaviour.h"
+#include "battle/buffs/BuffArgs.h"
+#include "battle/weapons/Enemy31MeleeWeapon.h"
+#include "battle/weapons/MeleeWeapon.h"
+#include "engine/anim/ClipPlayer.h"
 #include "engine/math/Vector.h"
 #include "engine/script/Bind.h"
 
 namespace Battle {
+
+namespace {
+
+// The members every walker shows under its own name; `M` is the kind its melee weapon must be.
+template <class M, class C>
+C& Walker(C&& c) {
+    using namespace engine::script;
+    using G = GroundEnemyBehaviour;
+    return c.template Field<&G::anim>("anim", kScript | kDebug)
+        .template Field<&G::curWeapon>("curWeapon", kScript | kDebug)
+        .template Property<[](const G& b) { return dynamic_cast<M*>(b.meleeWeapon.Get()); }>("meleeWeapon",
+                                                                                             kScript | kDebug)
+        .template Field<&G::m_isFar>("m_isFar")
+        .template Field<&G::m_stopDist>("m_stopDist");
+}
+
+}  // namespace
 
 void RegisterBehaviourTypes(engine::script::TypeRegistry& reg) {
     using namespace engine::script;
@@ -28,6 +53,32 @@ void RegisterBehaviourTypes(engine::script::TypeRegistry& reg) {
         .Method<&B::Init>("Init");
 
     Class<TroopShipBehaviour, BaseBehaviour>(reg, TroopShipBehaviour::kTypeName);
+
+    Walker<MeleeWeapon>(
+        Class<LandSingleFireMoveBehaviour, BaseBehaviour>(reg, LandSingleFireMoveBehaviour::kTypeName));
+
+    using Aura = LandAuraBehaviour;
+    Class<Aura, LandSingleFireMoveBehaviour>(reg, Aura::kTypeName)
+        .Field<&Aura::fireRate>("fireRate")
+        .Field<&Aura::duration>("duration")
+        .Field<&Aura::buffType>("buffType")
+        .Field<&Aura::range>("range")
+        .Field<&Aura::auraFrequence>("auraFrequence")
+        .Field<&Aura::value>("value")
+        .Field<&Aura::time>("time", kScript | kDebug)
+        .Field<&Aura::buffArgs>("buffArgs", kScript | kDebug)
+        .Method<&Aura::CheckAura>("CheckAura");
+
+    using Burning = Enemy30LandSingleFireMoveBehaviour;
+    Walker<MeleeWeapon>(Class<Burning, BaseBehaviour>(reg, Burning::kTypeName))
+        .Field<&Burning::BurnRange>("BurnRange")
+        .Field<&Burning::BurnRate>("BurnRate")
+        .Field<&Burning::DamageRate>("DamageRate")
+        .Field<&Burning::lastStartFireTime>("lastStartFireTime", kScript | kDebug)
+        .Method<&Burning::OnBurn>("OnBurn");
+
+    Walker<Enemy31MeleeWeapon>(Class<Enemy31LandSingleFireMoveBehaviour, BaseBehaviour>(
+        reg, Enemy31LandSingleFireMoveBehaviour::kTypeName));
 }
 
 }  // namespace Battle

@@ -201,8 +201,11 @@ void Weapon::PlayAttackClips(float clipSpeed) {
         engine::ClipState* state = p->Play(animName);
         if (!state || state->isLooping()) continue;
         if (clipSpeed > 0) state->SetSpeed(clipSpeed);
-        state->SetEndAction([player = engine::Ref<engine::ClipPlayer>(p), stand = standAnimName] {
-            if (engine::ClipPlayer* q = player.Get()) q->Play(stand);
+        // Two handles fit the function's own storage: no allocation for every attack of every unit.
+        state->SetEndAction([player = engine::Ref<engine::ClipPlayer>(p), self = engine::Ref<Weapon>(this)] {
+            engine::ClipPlayer* q = player.Get();
+            const Weapon* w = self.Get();
+            if (q && w) q->Play(w->standAnimName);
         });
     }
 }

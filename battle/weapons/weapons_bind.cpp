@@ -9,15 +9,37 @@
 #include "battle/projectiles/BulletKinds.h"
 #include "battle/projectiles/Projectile.h"
 #include "battle/units/Unit.h"
+#include "battle/weapons/BlackholeWeapon.h"
+#include "battle/weapons/BurnWeapon.h"
+#include "battle/weapons/Enemy31MeleeWeapon.h"
+#include "battle/weapons/EnemySummonWeapon.h"
 #include "battle/weapons/Hero8ShieldWeapon.h"
 #include "battle/weapons/MeleeWeapon.h"
 #include "battle/weapons/RangeWeapon.h"
 #include "battle/weapons/Weapon.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/PhysicsScriptValues.h"
 #include "engine/script/Bind.h"
 
 namespace Battle {
+
+namespace {
+
+// The members every close-combat kind shows under its own name.
+template <class C>
+C& Melee(C&& c) {
+    using namespace engine::script;
+    return c.template Field<&MeleeBase::hitBack>("hitBack")
+        .template Field<&MeleeBase::hostRaduis>("hostRaduis", kScript | kDebug)
+        .template Field<&MeleeBase::fired>("fired", kScript | kDebug)
+        .template Field<&MeleeBase::searchRange>("searchRange")
+        .template Field<&MeleeBase::m_hitLimit>("m_hitLimit")
+        .template Method<&MeleeBase::SerachEnemy>("SerachEnemy")
+        .template Method<&MeleeBase::MeeleCanFire>("MeeleCanFire");
+}
+
+}  // namespace
 
 void RegisterWeaponTypes(engine::script::TypeRegistry& reg) {
     using namespace engine::script;
@@ -132,19 +154,39 @@ void RegisterWeaponTypes(engine::script::TypeRegistry& reg) {
         .Method<&RangeWeapon::BombAndStun>("BombAndStun")
         .Method<&RangeWeapon::AutoSet>("AutoSet");
 
-    Class<MeleeWeapon, Weapon>(reg, MeleeWeapon::kTypeName)
-        .Field<&MeleeWeapon::hitBack>("hitBack")
+    Melee(Class<MeleeWeapon, Weapon>(reg, MeleeWeapon::kTypeName))
         .Field<&MeleeWeapon::fireLength>("fireLength")
-        .Field<&MeleeWeapon::hostRaduis>("hostRaduis", kScript | kDebug)
-        .Field<&MeleeWeapon::fired>("fired", kScript | kDebug)
-        .Field<&MeleeWeapon::searchRange>("searchRange")
-        .Field<&MeleeWeapon::m_hitLimit>("m_hitLimit")
         .Field<&MeleeWeapon::m_canBomb>("m_canBomb")
         .Property<[](const MeleeWeapon& w) { return w.m_bombMask.value; },
                   [](MeleeWeapon& w, int mask) { w.m_bombMask = mask; }>("m_bombMask")
-        .Method<&MeleeWeapon::SerachEnemy>("SerachEnemy")
-        .Method<&MeleeWeapon::MeeleCanFire>("MeeleCanFire")
         .Method<[](MeleeWeapon& w, std::shared_ptr<UnitId> unit) { w.Bomb(unit); }>("Bomb");
+
+    Melee(Class<Enemy31MeleeWeapon, Weapon>(reg, Enemy31MeleeWeapon::kTypeName))
+        .Field<&Enemy31MeleeWeapon::damageRange>("damageRange")
+        .Field<&Enemy31MeleeWeapon::Degree>("Degree")
+        .Method<&Enemy31MeleeWeapon::DamageSectorEnemy>("DamageSectorEnemy")
+        .StaticMethod<&Enemy31MeleeWeapon::GetAngle>("GetAngle");
+
+    Class<BlackholeWeapon, RangeWeapon>(reg, BlackholeWeapon::kTypeName)
+        .Property<[](const BlackholeWeapon& w) { return w.groundLayerMask.value; },
+                  [](BlackholeWeapon& w, int mask) { w.groundLayerMask = mask; }>("groundLayerMask",
+                                                                                  kScript | kDebug)
+        .Method<[](BlackholeWeapon& w, float extra, engine::GameObject* field) {
+            w.DoCommanderEffect(extra, field);
+        }>("DoCommanderEffect");
+
+    Class<BurnWeapon, Weapon>(reg, BurnWeapon::kTypeName)
+        .Field<&BurnWeapon::BurnRange>("BurnRange")
+        .Field<&BurnWeapon::BurnRate>("BurnRate")
+        .Field<&BurnWeapon::fired>("fired", kScript | kDebug)
+        .Method<&BurnWeapon::OnBurn>("OnBurn");
+
+    Class<EnemySummonWeapon, Weapon>(reg, EnemySummonWeapon::kTypeName)
+        .Field<&EnemySummonWeapon::enemyId>("enemyId")
+        .Field<&EnemySummonWeapon::count>("count")
+        .Field<&EnemySummonWeapon::offsetForward>("offsetForward")
+        .Field<&EnemySummonWeapon::summoned>("summoned", kScript | kDebug)
+        .Method<&EnemySummonWeapon::Summon>("Summon");
 
     Class<Hero8ShieldWeapon, Weapon>(reg, Hero8ShieldWeapon::kTypeName)
         .Method<[](Hero8ShieldWeapon& w, std::shared_ptr<UnitId> attacker, float damage) {

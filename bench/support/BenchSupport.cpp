@@ -1,5 +1,7 @@
 #include "support/BenchSupport.h"
 
+#include <benchmark/benchmark.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -13,7 +15,6 @@
 #include "config/format/TableJson.h"
 #include "engine/script/EngineTypes.h"
 #include "engine/script/TypeRegistry.h"
-#include "engine/ui/UiTypes.h"
 
 namespace {
 // Heap allocations are counted while at least one AllocationCount runs.
@@ -47,6 +48,17 @@ std::size_t AllocationCount::Stop() {
     return g_allocs - m_start;
 }
 
+void CountedFrames(benchmark::State& state, const std::function<void()>& frame) {
+    std::size_t allocs = 0, frames = 0;
+    for (auto _ : state) {
+        AllocationCount count;
+        frame();
+        allocs += count.Stop();
+        ++frames;
+    }
+    state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
+}
+
 void UseTables(std::string_view json) {
     table::Config cfg;
     table::ReadTableDocument(cfg, json, "bench-tables");
@@ -58,7 +70,6 @@ void UseTables(std::string_view json) {
 
 void RegisterBattle(engine::script::TypeRegistry& reg) {
     engine::RegisterEngineTypes(reg);
-    engine::RegisterUiTypes(reg);
     Battle::RegisterBattleTypes(reg);
     reg.InstallComponentFactory();
 }

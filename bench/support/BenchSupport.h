@@ -3,8 +3,12 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string_view>
 
+namespace benchmark {
+class State;
+}
 namespace engine::script {
 class TypeRegistry;
 }
@@ -25,6 +29,10 @@ private:
     std::size_t m_start = 0;
     bool m_running = true;
 };
+
+/// The timed loop of a frame benchmark: `frame` once per iteration, and the "allocs" counter set to the
+/// heap allocations per frame.
+void CountedFrames(benchmark::State& state, const std::function<void()>& frame);
 
 /// Makes `json` (shaped like the tables' dump: {"Common": {...}, "Enemy": [...]}) the configuration file.
 void UseTables(std::string_view json);

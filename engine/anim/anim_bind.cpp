@@ -1,6 +1,5 @@
 // Script and template view of the clip players, tweens and particle systems.
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,151 +48,142 @@ void RegisterAnimTypes(script::TypeRegistry& reg) {
 
     // The clip table of a template: {"name": "run", "length": 0.8, "loop": true, "events": [...]}.
     Class<ClipEvent>(reg, "ClipEvent")
-        .Constructor<[](std::optional<float> time, std::optional<std::string> name) {
-            return ClipEvent{time.value_or(0.f), name.value_or("")};
-        }>()
-        .Field<&ClipEvent::time>("time")
-        .Field<&ClipEvent::name>("name");
+        .Constructor<[](float time, std::string name) {
+            return ClipEvent{time, std::move(name)};
+        }>(Defaults(0.f, ""))
+        .Field<&ClipEvent::time>()
+        .Field<&ClipEvent::name>();
     Class<AnimationClip>(reg, "AnimationClip")
-        .Constructor<[](std::optional<std::string> name, std::optional<float> length,
-                        std::optional<bool> loop) {
-            return AnimationClip{name.value_or(""), length.value_or(1.f), loop.value_or(false), {}};
-        }>()
-        .Field<&AnimationClip::name>("name")
-        .Field<&AnimationClip::length>("length")
-        .Field<&AnimationClip::loop>("loop")
-        .Field<&AnimationClip::events>("events");
+        .Constructor<[](std::string name, float length, bool loop) {
+            return AnimationClip{std::move(name), length, loop, {}};
+        }>(Defaults("", 1.f, false))
+        .Field<&AnimationClip::name>()
+        .Field<&AnimationClip::length>()
+        .Field<&AnimationClip::loop>()
+        .Field<&AnimationClip::events>();
 
     // Curves and gradients are template records: {"keys": [{"time": 0, "value": 1, ...}]} and
     // {"colorKeys": [{"color": [1, 0, 0, 1], "time": 0}], "alphaKeys": [{"alpha": 1, "time": 0}]}.
     Class<Keyframe>(reg, "Keyframe")
-        .Constructor<[](std::optional<float> time, std::optional<float> value, std::optional<float> in,
-                        std::optional<float> out) {
-            return Keyframe{time.value_or(0.f), value.value_or(0.f), in.value_or(0.f), out.value_or(0.f)};
-        }>()
-        .Field<&Keyframe::time>("time")
-        .Field<&Keyframe::value>("value")
-        .Field<&Keyframe::inTangent>("inTangent")
-        .Field<&Keyframe::outTangent>("outTangent");
+        .Constructor<[](float time, float value, float in, float out) {
+            return Keyframe{time, value, in, out};
+        }>(Defaults(0.f, 0.f, 0.f, 0.f))
+        .Field<&Keyframe::time>()
+        .Field<&Keyframe::value>()
+        .Field<&Keyframe::inTangent>()
+        .Field<&Keyframe::outTangent>();
     Class<AnimationCurve>(reg, "AnimationCurve")
-        .Constructor<[](std::optional<std::vector<Keyframe>> keys) {
-            return AnimationCurve(keys.value_or(std::vector<Keyframe>{}));
-        }>()
-        .Property<&AnimationCurve::keys, &AnimationCurve::SetKeys>("keys")
-        .Property<&AnimationCurve::length>("length", kScript | kDebug)
-        .Method<&AnimationCurve::Evaluate>("Evaluate")
-        .Method<&AnimationCurve::LastKeyTime>("LastKeyTime")
+        .Constructor<[](std::vector<Keyframe> keys) { return AnimationCurve(std::move(keys)); }>(
+            Defaults(std::vector<Keyframe>{}))
+        .Property<&AnimationCurve::keys, &AnimationCurve::SetKeys>()
+        .Property<&AnimationCurve::length>(kScript | kDebug)
+        .Method<&AnimationCurve::Evaluate>()
+        .Method<&AnimationCurve::LastKeyTime>()
         .Method<[](AnimationCurve& c, Keyframe k) { return c.AddKey(k); }>("AddKey")
         .Method<[](AnimationCurve& c, float t, float v) { return c.AddKey(t, v); }>("AddKey")
-        .Method<&AnimationCurve::RemoveKey>("RemoveKey")
-        .StaticMethod<&AnimationCurve::Linear>("Linear")
-        .StaticMethod<&AnimationCurve::EaseInOut>("EaseInOut")
-        .StaticMethod<&AnimationCurve::Constant>("Constant");
+        .Method<&AnimationCurve::RemoveKey>()
+        .StaticMethod<&AnimationCurve::Linear>()
+        .StaticMethod<&AnimationCurve::EaseInOut>()
+        .StaticMethod<&AnimationCurve::Constant>();
 
     Enum<GradientMode>(reg, "GradientMode")
         .Value("Blend", GradientMode::Blend)
         .Value("Fixed", GradientMode::Fixed);
     Class<GradientColorKey>(reg, "GradientColorKey")
-        .Constructor<[](std::optional<Color> color, std::optional<float> time) {
-            return GradientColorKey{color.value_or(Color::white()), time.value_or(0.f)};
-        }>()
-        .Field<&GradientColorKey::color>("color")
-        .Field<&GradientColorKey::time>("time");
+        .Constructor<[](Color color, float time) {
+            return GradientColorKey{color, time};
+        }>(Defaults(Color::white(), 0.f))
+        .Field<&GradientColorKey::color>()
+        .Field<&GradientColorKey::time>();
     Class<GradientAlphaKey>(reg, "GradientAlphaKey")
-        .Constructor<[](std::optional<float> alpha, std::optional<float> time) {
-            return GradientAlphaKey{alpha.value_or(1.f), time.value_or(0.f)};
-        }>()
-        .Field<&GradientAlphaKey::alpha>("alpha")
-        .Field<&GradientAlphaKey::time>("time");
+        .Constructor<[](float alpha, float time) {
+            return GradientAlphaKey{alpha, time};
+        }>(Defaults(1.f, 0.f))
+        .Field<&GradientAlphaKey::alpha>()
+        .Field<&GradientAlphaKey::time>();
     Class<ColorGradient>(reg, "ColorGradient")
         .Constructor<[] { return ColorGradient(); }>()
-        .Property<&ColorGradient::colorKeys, &ColorGradient::SetColorKeys>("colorKeys")
-        .Property<&ColorGradient::alphaKeys, &ColorGradient::SetAlphaKeys>("alphaKeys")
-        .Property<&ColorGradient::mode, &ColorGradient::SetMode>("mode")
-        .Method<&ColorGradient::SetKeys>("SetKeys")
-        .Method<&ColorGradient::Evaluate>("Evaluate");
+        .Property<&ColorGradient::colorKeys, &ColorGradient::SetColorKeys>()
+        .Property<&ColorGradient::alphaKeys, &ColorGradient::SetAlphaKeys>()
+        .Property<&ColorGradient::mode, &ColorGradient::SetMode>()
+        .Method<&ColorGradient::SetKeys>()
+        .Method<&ColorGradient::Evaluate>();
 
     Class<ClipState, Object>(reg, "ClipState")
-        .Property<&ClipState::clip>("clip", kScript | kDebug)
-        .Property<&ClipState::length>("length", kScript | kDebug)
-        .Property<&ClipState::isLooping>("isLooping", kScript | kDebug)
-        .Property<&ClipState::time, &ClipState::SetTime>("time", kScript | kDebug)
-        .Property<&ClipState::normalizedTime, &ClipState::SetNormalizedTime>("normalizedTime",
-                                                                             kScript | kDebug)
-        .Property<&ClipState::speed, &ClipState::SetSpeed>("speed", kScript | kDebug)
-        .Property<&ClipState::weight>("weight", kScript | kDebug)
-        .Property<&ClipState::isPlaying>("isPlaying", kScript | kDebug)
-        .Property<&ClipState::isFinished>("isFinished", kScript | kDebug)
-        .Property<&ClipState::player>("player", kScript | kDebug)
+        .Property<&ClipState::clip>(kScript | kDebug)
+        .Property<&ClipState::length>(kScript | kDebug)
+        .Property<&ClipState::isLooping>(kScript | kDebug)
+        .Property<&ClipState::time, &ClipState::SetTime>(kScript | kDebug)
+        .Property<&ClipState::normalizedTime, &ClipState::SetNormalizedTime>(kScript | kDebug)
+        .Property<&ClipState::speed, &ClipState::SetSpeed>(kScript | kDebug)
+        .Property<&ClipState::weight>(kScript | kDebug)
+        .Property<&ClipState::isPlaying>(kScript | kDebug)
+        .Property<&ClipState::isFinished>(kScript | kDebug)
+        .Property<&ClipState::player>(kScript | kDebug)
         .Method<[](ClipState& s, std::function<void()> fn) { s.SetEndAction(std::move(fn)); }>("SetEndAction")
-        .Method<&ClipState::ClearEndAction>("ClearEndAction")
-        .Method<&ClipState::Stop>("Stop");
+        .Method<&ClipState::ClearEndAction>()
+        .Method<&ClipState::Stop>();
 
     Class<ClipPlayerBase, Behaviour>(reg, "ClipPlayerBase")
-        .Property<&ClipPlayerBase::clips, &ClipPlayerBase::SetClips>("clips")
-        .Property<&ClipPlayerBase::updateMode, &ClipPlayerBase::SetUpdateMode>("updateMode")
-        .Property<&ClipPlayerBase::stateCount>("stateCount", kScript | kDebug)
-        .Property<&ClipPlayerBase::isPlaying>("isPlaying", kScript | kDebug)
+        .Property<&ClipPlayerBase::clips, &ClipPlayerBase::SetClips>()
+        .Property<&ClipPlayerBase::updateMode, &ClipPlayerBase::SetUpdateMode>()
+        .Property<&ClipPlayerBase::stateCount>(kScript | kDebug)
+        .Property<&ClipPlayerBase::isPlaying>(kScript | kDebug)
         .Property<&ClipPlayerBase::CurrentState>("currentState", kScript | kDebug)
-        .Event<&ClipPlayerBase::clipEvent>("clipEvent")
+        .Event<&ClipPlayerBase::clipEvent>()
         .Method<[](ClipPlayerBase& p, AnimationClip c) { return p.AddClip(std::move(c)); }>("AddClip")
         .Method<[](ClipPlayerBase& p, std::string_view n) { return p.RemoveClip(n); }>("RemoveClip")
         .Method<[](const ClipPlayerBase& p, std::string_view n) { return p.GetState(n); }>("GetState")
         .Method<[](const ClipPlayerBase& p, std::string_view n) { return p.HasState(n); }>("HasState")
-        .Method<&ClipPlayerBase::GetStateAt>("GetStateAt")
+        .Method<&ClipPlayerBase::GetStateAt>()
         .Method<[](const ClipPlayerBase& p, std::string_view n) { return p.IsPlaying(n); }>("IsPlaying")
         .Method<[](ClipPlayerBase& p) { p.Stop(); }>("Stop")
         .Method<[](ClipPlayerBase& p, std::string_view n) { p.Stop(n); }>("Stop");
 
     Class<ClipPlayer, ClipPlayerBase>(reg, "ClipPlayer")
-        .StaticProperty<[] { return ClipPlayer::kDefaultFade; }>("DefaultFade")
-        .Method<[](ClipPlayer& p, std::string_view n, std::optional<float> fade) {
-            return p.Play(n, fade.value_or(0.f));
-        }>("Play")
-        .Method<&ClipPlayer::Pause>("Pause")
-        .Method<&ClipPlayer::Resume>("Resume")
-        .Property<&ClipPlayer::isPaused>("isPaused", kScript | kDebug);
+        .StaticProperty<&ClipPlayer::kDefaultFade>("DefaultFade")
+        .Method<static_cast<ClipState* (ClipPlayer::*)(std::string_view, float)>(&ClipPlayer::Play)>(
+            Defaults(0.f))
+        .Method<&ClipPlayer::Pause>()
+        .Method<&ClipPlayer::Resume>()
+        .Property<&ClipPlayer::isPaused>(kScript | kDebug);
 
     Class<Animation, ClipPlayerBase>(reg, "Animation")
         .Method<[](Animation& a, std::string_view n) { return a.Play(n); }>("Play")
-        .Method<[](Animation& a, std::string_view n, std::optional<float> fade) {
-            return a.CrossFade(n, fade.value_or(0.3f));
-        }>("CrossFade")
-        .Method<[](Animation& a, std::string_view n, std::optional<QueueMode> mode) {
-            return a.PlayQueued(n, mode.value_or(QueueMode::CompleteOthers));
-        }>("PlayQueued")
-        .Property<&Animation::queuedCount>("queuedCount", kScript | kDebug);
+        .Method<&Animation::CrossFade>(Defaults(0.3f))
+        .Method<&Animation::PlayQueued>(Defaults(QueueMode::CompleteOthers))
+        .Property<&Animation::queuedCount>(kScript | kDebug);
 
     // Layers in templates: {"type": "Animator", "layers": [{"name": "Base", "defaultState": "Idle",
     //   "states": [{"name": "Show", "length": 0.5, "events": [{"time": 0.5, "name": "TriggerEvent"}]}]}]}.
     Class<AnimatorState>(reg, "AnimatorState")
         .Constructor<[] { return AnimatorState{}; }>()
-        .Field<&AnimatorState::name>("name")
-        .Field<&AnimatorState::length>("length")
-        .Field<&AnimatorState::loop>("loop")
-        .Field<&AnimatorState::speed>("speed")
-        .Field<&AnimatorState::events>("events");
+        .Field<&AnimatorState::name>()
+        .Field<&AnimatorState::length>()
+        .Field<&AnimatorState::loop>()
+        .Field<&AnimatorState::speed>()
+        .Field<&AnimatorState::events>();
     Class<AnimatorLayer>(reg, "AnimatorLayer")
         .Constructor<[] { return AnimatorLayer{}; }>()
-        .Field<&AnimatorLayer::name>("name")
-        .Field<&AnimatorLayer::states>("states")
-        .Field<&AnimatorLayer::defaultState>("defaultState");
+        .Field<&AnimatorLayer::name>()
+        .Field<&AnimatorLayer::states>()
+        .Field<&AnimatorLayer::defaultState>();
     Class<Animator, Behaviour>(reg, "Animator")
-        .Property<&Animator::layers, &Animator::SetLayers>("layers")
-        .Property<&Animator::speed, &Animator::SetSpeed>("speed")
-        .Property<&Animator::updateMode, &Animator::SetUpdateMode>("updateMode")
-        .Property<&Animator::layerCount>("layerCount", kScript | kDebug)
-        .Method<[](Animator& a, std::string_view state, std::optional<int> layer, std::optional<float> t) {
-            return a.Play(state, layer.value_or(-1), t.value_or(0.f));
-        }>("Play")
-        .Method<&Animator::GetLayerIndex>("GetLayerIndex")
+        .Property<&Animator::layers, &Animator::SetLayers>()
+        .Property<&Animator::speed, &Animator::SetSpeed>()
+        .Property<&Animator::updateMode, &Animator::SetUpdateMode>()
+        .Property<&Animator::layerCount>(kScript | kDebug)
+        .Method<[](Animator& a, std::string_view state, int layer, float t) {
+            return a.Play(state, layer, t);
+        }>("Play", Defaults(-1, 0.f))
+        .Method<&Animator::GetLayerIndex>()
         .Method<[](const Animator& a, int layer, std::string_view s) { return a.HasState(layer, s); }>(
             "HasState")
-        .Method<&Animator::GetCurrentStateName>("GetCurrentStateName")
-        .Method<&Animator::GetCurrentNormalizedTime>("GetCurrentNormalizedTime")
+        .Method<&Animator::GetCurrentStateName>()
+        .Method<&Animator::GetCurrentNormalizedTime>()
         .Method<[](const Animator& a, int layer, std::string_view s) { return a.IsInState(layer, s); }>(
             "IsInState")
-        .Event<&Animator::onAnimationEvent>("onAnimationEvent");
+        .Event<&Animator::onAnimationEvent>();
 
     Class<Tween, Object>(reg, "Tween")
         .StaticMethod<[](std::function<float()> g, std::function<void(float)> s, float end, float d) {
@@ -205,42 +195,36 @@ void RegisterAnimTypes(script::TypeRegistry& reg) {
         .StaticMethod<[](std::function<Color()> g, std::function<void(Color)> s, Color end, float d) {
             return Tween::ToColor(std::move(g), std::move(s), end, d);
         }>("ToColor")
-        .StaticMethod<&Tween::Move>("Move")
-        .StaticMethod<&Tween::MoveY>("MoveY")
-        .StaticMethod<&Tween::LocalMove>("LocalMove")
-        .StaticMethod<&Tween::LocalMoveY>("LocalMoveY")
-        .StaticMethod<&Tween::Rotate>("Rotate")
-        .StaticMethod<&Tween::LocalRotate>("LocalRotate")
+        .StaticMethod<&Tween::Move>()
+        .StaticMethod<&Tween::MoveY>()
+        .StaticMethod<&Tween::LocalMove>()
+        .StaticMethod<&Tween::LocalMoveY>()
+        .StaticMethod<&Tween::Rotate>()
+        .StaticMethod<&Tween::LocalRotate>()
         .StaticMethod<[](Transform* t, Vector3 end, float d) { return Tween::Scale(t, end, d); }>("Scale")
         .StaticMethod<[](Transform* t, float end, float d) { return Tween::Scale(t, end, d); }>("Scale")
-        .StaticMethod<[](Transform* t, float d, Vector3 strength, std::optional<int> vibrato,
-                         std::optional<float> randomness, std::optional<bool> fadeOut) {
-            return Tween::ShakePosition(t, d, strength, vibrato.value_or(10), randomness.value_or(90.f),
-                                        fadeOut.value_or(true));
-        }>("ShakePosition")
-        .StaticMethod<[](Transform* t, float d, std::optional<float> strength, std::optional<int> vibrato,
-                         std::optional<float> randomness, std::optional<bool> fadeOut) {
-            return Tween::ShakePosition(t, d, strength.value_or(1.f), vibrato.value_or(10),
-                                        randomness.value_or(90.f), fadeOut.value_or(true));
-        }>("ShakePosition")
+        .StaticMethod<[](Transform* t, float d, Vector3 strength, int vibrato, float randomness,
+                         bool fadeOut) {
+            return Tween::ShakePosition(t, d, strength, vibrato, randomness, fadeOut);
+        }>("ShakePosition", Defaults(10, 90.f, true))
+        .StaticMethod<[](Transform* t, float d, float strength, int vibrato, float randomness, bool fadeOut) {
+            return Tween::ShakePosition(t, d, strength, vibrato, randomness, fadeOut);
+        }>("ShakePosition", Defaults(1.f, 10, 90.f, true))
         .StaticMethod<[](Material* m, std::string prop, Color end, float d) {
             return Tween::MaterialColor(m, std::move(prop), end, d);
         }>("MaterialColor")
         .StaticMethod<[](Material* m, std::string prop, float end, float d) {
             return Tween::MaterialFloat(m, std::move(prop), end, d);
         }>("MaterialFloat")
-        .StaticMethod<&Tween::NewSequence>("NewSequence")
-        .StaticMethod<[](const Object* target, std::optional<bool> complete) {
-            return Tween::KillTweensOf(target, complete.value_or(false));
-        }>("KillTweensOf")
+        .StaticMethod<&Tween::NewSequence>()
+        .StaticMethod<&Tween::KillTweensOf>(Defaults(false))
         .StaticProperty<&Tween::ActiveCount>("activeCount")
-        .Method<&Tween::SetDelay>("SetDelay")
-        .Method<&Tween::SetEase>("SetEase")
-        .Method<[](Tween& t, std::optional<bool> u) { return t.SetUnscaled(u.value_or(true)); }>(
-            "SetUnscaled")
+        .Method<&Tween::SetDelay>()
+        .Method<&Tween::SetEase>()
+        .Method<&Tween::SetUnscaled>(Defaults(true))
         .Method<[](Tween& t, const Object* target) { return t.SetTarget(target); }>("SetTarget")
         .Method<[](Tween& t, std::function<void()> fn) { return t.OnComplete(std::move(fn)); }>("OnComplete")
-        .Method<[](Tween& t, std::optional<bool> complete) { t.Kill(complete.value_or(false)); }>("Kill")
+        .Method<&Tween::Kill>(Defaults(false))
         .Property<&Tween::IsActive>("isActive", kScript | kDebug)
         .Property<&Tween::IsComplete>("isComplete", kScript | kDebug)
         .Property<&Tween::Elapsed>("elapsed", kScript | kDebug)
@@ -248,29 +232,29 @@ void RegisterAnimTypes(script::TypeRegistry& reg) {
         .Property<&Tween::Delay>("delay", kScript | kDebug);
 
     Class<Sequence, Tween>(reg, "Sequence")
-        .Method<&Sequence::Append>("Append")
-        .Method<&Sequence::Join>("Join")
-        .Method<&Sequence::Insert>("Insert")
-        .Method<&Sequence::AppendInterval>("AppendInterval")
+        .Method<&Sequence::Append>()
+        .Method<&Sequence::Join>()
+        .Method<&Sequence::Insert>()
+        .Method<&Sequence::AppendInterval>()
         .Method<[](Sequence& s, std::function<void()> fn) { return s.AppendCallback(std::move(fn)); }>(
             "AppendCallback")
         .Method<[](Sequence& s, float at, std::function<void()> fn) {
             return s.InsertCallback(at, std::move(fn));
         }>("InsertCallback")
-        .Property<&Sequence::memberCount>("memberCount", kScript | kDebug);
+        .Property<&Sequence::memberCount>(kScript | kDebug);
 
     // Shake parameters are template records: {"positionStrength": 0.2, "duration": 0.4, "falloffRange": 30}.
     Class<BounceShakeParams>(reg, "BounceShakeParams")
         .Constructor<[] { return BounceShakeParams{}; }>()
-        .Field<&BounceShakeParams::positionStrength>("positionStrength")
-        .Field<&BounceShakeParams::rotationStrength>("rotationStrength")
-        .Field<&BounceShakeParams::duration>("duration")
-        .Field<&BounceShakeParams::frequency>("frequency")
-        .Field<&BounceShakeParams::randomness>("randomness")
-        .Field<&BounceShakeParams::axes>("axes")
-        .Field<&BounceShakeParams::falloffStart>("falloffStart")
-        .Field<&BounceShakeParams::falloffRange>("falloffRange")
-        .Field<&BounceShakeParams::falloffExponent>("falloffExponent");
+        .Field<&BounceShakeParams::positionStrength>()
+        .Field<&BounceShakeParams::rotationStrength>()
+        .Field<&BounceShakeParams::duration>()
+        .Field<&BounceShakeParams::frequency>()
+        .Field<&BounceShakeParams::randomness>()
+        .Field<&BounceShakeParams::axes>()
+        .Field<&BounceShakeParams::falloffStart>()
+        .Field<&BounceShakeParams::falloffRange>()
+        .Field<&BounceShakeParams::falloffExponent>();
     Class<CameraShaker, Behaviour>(reg, "CameraShaker")
         .StaticMethod<[](const BounceShakeParams& p, Vector3 source) {
             return CameraShaker::Shake(p, source);
@@ -280,35 +264,31 @@ void RegisterAnimTypes(script::TypeRegistry& reg) {
             return s.AddShake(p, source);
         }>("AddShake")
         .Method<[](CameraShaker& s, const BounceShakeParams& p) { return s.AddShake(p); }>("AddShake")
-        .Method<&CameraShaker::StopAll>("StopAll")
-        .Property<&CameraShaker::shakeCount>("shakeCount", kScript | kDebug)
+        .Method<&CameraShaker::StopAll>()
+        .Property<&CameraShaker::shakeCount>(kScript | kDebug)
         .Property<[](const CameraShaker& s) { return int64_t(s.seed()); },
                   [](CameraShaker& s, int64_t seed) { s.SetSeed(static_cast<uint32_t>(seed)); }>("seed")
-        .Property<&CameraShaker::positionOffset>("positionOffset", kScript | kDebug)
-        .Property<&CameraShaker::rotationOffset>("rotationOffset", kScript | kDebug);
+        .Property<&CameraShaker::positionOffset>(kScript | kDebug)
+        .Property<&CameraShaker::rotationOffset>(kScript | kDebug);
 
     Class<ParticleSystem, Behaviour>(reg, "ParticleSystem")
-        .Property<&ParticleSystem::emissionEnabled, &ParticleSystem::SetEmissionEnabled>("emissionEnabled")
-        .Property<&ParticleSystem::rateOverTime, &ParticleSystem::SetRateOverTime>("rateOverTime")
-        .Property<&ParticleSystem::startLifetime, &ParticleSystem::SetStartLifetime>("startLifetime")
-        .Property<&ParticleSystem::duration, &ParticleSystem::SetDuration>("duration")
+        .Property<&ParticleSystem::emissionEnabled, &ParticleSystem::SetEmissionEnabled>()
+        .Property<&ParticleSystem::rateOverTime, &ParticleSystem::SetRateOverTime>()
+        .Property<&ParticleSystem::startLifetime, &ParticleSystem::SetStartLifetime>()
+        .Property<&ParticleSystem::duration, &ParticleSystem::SetDuration>()
         .Property<&ParticleSystem::looping, &ParticleSystem::SetLooping>("loop")
-        .Property<&ParticleSystem::playOnAwake, &ParticleSystem::SetPlayOnAwake>("playOnAwake")
-        .Property<&ParticleSystem::maxParticles, &ParticleSystem::SetMaxParticles>("maxParticles")
-        .Property<&ParticleSystem::updateMode, &ParticleSystem::SetUpdateMode>("updateMode")
-        .Property<&ParticleSystem::isPlaying>("isPlaying", kScript | kDebug)
-        .Property<&ParticleSystem::isEmitting>("isEmitting", kScript | kDebug)
-        .Property<&ParticleSystem::isStopped>("isStopped", kScript | kDebug)
-        .Property<&ParticleSystem::particleCount>("particleCount", kScript | kDebug)
-        .Property<&ParticleSystem::time>("time", kScript | kDebug)
-        .Method<[](ParticleSystem& p, std::optional<bool> children) { p.Play(children.value_or(true)); }>(
-            "Play")
-        .Method<[](ParticleSystem& p, std::optional<bool> children, std::optional<ParticleStopBehavior> how) {
-            p.Stop(children.value_or(true), how.value_or(ParticleStopBehavior::StopEmitting));
-        }>("Stop")
-        .Method<[](ParticleSystem& p, std::optional<bool> children) { p.Clear(children.value_or(true)); }>(
-            "Clear")
-        .Method<&ParticleSystem::Emit>("Emit");
+        .Property<&ParticleSystem::playOnAwake, &ParticleSystem::SetPlayOnAwake>()
+        .Property<&ParticleSystem::maxParticles, &ParticleSystem::SetMaxParticles>()
+        .Property<&ParticleSystem::updateMode, &ParticleSystem::SetUpdateMode>()
+        .Property<&ParticleSystem::isPlaying>(kScript | kDebug)
+        .Property<&ParticleSystem::isEmitting>(kScript | kDebug)
+        .Property<&ParticleSystem::isStopped>(kScript | kDebug)
+        .Property<&ParticleSystem::particleCount>(kScript | kDebug)
+        .Property<&ParticleSystem::time>(kScript | kDebug)
+        .Method<&ParticleSystem::Play>(Defaults(true))
+        .Method<&ParticleSystem::Stop>(Defaults(true, ParticleStopBehavior::StopEmitting))
+        .Method<&ParticleSystem::Clear>(Defaults(true))
+        .Method<&ParticleSystem::Emit>();
 }
 
 }  // namespace engine

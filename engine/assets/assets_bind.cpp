@@ -1,6 +1,5 @@
 // Script view of the asset catalogue, its operations and assets, and Instantiate.
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -34,20 +33,20 @@ void RegisterAssetTypes(script::TypeRegistry& reg) {
         .Value("Failed", AsyncOperationStatus::Failed);
 
     Class<Asset>(reg, "Asset")
-        .Property<&Asset::name>("name", kScript | kDebug)
-        .Property<&Asset::key>("key", kScript | kDebug);
+        .Property<&Asset::name>(kScript | kDebug)
+        .Property<&Asset::key>(kScript | kDebug);
     Class<TextAsset, Asset>(reg, "TextAsset")
-        .Property<&TextAsset::text>("text", kScript | kDebug)
-        .Property<&TextAsset::bytes>("bytes", kScript);
+        .Property<&TextAsset::text>(kScript | kDebug)
+        .Property<&TextAsset::bytes>(kScript);
     Class<Sprite, Asset>(reg, "Sprite")
-        .Property<&Sprite::rect>("rect", kScript | kDebug)
-        .Property<&Sprite::pivot>("pivot", kScript | kDebug)
-        .Property<&Sprite::textureKey>("textureKey", kScript | kDebug);
+        .Property<&Sprite::rect>(kScript | kDebug)
+        .Property<&Sprite::pivot>(kScript | kDebug)
+        .Property<&Sprite::textureKey>(kScript | kDebug);
     Class<AudioClipInfo, Asset>(reg, "AudioClipInfo")
-        .Property<&AudioClipInfo::length>("length", kScript | kDebug)
-        .Property<&AudioClipInfo::frequency>("frequency", kScript | kDebug)
-        .Property<&AudioClipInfo::channels>("channels", kScript | kDebug)
-        .Property<&AudioClipInfo::samples>("samples", kScript | kDebug);
+        .Property<&AudioClipInfo::length>(kScript | kDebug)
+        .Property<&AudioClipInfo::frequency>(kScript | kDebug)
+        .Property<&AudioClipInfo::channels>(kScript | kDebug)
+        .Property<&AudioClipInfo::samples>(kScript | kDebug);
     Class<ObjectTemplate, Asset>(reg, "ObjectTemplate");
 
     Class<SceneInstance>(reg, "SceneInstance")
@@ -60,33 +59,33 @@ void RegisterAssetTypes(script::TypeRegistry& reg) {
             "Activate");
 
     Class<AssetOperation>(reg, "AssetOperation")
-        .Property<&AssetOperation::IsDone>("IsDone", kScript | kDebug)
-        .Property<&AssetOperation::Status>("Status", kScript | kDebug)
-        .Property<&AssetOperation::Result>("Result", kScript | kDebug)
-        .Property<&AssetOperation::Results>("Results", kScript)
+        .Property<&AssetOperation::IsDone>(kScript | kDebug)
+        .Property<&AssetOperation::Status>(kScript | kDebug)
+        .Property<&AssetOperation::Result>(kScript | kDebug)
+        .Property<&AssetOperation::Results>(kScript)
         .Property<[](const AssetOperation& op) { return SceneInstance::Of(op.SceneResult()); }>("Scene",
                                                                                                 kScript)
-        .Property<&AssetOperation::Error>("Error", kScript | kDebug)
-        .Property<&AssetOperation::PercentComplete>("PercentComplete", kScript | kDebug)
-        .Property<&AssetOperation::Priority>("Priority", kScript | kDebug)
+        .Property<&AssetOperation::Error>(kScript | kDebug)
+        .Property<&AssetOperation::PercentComplete>(kScript | kDebug)
+        .Property<&AssetOperation::Priority>(kScript | kDebug)
         .Property<&AssetOperation::key>("Key", kScript | kDebug)
-        .Method<&AssetOperation::IsValid>("IsValid")
+        .Method<&AssetOperation::IsValid>()
         .Method<[](AssetOperation& op) {
             op.WaitForCompletion();
             return op.Result();
         }>("WaitForCompletion")
-        .Event<&AssetOperation::Completed>("Completed");
+        .Event<&AssetOperation::Completed>();
 
     Static(reg, "AssetCatalogue")
-        .StaticMethod<[](const std::string& key, std::optional<int> priority) {
-            return Catalogue().LoadAssetAsync(key, priority.value_or(0));
-        }>("LoadAssetAsync")
-        .StaticMethod<[](const std::string& key, std::optional<int> priority) {
-            return Catalogue().LoadAssetsAsync(key, priority.value_or(0));
-        }>("LoadAssetsAsync")
-        .StaticMethod<[](const std::string& key, LoadSceneMode mode, std::optional<int> priority) {
-            return Catalogue().LoadSceneAsync(key, mode, priority.value_or(100));
-        }>("LoadSceneAsync")
+        .StaticMethod<[](const std::string& key, int priority) {
+            return Catalogue().LoadAssetAsync(key, priority);
+        }>("LoadAssetAsync", Defaults(0))
+        .StaticMethod<[](const std::string& key, int priority) {
+            return Catalogue().LoadAssetsAsync(key, priority);
+        }>("LoadAssetsAsync", Defaults(0))
+        .StaticMethod<[](const std::string& key, LoadSceneMode mode, int priority) {
+            return Catalogue().LoadSceneAsync(key, mode, priority);
+        }>("LoadSceneAsync", Defaults(100))
         .StaticMethod<[](const SceneInstance& s) { return Catalogue().UnloadSceneAsync(s.Get()); }>(
             "UnloadSceneAsync")
         .StaticMethod<[](const std::vector<std::string>& keys) {

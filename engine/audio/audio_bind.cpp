@@ -1,12 +1,11 @@
 // Script and template view of the audio components.
 #include <memory>
-#include <optional>
 
 #include "engine/assets/Asset.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/AudioTypes.h"
 #include "engine/script/Bind.h"
+#include "engine/script/EngineTypes.h"
 
 namespace engine {
 
@@ -15,21 +14,19 @@ void RegisterAudioTypes(script::TypeRegistry& reg) {
 
     // Templates set the clip by key: {"type": "AudioSource", "clip": "Assets/Audio/bgm_main.wav"}.
     Class<AudioSource, Behaviour>(reg, "AudioSource")
-        .Property<&AudioSource::clip, &AudioSource::SetClip>("clip")
-        .Property<&AudioSource::volume, &AudioSource::SetVolume>("volume")
-        .Property<&AudioSource::loop, &AudioSource::SetLoop>("loop")
-        .Property<&AudioSource::playOnAwake, &AudioSource::SetPlayOnAwake>("playOnAwake")
-        .Property<&AudioSource::isPlaying>("isPlaying", kScript | kDebug)
-        .Property<&AudioSource::time>("time", kScript | kDebug)
-        .Method<&AudioSource::Play>("Play")
-        .Method<&AudioSource::Stop>("Stop")
-        .Method<[](AudioSource& s, std::shared_ptr<AudioClipInfo> clip, std::optional<float> scale) {
-            s.PlayOneShot(std::move(clip), scale.value_or(1.f));
-        }>("PlayOneShot");
+        .Property<&AudioSource::clip, &AudioSource::SetClip>()
+        .Property<&AudioSource::volume, &AudioSource::SetVolume>()
+        .Property<&AudioSource::loop, &AudioSource::SetLoop>()
+        .Property<&AudioSource::playOnAwake, &AudioSource::SetPlayOnAwake>()
+        .Property<&AudioSource::isPlaying>(kScript | kDebug)
+        .Property<&AudioSource::time>(kScript | kDebug)
+        .Method<&AudioSource::Play>()
+        .Method<&AudioSource::Stop>()
+        .Method<&AudioSource::PlayOneShot>(Defaults(1.f));
 
     Class<AudioListener, Behaviour>(reg, "AudioListener")
-        .StaticProperty<&AudioListener::volume, &AudioListener::SetVolume>("volume")
-        .StaticProperty<&AudioListener::pause, &AudioListener::SetPause>("pause");
+        .StaticProperty<&AudioListener::volume, &AudioListener::SetVolume>()
+        .StaticProperty<&AudioListener::pause, &AudioListener::SetPause>();
 }
 
 }  // namespace engine

@@ -43,17 +43,19 @@ public:
 
     /// The live object behind a handle, or null once it has been destroyed.
     static Object* Resolve(ObjectId id);
-    /// True for a null pointer or an object being destroyed or gone.
+    /// True for a null pointer only. A raw pointer cannot tell whether its object is gone (keep a Ref for
+    /// that), and an object being destroyed stays usable until the end of the frame (IsDestroying).
     static bool IsNull(const Object* o) { return o == nullptr; }
 
-    /// Queues the object for destruction at the end of the frame (see GameObject and Component).
+    /// Queues the object for destruction at the end of the frame (see GameObject and Component); with no
+    /// player running, destroys it at once. A second call does nothing.
     static void Destroy(Object* o);
     /// Destroys at once; for pools and tools. Never inside the object's own callbacks.
     static void DestroyImmediate(Object* o);
 
 protected:
     friend class Player;
-    /// Called by Destroy: flags and queues. Returns false when already flagged.
+    /// Called by Destroy: flags the object (Destroy queues it). Returns false when already flagged.
     bool MarkDestroying();
     /// Does the real work of destruction; the derived types run their hooks here.
     virtual void DestroyNow() = 0;

@@ -53,16 +53,16 @@ void Walk(lua_State* L, const GameObject& go, const TypeArg& t, bool includeInac
     }
 }
 
-Component* InChildren(lua_State* L, const GameObject& go, const TypeArg& t, std::optional<bool> inactive) {
+Component* InChildren(lua_State* L, const GameObject& go, const TypeArg& t, bool includeInactive) {
     std::vector<Component*> out;
-    Walk(L, go, t, inactive.value_or(false), true, out);
+    Walk(L, go, t, includeInactive, true, out);
     return out.empty() ? nullptr : out.front();
 }
 
 std::vector<Component*> AllInChildren(lua_State* L, const GameObject& go, const TypeArg& t,
-                                      std::optional<bool> inactive) {
+                                      bool includeInactive) {
     std::vector<Component*> out;
-    Walk(L, go, t, inactive.value_or(false), false, out);
+    Walk(L, go, t, includeInactive, false, out);
     return out;
 }
 
@@ -96,7 +96,7 @@ void RegisterCoreTypes(script::TypeRegistry& reg) {
     Class<Object>(reg, "Object")
         .Property<&Object::GetName, [](Object& o, std::string n) { o.SetName(std::move(n)); }>(
             "name", kScript | kDebug)
-        .Method<&Object::GetInstanceID>("GetInstanceID")
+        .Method<&Object::GetInstanceID>()
         .StaticMethod<[](Object* o) { Object::Destroy(o); }>("Destroy")
         .StaticMethod<[](Object* o) { Object::DestroyImmediate(o); }>("DestroyImmediate")
         .StaticMethod<[](Object* o) {
@@ -107,29 +107,28 @@ void RegisterCoreTypes(script::TypeRegistry& reg) {
         }>("DontDestroyOnLoad");
 
     Class<GameObject, Object>(reg, "GameObject")
-        .Constructor<[](std::optional<std::string> name) {
-            return GameObject::Create(name.value_or("New Game Object"));
-        }>()
-        .Property<&GameObject::transform>("transform", kScript | kDebug)
-        .Property<&GameObject::activeSelf>("activeSelf", kScript | kDebug)
-        .Property<&GameObject::activeInHierarchy>("activeInHierarchy", kScript | kDebug)
-        .Property<&GameObject::layer, &GameObject::SetLayer>("layer", kScript | kDebug)
-        .Property<&GameObject::tag, [](GameObject& g, std::string t) { g.SetTag(std::move(t)); }>(
-            "tag", kScript | kDebug)
+        .Constructor<[](std::string name) { return GameObject::Create(std::move(name)); }>(
+            Defaults("New Game Object"))
+        .Property<&GameObject::transform>(kScript | kDebug)
+        .Property<&GameObject::activeSelf>(kScript | kDebug)
+        .Property<&GameObject::activeInHierarchy>(kScript | kDebug)
+        .Property<&GameObject::layer, &GameObject::SetLayer>(kScript | kDebug)
+        .Property<&GameObject::tag, [](GameObject& g, std::string t) { g.SetTag(std::move(t)); }>(kScript |
+                                                                                                  kDebug)
         .Property<[](const GameObject& g) { return &g; }>("gameObject", kScript)
-        .Method<&GameObject::SetActive>("SetActive")
+        .Method<&GameObject::SetActive>()
         .Method<[](const GameObject& g, std::string_view t) { return g.CompareTag(t); }>("CompareTag")
         .Method<&AddByType>("AddComponent")
         .Method<[](const GameObject& g, lua_State* L, const TypeArg& t) { return FindOn(L, g, t); }>(
             "GetComponent")
         .Method<[](const GameObject& g, lua_State* L, const TypeArg& t) { return FindAllOn(L, g, t); }>(
             "GetComponents")
-        .Method<[](const GameObject& g, lua_State* L, const TypeArg& t, std::optional<bool> inactive) {
+        .Method<[](const GameObject& g, lua_State* L, const TypeArg& t, bool inactive) {
             return InChildren(L, g, t, inactive);
-        }>("GetComponentInChildren")
-        .Method<[](const GameObject& g, lua_State* L, const TypeArg& t, std::optional<bool> inactive) {
+        }>("GetComponentInChildren", Defaults(false))
+        .Method<[](const GameObject& g, lua_State* L, const TypeArg& t, bool inactive) {
             return AllInChildren(L, g, t, inactive);
-        }>("GetComponentsInChildren")
+        }>("GetComponentsInChildren", Defaults(false))
         .Method<[](const GameObject& g, lua_State* L, const TypeArg& t) { return InParent(L, g, t); }>(
             "GetComponentInParent")
         .StaticMethod<[](std::string_view name) { return GameObject::Find(name); }>("Find")
@@ -145,9 +144,9 @@ void RegisterCoreTypes(script::TypeRegistry& reg) {
         }>("FindObjectOfType");
 
     Class<Component, Object>(reg, "Component")
-        .Property<&Component::gameObject>("gameObject", kScript | kDebug)
-        .Property<&Component::transform>("transform", kScript | kDebug)
-        .Property<&Component::tag>("tag", kScript | kDebug)
+        .Property<&Component::gameObject>(kScript | kDebug)
+        .Property<&Component::transform>(kScript | kDebug)
+        .Property<&Component::tag>(kScript | kDebug)
         .Method<[](const Component& c, std::string_view t) { return c.CompareTag(t); }>("CompareTag")
         .Method<[](const Component& c, lua_State* L, const TypeArg& t) {
             return FindOn(L, *c.gameObject(), t);
@@ -155,90 +154,81 @@ void RegisterCoreTypes(script::TypeRegistry& reg) {
         .Method<[](const Component& c, lua_State* L, const TypeArg& t) {
             return FindAllOn(L, *c.gameObject(), t);
         }>("GetComponents")
-        .Method<[](const Component& c, lua_State* L, const TypeArg& t, std::optional<bool> inactive) {
+        .Method<[](const Component& c, lua_State* L, const TypeArg& t, bool inactive) {
             return InChildren(L, *c.gameObject(), t, inactive);
-        }>("GetComponentInChildren")
-        .Method<[](const Component& c, lua_State* L, const TypeArg& t, std::optional<bool> inactive) {
+        }>("GetComponentInChildren", Defaults(false))
+        .Method<[](const Component& c, lua_State* L, const TypeArg& t, bool inactive) {
             return AllInChildren(L, *c.gameObject(), t, inactive);
-        }>("GetComponentsInChildren")
+        }>("GetComponentsInChildren", Defaults(false))
         .Method<[](const Component& c, lua_State* L, const TypeArg& t) {
             return InParent(L, *c.gameObject(), t);
         }>("GetComponentInParent");
 
     Class<Behaviour, Component>(reg, "Behaviour")
-        .Property<&Behaviour::enabled, &Behaviour::SetEnabled>("enabled")
-        .Property<&Behaviour::isActiveAndEnabled>("isActiveAndEnabled", kScript | kDebug);
+        .Property<&Behaviour::enabled, &Behaviour::SetEnabled>()
+        .Property<&Behaviour::isActiveAndEnabled>(kScript | kDebug);
 
     Class<Transform, Component>(reg, "Transform")
-        .Property<&Transform::position, &Transform::SetPosition>("position", kScript | kDebug)
-        .Property<&Transform::localPosition, &Transform::SetLocalPosition>("localPosition", kScript | kDebug)
-        .Property<&Transform::rotation, &Transform::SetRotation>("rotation", kScript | kDebug)
-        .Property<&Transform::localRotation, &Transform::SetLocalRotation>("localRotation", kScript | kDebug)
-        .Property<&Transform::localScale, &Transform::SetLocalScale>("localScale", kScript | kDebug)
-        .Property<&Transform::eulerAngles, &Transform::SetEulerAngles>("eulerAngles", kScript | kDebug)
-        .Property<&Transform::localEulerAngles, &Transform::SetLocalEulerAngles>("localEulerAngles",
-                                                                                 kScript | kDebug)
-        .Property<&Transform::lossyScale>("lossyScale", kScript | kDebug)
-        .Property<&Transform::forward, &Transform::SetForward>("forward", kScript | kDebug)
-        .Property<&Transform::right>("right", kScript | kDebug)
-        .Property<&Transform::up>("up", kScript | kDebug)
-        .Property<&Transform::parent, [](Transform& t, Transform* p) { t.SetParent(p, true); }>(
-            "parent", kScript | kDebug)
-        .Property<&Transform::root>("root", kScript | kDebug)
-        .Property<&Transform::childCount>("childCount", kScript | kDebug)
-        .Property<&Transform::localToWorldMatrix>("localToWorldMatrix", kScript | kDebug)
-        .Property<&Transform::worldToLocalMatrix>("worldToLocalMatrix", kScript | kDebug)
-        .Method<[](Transform& t, Transform* p, std::optional<bool> stays) {
-            t.SetParent(p, stays.value_or(true));
-        }>("SetParent")
-        .Method<&Transform::GetChild>("GetChild")
+        .Property<&Transform::position, &Transform::SetPosition>(kScript | kDebug)
+        .Property<&Transform::localPosition, &Transform::SetLocalPosition>(kScript | kDebug)
+        .Property<&Transform::rotation, &Transform::SetRotation>(kScript | kDebug)
+        .Property<&Transform::localRotation, &Transform::SetLocalRotation>(kScript | kDebug)
+        .Property<&Transform::localScale, &Transform::SetLocalScale>(kScript | kDebug)
+        .Property<&Transform::eulerAngles, &Transform::SetEulerAngles>(kScript | kDebug)
+        .Property<&Transform::localEulerAngles, &Transform::SetLocalEulerAngles>(kScript | kDebug)
+        .Property<&Transform::lossyScale>(kScript | kDebug)
+        .Property<&Transform::forward, &Transform::SetForward>(kScript | kDebug)
+        .Property<&Transform::right>(kScript | kDebug)
+        .Property<&Transform::up>(kScript | kDebug)
+        .Property<&Transform::parent, [](Transform& t, Transform* p) { t.SetParent(p, true); }>(kScript |
+                                                                                                kDebug)
+        .Property<&Transform::root>(kScript | kDebug)
+        .Property<&Transform::childCount>(kScript | kDebug)
+        .Property<&Transform::localToWorldMatrix>(kScript | kDebug)
+        .Property<&Transform::worldToLocalMatrix>(kScript | kDebug)
+        .Method<&Transform::SetParent>(Defaults(true))
+        .Method<&Transform::GetChild>()
         .Method<[](const Transform& t, std::string_view path) { return t.Find(path); }>("Find")
-        .Method<[](Transform& t, Vector3 d, std::optional<bool> world) {
-            t.Translate(d, world.value_or(false));
-        }>("Translate")
+        .Method<&Transform::Translate>(Defaults(false))
         .Method<[](Transform& t, float x, float y, float z) {
             t.Translate({x, y, z});
         }>("Translate")
-        .Method<[](Transform& t, Vector3 e, std::optional<bool> world) {
-            t.Rotate(e, world.value_or(false));
-        }>("Rotate")
+        .Method<&Transform::Rotate>(Defaults(false))
         .Method<[](Transform& t, float x, float y, float z) {
             t.Rotate({x, y, z});
         }>("Rotate")
-        .Method<&Transform::RotateAround>("RotateAround")
-        .Method<[](Transform& t, Vector3 target, std::optional<Vector3> up) {
-            t.LookAt(target, up.value_or(Vector3::up()));
-        }>("LookAt")
-        .Method<[](Transform& t, Transform& target, std::optional<Vector3> up) {
-            t.LookAt(target, up.value_or(Vector3::up()));
-        }>("LookAt")
-        .Method<&Transform::SetPositionAndRotation>("SetPositionAndRotation")
-        .Method<&Transform::TransformPoint>("TransformPoint")
-        .Method<&Transform::InverseTransformPoint>("InverseTransformPoint")
-        .Method<&Transform::TransformDirection>("TransformDirection")
-        .Method<&Transform::InverseTransformDirection>("InverseTransformDirection")
-        .Method<&Transform::TransformVector>("TransformVector")
-        .Method<&Transform::InverseTransformVector>("InverseTransformVector")
-        .Method<&Transform::GetSiblingIndex>("GetSiblingIndex")
-        .Method<&Transform::SetSiblingIndex>("SetSiblingIndex")
-        .Method<&Transform::SetAsFirstSibling>("SetAsFirstSibling")
-        .Method<&Transform::SetAsLastSibling>("SetAsLastSibling")
+        .Method<&Transform::RotateAround>()
+        .Method<static_cast<void (Transform::*)(Vector3, Vector3)>(&Transform::LookAt)>(
+            Defaults(Vector3::up()))
+        .Method<static_cast<void (Transform::*)(const Transform&, Vector3)>(&Transform::LookAt)>(
+            Defaults(Vector3::up()))
+        .Method<&Transform::SetPositionAndRotation>()
+        .Method<&Transform::TransformPoint>()
+        .Method<&Transform::InverseTransformPoint>()
+        .Method<&Transform::TransformDirection>()
+        .Method<&Transform::InverseTransformDirection>()
+        .Method<&Transform::TransformVector>()
+        .Method<&Transform::InverseTransformVector>()
+        .Method<&Transform::GetSiblingIndex>()
+        .Method<&Transform::SetSiblingIndex>()
+        .Method<&Transform::SetAsFirstSibling>()
+        .Method<&Transform::SetAsLastSibling>()
         .Method<[](const Transform& t, const Transform* other) { return t.IsChildOf(other); }>("IsChildOf")
-        .Method<&Transform::DetachChildren>("DetachChildren");
+        .Method<&Transform::DetachChildren>();
 
     Static(reg, "Time")
-        .StaticProperty<&Time::time>("time")
-        .StaticProperty<&Time::deltaTime>("deltaTime")
-        .StaticProperty<&Time::unscaledTime>("unscaledTime")
-        .StaticProperty<&Time::unscaledDeltaTime>("unscaledDeltaTime")
-        .StaticProperty<&Time::realtimeSinceStartup>("realtimeSinceStartup")
-        .StaticProperty<&Time::fixedTime>("fixedTime")
-        .StaticProperty<&Time::fixedDeltaTime, &Time::SetFixedDeltaTime>("fixedDeltaTime")
-        .StaticProperty<&Time::timeScale, &Time::SetTimeScale>("timeScale")
-        .StaticProperty<&Time::frameCount>("frameCount")
-        .StaticProperty<&Time::targetFrameRate, &Time::SetTargetFrameRate>("targetFrameRate")
-        .StaticProperty<&Time::maximumDeltaTime, &Time::SetMaximumDeltaTime>("maximumDeltaTime")
-        .StaticProperty<&Time::inFixedTimeStep>("inFixedTimeStep");
+        .StaticProperty<&Time::time>()
+        .StaticProperty<&Time::deltaTime>()
+        .StaticProperty<&Time::unscaledTime>()
+        .StaticProperty<&Time::unscaledDeltaTime>()
+        .StaticProperty<&Time::realtimeSinceStartup>()
+        .StaticProperty<&Time::fixedTime>()
+        .StaticProperty<&Time::fixedDeltaTime, &Time::SetFixedDeltaTime>()
+        .StaticProperty<&Time::timeScale, &Time::SetTimeScale>()
+        .StaticProperty<&Time::frameCount>()
+        .StaticProperty<&Time::targetFrameRate, &Time::SetTargetFrameRate>()
+        .StaticProperty<&Time::maximumDeltaTime, &Time::SetMaximumDeltaTime>()
+        .StaticProperty<&Time::inFixedTimeStep>();
 
     // Range is chosen by the Lua type of the bounds: integers draw an integer, floats a float.
     Static(reg, "Random")

@@ -5,9 +5,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Gestures.h"
 #include "engine/input/Input.h"
-#include "engine/input/InputTypes.h"
 #include "engine/input/UIHitTest.h"
 #include "engine/script/Bind.h"
+#include "engine/script/EngineTypes.h"
 
 // Touches and notices are records copied out to scripts.
 template <>
@@ -70,61 +70,59 @@ void RegisterInputTypes(script::TypeRegistry& reg) {
     }
 
     Class<Touch>(reg, "Touch")
-        .ReadOnlyField<&Touch::fingerId>("fingerId")
-        .ReadOnlyField<&Touch::position>("position")
-        .ReadOnlyField<&Touch::deltaPosition>("deltaPosition")
-        .ReadOnlyField<&Touch::deltaTime>("deltaTime")
-        .ReadOnlyField<&Touch::phase>("phase");
+        .ReadOnlyField<&Touch::fingerId>()
+        .ReadOnlyField<&Touch::position>()
+        .ReadOnlyField<&Touch::deltaPosition>()
+        .ReadOnlyField<&Touch::deltaTime>()
+        .ReadOnlyField<&Touch::phase>();
 
     Static(reg, "Input")
-        .StaticProperty<&Input::touchCount>("touchCount")
-        .StaticProperty<&Input::touches>("touches")
-        .StaticMethod<&Input::GetTouch>("GetTouch")
-        .StaticProperty<&Input::mousePosition>("mousePosition")
-        .StaticProperty<&Input::mouseScrollDelta>("mouseScrollDelta")
-        .StaticMethod<&Input::GetMouseButton>("GetMouseButton")
-        .StaticMethod<&Input::GetMouseButtonDown>("GetMouseButtonDown")
-        .StaticMethod<&Input::GetMouseButtonUp>("GetMouseButtonUp")
-        .StaticMethod<&Input::GetKey>("GetKey")
-        .StaticMethod<&Input::GetKeyDown>("GetKeyDown")
-        .StaticMethod<&Input::GetKeyUp>("GetKeyUp")
-        .StaticProperty<&Input::anyKey>("anyKey")
-        .StaticProperty<&Input::anyKeyDown>("anyKeyDown");
+        .StaticProperty<&Input::touchCount>()
+        .StaticProperty<&Input::touches>()
+        .StaticMethod<&Input::GetTouch>()
+        .StaticProperty<&Input::mousePosition>()
+        .StaticProperty<&Input::mouseScrollDelta>()
+        .StaticMethod<&Input::GetMouseButton>()
+        .StaticMethod<&Input::GetMouseButtonDown>()
+        .StaticMethod<&Input::GetMouseButtonUp>()
+        .StaticMethod<&Input::GetKey>()
+        .StaticMethod<&Input::GetKeyDown>()
+        .StaticMethod<&Input::GetKeyUp>()
+        .StaticProperty<&Input::anyKey>()
+        .StaticProperty<&Input::anyKeyDown>();
 
     Class<FingerTap>(reg, "FingerTap")
-        .ReadOnlyField<&FingerTap::fingerId>("fingerId")
-        .ReadOnlyField<&FingerTap::screenPosition>("screenPosition")
-        .ReadOnlyField<&FingerTap::startScreenPosition>("startScreenPosition")
-        .ReadOnlyField<&FingerTap::duration>("duration")
+        .ReadOnlyField<&FingerTap::fingerId>()
+        .ReadOnlyField<&FingerTap::screenPosition>()
+        .ReadOnlyField<&FingerTap::startScreenPosition>()
+        .ReadOnlyField<&FingerTap::duration>()
         .Method<[](const FingerTap& t) { return t.IsOverUI(); }>("IsOverUI");
     Class<FingerDrag>(reg, "FingerDrag")
-        .ReadOnlyField<&FingerDrag::fingerId>("fingerId")
-        .ReadOnlyField<&FingerDrag::screenPosition>("screenPosition")
-        .ReadOnlyField<&FingerDrag::startScreenPosition>("startScreenPosition")
-        .ReadOnlyField<&FingerDrag::delta>("delta")
-        .ReadOnlyField<&FingerDrag::fingerCount>("fingerCount")
-        .ReadOnlyField<&FingerDrag::canceled>("canceled");
+        .ReadOnlyField<&FingerDrag::fingerId>()
+        .ReadOnlyField<&FingerDrag::screenPosition>()
+        .ReadOnlyField<&FingerDrag::startScreenPosition>()
+        .ReadOnlyField<&FingerDrag::delta>()
+        .ReadOnlyField<&FingerDrag::fingerCount>()
+        .ReadOnlyField<&FingerDrag::canceled>();
     Class<FingerPinch>(reg, "FingerPinch")
-        .ReadOnlyField<&FingerPinch::fingerA>("fingerA")
-        .ReadOnlyField<&FingerPinch::fingerB>("fingerB")
-        .ReadOnlyField<&FingerPinch::center>("center")
-        .ReadOnlyField<&FingerPinch::scaleDelta>("scaleDelta")
-        .ReadOnlyField<&FingerPinch::distanceDelta>("distanceDelta");
+        .ReadOnlyField<&FingerPinch::fingerA>()
+        .ReadOnlyField<&FingerPinch::fingerB>()
+        .ReadOnlyField<&FingerPinch::center>()
+        .ReadOnlyField<&FingerPinch::scaleDelta>()
+        .ReadOnlyField<&FingerPinch::distanceDelta>();
 
     Static(reg, "Gestures")
-        .StaticEvent<&Gestures::onFingerTap>("onFingerTap")
-        .StaticEvent<&Gestures::onDragBegin>("onDragBegin")
-        .StaticEvent<&Gestures::onDrag>("onDrag")
-        .StaticEvent<&Gestures::onDragEnd>("onDragEnd")
-        .StaticEvent<&Gestures::onPinch>("onPinch")
+        .StaticEvent<&Gestures::onFingerTap>()
+        .StaticEvent<&Gestures::onDragBegin>()
+        .StaticEvent<&Gestures::onDrag>()
+        .StaticEvent<&Gestures::onDragEnd>()
+        .StaticEvent<&Gestures::onPinch>()
         .StaticProperty<[] { return Gestures::settings().dragThreshold; },
                         [](float v) { Gestures::settings().dragThreshold = v; }>("dragThreshold")
         .StaticProperty<[] { return Gestures::settings().tapMaxDuration; },
                         [](float v) { Gestures::settings().tapMaxDuration = v; }>("tapMaxDuration");
 
-    Static(reg, "UIHitTest")
-        .StaticMethod<&UIHitTest::IsOverUI>("IsOverUI")
-        .StaticMethod<&UIHitTest::Topmost>("Topmost");
+    Static(reg, "UIHitTest").StaticMethod<&UIHitTest::IsOverUI>().StaticMethod<&UIHitTest::Topmost>();
 }
 
 }  // namespace engine

@@ -24,40 +24,40 @@ void RegisterNavTypes(script::TypeRegistry& reg) {
         .Value("PathInvalid", NavPathStatus::Invalid);
 
     Class<NavMeshHit>(reg, "NavMeshHit")
-        .Field<&NavMeshHit::position>("position", kScript | kDebug)
-        .Field<&NavMeshHit::normal>("normal", kScript | kDebug)
-        .Field<&NavMeshHit::distance>("distance", kScript | kDebug)
-        .Field<&NavMeshHit::hit>("hit", kScript | kDebug);
+        .Field<&NavMeshHit::position>(kScript | kDebug)
+        .Field<&NavMeshHit::normal>(kScript | kDebug)
+        .Field<&NavMeshHit::distance>(kScript | kDebug)
+        .Field<&NavMeshHit::hit>(kScript | kDebug);
 
     Class<NavMeshAgent, Behaviour>(reg, "NavMeshAgent")
-        .Property<&NavMeshAgent::speed, &NavMeshAgent::SetSpeed>("speed")
-        .Property<&NavMeshAgent::acceleration, &NavMeshAgent::SetAcceleration>("acceleration")
-        .Property<&NavMeshAgent::angularSpeed, &NavMeshAgent::SetAngularSpeed>("angularSpeed")
-        .Property<&NavMeshAgent::stoppingDistance, &NavMeshAgent::SetStoppingDistance>("stoppingDistance")
-        .Property<&NavMeshAgent::radius, &NavMeshAgent::SetRadius>("radius")
-        .Property<&NavMeshAgent::height, &NavMeshAgent::SetHeight>("height")
-        .Property<&NavMeshAgent::avoidance, &NavMeshAgent::SetAvoidance>("avoidance")
-        .Field<&NavMeshAgent::updatePosition>("updatePosition")
-        .Field<&NavMeshAgent::updateRotation>("updateRotation")
+        .Property<&NavMeshAgent::speed, &NavMeshAgent::SetSpeed>()
+        .Property<&NavMeshAgent::acceleration, &NavMeshAgent::SetAcceleration>()
+        .Property<&NavMeshAgent::angularSpeed, &NavMeshAgent::SetAngularSpeed>()
+        .Property<&NavMeshAgent::stoppingDistance, &NavMeshAgent::SetStoppingDistance>()
+        .Property<&NavMeshAgent::radius, &NavMeshAgent::SetRadius>()
+        .Property<&NavMeshAgent::height, &NavMeshAgent::SetHeight>()
+        .Property<&NavMeshAgent::avoidance, &NavMeshAgent::SetAvoidance>()
+        .Field<&NavMeshAgent::updatePosition>()
+        .Field<&NavMeshAgent::updateRotation>()
         .Property<&NavMeshAgent::destination, [](NavMeshAgent& a, Vector3 d) { a.SetDestination(d); }>(
-            "destination", kScript | kDebug)
-        .Property<&NavMeshAgent::isStopped, &NavMeshAgent::SetIsStopped>("isStopped", kScript | kDebug)
-        .Property<&NavMeshAgent::velocity, &NavMeshAgent::SetVelocity>("velocity", kScript | kDebug)
-        .Property<&NavMeshAgent::remainingDistance>("remainingDistance", kScript | kDebug)
-        .Property<&NavMeshAgent::hasPath>("hasPath", kScript | kDebug)
-        .Property<&NavMeshAgent::pathPending>("pathPending", kScript | kDebug)
-        .Property<&NavMeshAgent::pathStatus>("pathStatus", kScript | kDebug)
-        .Property<&NavMeshAgent::isOnNavMesh>("isOnNavMesh", kScript | kDebug)
-        .Property<&NavMeshAgent::steeringTarget>("steeringTarget", kScript | kDebug)
-        .Method<&NavMeshAgent::SetDestination>("SetDestination")
-        .Method<&NavMeshAgent::Warp>("Warp")
-        .Method<&NavMeshAgent::ResetPath>("ResetPath");
+            kScript | kDebug)
+        .Property<&NavMeshAgent::isStopped, &NavMeshAgent::SetIsStopped>(kScript | kDebug)
+        .Property<&NavMeshAgent::velocity, &NavMeshAgent::SetVelocity>(kScript | kDebug)
+        .Property<&NavMeshAgent::remainingDistance>(kScript | kDebug)
+        .Property<&NavMeshAgent::hasPath>(kScript | kDebug)
+        .Property<&NavMeshAgent::pathPending>(kScript | kDebug)
+        .Property<&NavMeshAgent::pathStatus>(kScript | kDebug)
+        .Property<&NavMeshAgent::isOnNavMesh>(kScript | kDebug)
+        .Property<&NavMeshAgent::steeringTarget>(kScript | kDebug)
+        .Method<&NavMeshAgent::SetDestination>()
+        .Method<&NavMeshAgent::Warp>()
+        .Method<&NavMeshAgent::ResetPath>();
 
     Class<NavMeshObstacle, Behaviour>(reg, "NavMeshObstacle")
-        .Property<&NavMeshObstacle::radius, &NavMeshObstacle::SetRadius>("radius")
-        .Property<&NavMeshObstacle::height, &NavMeshObstacle::SetHeight>("height")
-        .Property<&NavMeshObstacle::center, &NavMeshObstacle::SetCenter>("center")
-        .Property<&NavMeshObstacle::carving, &NavMeshObstacle::SetCarving>("carving");
+        .Property<&NavMeshObstacle::radius, &NavMeshObstacle::SetRadius>()
+        .Property<&NavMeshObstacle::height, &NavMeshObstacle::SetHeight>()
+        .Property<&NavMeshObstacle::center, &NavMeshObstacle::SetCenter>()
+        .Property<&NavMeshObstacle::carving, &NavMeshObstacle::SetCarving>();
 
     Class<NavMeshSource, Component>(reg, "NavMeshSource");
 
@@ -69,7 +69,7 @@ void RegisterNavTypes(script::TypeRegistry& reg) {
         .StaticMethod<[](Vector3 at, Out<NavMeshHit>& hit, float maxDistance, std::optional<int64_t> mask) {
             return NavMesh::SamplePosition(at, hit.value, maxDistance, mask ? int(*mask) : NavMesh::AllAreas);
         }>("SamplePosition")
-        .StaticMethod<&NavMesh::BuildFromLoadedScenes>("BuildFromLoadedScenes");
+        .StaticMethod<&NavMesh::BuildFromLoadedScenes>();
 }
 
 }  // namespace engine

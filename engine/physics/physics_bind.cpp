@@ -1,5 +1,4 @@
 // Script view of 3D collision: the layer table, the colliders, hit records and the Physics statics.
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,16 +14,6 @@
 #include "engine/script/EngineTypes.h"
 
 namespace engine {
-
-namespace {
-constexpr float kInf = Physics::kInfinity;
-int Mask(std::optional<int64_t> m, int fallback) {
-    return m ? int(*m) : fallback;
-}
-QueryTriggerInteraction Qti(std::optional<QueryTriggerInteraction> q) {
-    return q.value_or(QueryTriggerInteraction::UseGlobal);
-}
-}  // namespace
 
 void RegisterPhysicsTypes(script::TypeRegistry& reg) {
     using namespace script;
@@ -53,91 +42,71 @@ void RegisterPhysicsTypes(script::TypeRegistry& reg) {
 
     Class<Bounds>(reg, "Bounds")
         .Constructor<[](Vector3 c, Vector3 size) { return Bounds(c, size); }>()
-        .Field<&Bounds::center>("center")
-        .Field<&Bounds::extents>("extents")
-        .Property<&Bounds::size>("size", kScript | kDebug)
-        .Property<&Bounds::min>("min", kScript | kDebug)
-        .Property<&Bounds::max>("max", kScript | kDebug)
+        .Field<&Bounds::center>()
+        .Field<&Bounds::extents>()
+        .Property<&Bounds::size>(kScript | kDebug)
+        .Property<&Bounds::min>(kScript | kDebug)
+        .Property<&Bounds::max>(kScript | kDebug)
         .Method<[](const Bounds& b, Vector3 p) { return b.Contains(p); }>("Contains");
 
     Class<RaycastHit>(reg, "RaycastHit")
-        .Field<&RaycastHit::point>("point", kScript | kDebug)
-        .Field<&RaycastHit::normal>("normal", kScript | kDebug)
-        .Field<&RaycastHit::distance>("distance", kScript | kDebug)
+        .Field<&RaycastHit::point>(kScript | kDebug)
+        .Field<&RaycastHit::normal>(kScript | kDebug)
+        .Field<&RaycastHit::distance>(kScript | kDebug)
         .Property<[](const RaycastHit& h) { return h.collider(); }>("collider", kScript | kDebug)
         .Property<[](const RaycastHit& h) { return h.transform(); }>("transform", kScript | kDebug)
         .Property<[](const RaycastHit& h) { return h.gameObject(); }>("gameObject", kScript | kDebug);
 
     Class<Collider, Behaviour>(reg, "Collider")
-        .Property<&Collider::isTrigger, &Collider::SetIsTrigger>("isTrigger")
-        .Property<&Collider::bounds>("bounds", kScript | kDebug);
+        .Property<&Collider::isTrigger, &Collider::SetIsTrigger>()
+        .Property<&Collider::bounds>(kScript | kDebug);
     Class<BoxCollider, Collider>(reg, "BoxCollider")
-        .Property<&BoxCollider::center, &BoxCollider::SetCenter>("center")
-        .Property<&BoxCollider::size, &BoxCollider::SetSize>("size");
+        .Property<&BoxCollider::center, &BoxCollider::SetCenter>()
+        .Property<&BoxCollider::size, &BoxCollider::SetSize>();
     Class<SphereCollider, Collider>(reg, "SphereCollider")
-        .Property<&SphereCollider::center, &SphereCollider::SetCenter>("center")
-        .Property<&SphereCollider::radius, &SphereCollider::SetRadius>("radius");
+        .Property<&SphereCollider::center, &SphereCollider::SetCenter>()
+        .Property<&SphereCollider::radius, &SphereCollider::SetRadius>();
     Class<CapsuleCollider, Collider>(reg, "CapsuleCollider")
-        .Property<&CapsuleCollider::center, &CapsuleCollider::SetCenter>("center")
-        .Property<&CapsuleCollider::radius, &CapsuleCollider::SetRadius>("radius")
-        .Property<&CapsuleCollider::height, &CapsuleCollider::SetHeight>("height")
-        .Property<&CapsuleCollider::direction, [](CapsuleCollider& c, int64_t d) { c.SetDirection(int(d)); }>(
-            "direction");
+        .Property<&CapsuleCollider::center, &CapsuleCollider::SetCenter>()
+        .Property<&CapsuleCollider::radius, &CapsuleCollider::SetRadius>()
+        .Property<&CapsuleCollider::height, &CapsuleCollider::SetHeight>()
+        .Property<&CapsuleCollider::direction,
+                  [](CapsuleCollider& c, int64_t d) { c.SetDirection(int(d)); }>();
 
+    // The tail of every cast: maxDistance, layerMask, qti.
+    const auto cast =
+        Defaults(Physics::kInfinity, Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal);
     Static(reg, "Physics")
-        .StaticProperty<[] { return Physics::DefaultRaycastLayers; }>("DefaultRaycastLayers")
-        .StaticProperty<[] { return Physics::AllLayers; }>("AllLayers")
-        .StaticProperty<[] { return Physics::IgnoreRaycastLayer; }>("IgnoreRaycastLayer")
-        .StaticProperty<&Physics::queriesHitTriggers, &Physics::SetQueriesHitTriggers>("queriesHitTriggers")
-        .StaticProperty<&Physics::autoSyncTransforms, &Physics::SetAutoSyncTransforms>("autoSyncTransforms")
-        .StaticMethod<&Physics::SyncTransforms>("SyncTransforms")
-        .StaticMethod<[](int64_t a, int64_t b, std::optional<bool> ignore) {
-            Physics::IgnoreLayerCollision(int(a), int(b), ignore.value_or(true));
-        }>("IgnoreLayerCollision")
-        .StaticMethod<[](int64_t a, int64_t b) { return Physics::GetIgnoreLayerCollision(int(a), int(b)); }>(
-            "GetIgnoreLayerCollision")
+        .StaticProperty<&Physics::DefaultRaycastLayers>()
+        .StaticProperty<&Physics::AllLayers>()
+        .StaticProperty<&Physics::IgnoreRaycastLayer>()
+        .StaticProperty<&Physics::queriesHitTriggers, &Physics::SetQueriesHitTriggers>()
+        .StaticProperty<&Physics::autoSyncTransforms, &Physics::SetAutoSyncTransforms>()
+        .StaticMethod<&Physics::SyncTransforms>()
+        .StaticMethod<&Physics::IgnoreLayerCollision>(Defaults(true))
+        .StaticMethod<&Physics::GetIgnoreLayerCollision>()
         // Raycast(origin, direction [, maxDistance [, layerMask [, qti]]]) -> hit?, hit
-        .StaticMethod<[](Vector3 o, Vector3 d, Out<RaycastHit>& hit, std::optional<float> dist,
-                         std::optional<int64_t> mask, std::optional<QueryTriggerInteraction> q) {
-            return Physics::Raycast(o, d, hit.value, dist.value_or(kInf),
-                                    Mask(mask, Physics::DefaultRaycastLayers), Qti(q));
-        }>("Raycast")
+        .StaticMethod<[](Vector3 o, Vector3 d, Out<RaycastHit>& hit, float dist, int mask,
+                         QueryTriggerInteraction q) {
+            return Physics::Raycast(o, d, hit.value, dist, mask, q);
+        }>("Raycast", cast)
         // Raycast(ray [, maxDistance [, layerMask [, qti]]]) -> hit?, hit
-        .StaticMethod<[](const Ray& ray, Out<RaycastHit>& hit, std::optional<float> dist,
-                         std::optional<int64_t> mask, std::optional<QueryTriggerInteraction> q) {
-            return Physics::Raycast(ray, hit.value, dist.value_or(kInf),
-                                    Mask(mask, Physics::DefaultRaycastLayers), Qti(q));
-        }>("Raycast")
-        .StaticMethod<[](Vector3 o, Vector3 d, std::optional<float> dist, std::optional<int64_t> mask,
-                         std::optional<QueryTriggerInteraction> q) {
-            return Physics::RaycastAll(Ray(o, d), dist.value_or(kInf),
-                                       Mask(mask, Physics::DefaultRaycastLayers), Qti(q));
-        }>("RaycastAll")
-        .StaticMethod<[](const Ray& ray, std::optional<float> dist, std::optional<int64_t> mask,
-                         std::optional<QueryTriggerInteraction> q) {
-            return Physics::RaycastAll(ray, dist.value_or(kInf), Mask(mask, Physics::DefaultRaycastLayers),
-                                       Qti(q));
-        }>("RaycastAll")
-        .StaticMethod<[](Vector3 o, float r, Vector3 d, std::optional<float> dist,
-                         std::optional<int64_t> mask, std::optional<QueryTriggerInteraction> q) {
-            return Physics::SphereCastAll(o, r, d, dist.value_or(kInf),
-                                          Mask(mask, Physics::DefaultRaycastLayers), Qti(q));
-        }>("SphereCastAll")
-        .StaticMethod<[](Vector3 c, Vector3 half, Vector3 d, std::optional<Quaternion> rot,
-                         std::optional<float> dist, std::optional<int64_t> mask,
-                         std::optional<QueryTriggerInteraction> q) {
-            return Physics::BoxCastAll(c, half, d, rot.value_or(Quaternion::identity()), dist.value_or(kInf),
-                                       Mask(mask, Physics::DefaultRaycastLayers), Qti(q));
-        }>("BoxCastAll")
-        .StaticMethod<[](Vector3 c, float r, std::optional<int64_t> mask,
-                         std::optional<QueryTriggerInteraction> q) {
-            return Physics::OverlapSphere(c, r, Mask(mask, Physics::AllLayers), Qti(q));
-        }>("OverlapSphere")
-        .StaticMethod<[](Vector3 c, Vector3 half, std::optional<Quaternion> rot, std::optional<int64_t> mask,
-                         std::optional<QueryTriggerInteraction> q) {
-            return Physics::OverlapBox(c, half, rot.value_or(Quaternion::identity()),
-                                       Mask(mask, Physics::AllLayers), Qti(q));
-        }>("OverlapBox");
+        .StaticMethod<[](const Ray& ray, Out<RaycastHit>& hit, float dist, int mask,
+                         QueryTriggerInteraction q) {
+            return Physics::Raycast(ray, hit.value, dist, mask, q);
+        }>("Raycast", cast)
+        .StaticMethod<[](Vector3 o, Vector3 d, float dist, int mask, QueryTriggerInteraction q) {
+            return Physics::RaycastAll(Ray(o, d), dist, mask, q);
+        }>("RaycastAll", cast)
+        .StaticMethod<&Physics::RaycastAll>(cast)
+        .StaticMethod<&Physics::SphereCastAll>(cast)
+        .StaticMethod<&Physics::BoxCastAll>(Defaults(Quaternion::identity(), Physics::kInfinity,
+                                                     Physics::DefaultRaycastLayers,
+                                                     QueryTriggerInteraction::UseGlobal))
+        .StaticMethod<&Physics::OverlapSphere>(
+            Defaults(Physics::AllLayers, QueryTriggerInteraction::UseGlobal))
+        .StaticMethod<&Physics::OverlapBox>(
+            Defaults(Quaternion::identity(), Physics::AllLayers, QueryTriggerInteraction::UseGlobal));
 }
 
 }  // namespace engine

@@ -1,5 +1,4 @@
 // Script view of the device and process facts, quitting and the stored preferences.
-#include <optional>
 #include <string>
 
 #include "engine/platform/Application.h"
@@ -27,33 +26,26 @@ void RegisterPlatformTypes(script::TypeRegistry& reg) {
     Static(reg, "Application")
         .StaticProperty<&Application::PersistentDataPath>("persistentDataPath")
         .StaticProperty<&Application::ReadOnlyDataPath>("readOnlyDataPath")
-        .StaticProperty<&Application::platform>("platform")
-        .StaticProperty<&Application::identifier>("identifier")
-        .StaticProperty<&Application::version>("version")
-        .StaticProperty<&Application::internetReachability>("internetReachability")
+        .StaticProperty<&Application::platform>()
+        .StaticProperty<&Application::identifier>()
+        .StaticProperty<&Application::version>()
+        .StaticProperty<&Application::internetReachability>()
         .StaticProperty<&Application::DeviceUniqueIdentifier>("deviceUniqueIdentifier")
         .StaticProperty<&Application::IsQuitRequested>("isQuitRequested")
-        .StaticMethod<[](const std::string& url) { Application::OpenURL(url); }>("OpenURL")
-        .StaticMethod<[](std::optional<int> code) { Application::Quit(code.value_or(0)); }>("Quit");
+        .StaticMethod<&Application::OpenURL>()
+        .StaticMethod<&Application::Quit>(Defaults(0));
 
     Static(reg, "Preferences")
-        .StaticMethod<[](const std::string& k, int v) { Preferences::SetInt(k, v); }>("SetInt")
-        .StaticMethod<[](const std::string& k, std::optional<int> d) {
-            return Preferences::GetInt(k, d.value_or(0));
-        }>("GetInt")
-        .StaticMethod<[](const std::string& k, float v) { Preferences::SetFloat(k, v); }>("SetFloat")
-        .StaticMethod<[](const std::string& k, std::optional<float> d) {
-            return Preferences::GetFloat(k, d.value_or(0.f));
-        }>("GetFloat")
-        .StaticMethod<[](const std::string& k, const std::string& v) { Preferences::SetString(k, v); }>(
-            "SetString")
-        .StaticMethod<[](const std::string& k, std::optional<std::string> d) {
-            return Preferences::GetString(k, d.value_or(""));
-        }>("GetString")
-        .StaticMethod<&Preferences::HasKey>("HasKey")
-        .StaticMethod<&Preferences::DeleteKey>("DeleteKey")
-        .StaticMethod<&Preferences::DeleteAll>("DeleteAll")
-        .StaticMethod<&Preferences::Save>("Save");
+        .StaticMethod<&Preferences::SetInt>()
+        .StaticMethod<&Preferences::GetInt>(Defaults(0))
+        .StaticMethod<&Preferences::SetFloat>()
+        .StaticMethod<&Preferences::GetFloat>(Defaults(0.f))
+        .StaticMethod<&Preferences::SetString>()
+        .StaticMethod<&Preferences::GetString>(Defaults(""))
+        .StaticMethod<&Preferences::HasKey>()
+        .StaticMethod<&Preferences::DeleteKey>()
+        .StaticMethod<&Preferences::DeleteAll>()
+        .StaticMethod<&Preferences::Save>();
 }
 
 }  // namespace engine

@@ -1,7 +1,6 @@
 // Script and template view of cameras, the screen, materials, shaders, textures, meshes, renderers and
 // command buffers.
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,10 +39,10 @@ void RegisterRenderTypes(script::TypeRegistry& reg) {
     using namespace script;
 
     Static(reg, "Screen")
-        .StaticProperty<&Screen::width>("width")
-        .StaticProperty<&Screen::height>("height")
-        .StaticProperty<&Screen::dpi>("dpi")
-        .StaticMethod<&Screen::SetResolution>("SetResolution");
+        .StaticProperty<&Screen::width>()
+        .StaticProperty<&Screen::height>()
+        .StaticProperty<&Screen::dpi>()
+        .StaticMethod<&Screen::SetResolution>();
 
     Enum<CameraRenderType>(reg, "CameraRenderType")
         .Value("Base", CameraRenderType::Base)
@@ -79,37 +78,36 @@ void RegisterRenderTypes(script::TypeRegistry& reg) {
         }>("SetGlobalTexture")
         .StaticMethod<[](std::string_view n, float v) { Shader::SetGlobalFloat(n, v); }>("SetGlobalFloat")
         .StaticMethod<[](std::string_view n) { return Shader::GetGlobalFloat(n); }>("GetGlobalFloat")
-        .Property<&Shader::isSupported>("isSupported", kScript | kDebug)
-        .Property<&Shader::passCount>("passCount", kScript | kDebug)
-        .Property<&Shader::renderQueue>("renderQueue", kScript | kDebug);
+        .Property<&Shader::isSupported>(kScript | kDebug)
+        .Property<&Shader::passCount>(kScript | kDebug)
+        .Property<&Shader::renderQueue>(kScript | kDebug);
 
     Class<Texture, Object>(reg, "Texture")
-        .Property<&Texture::width>("width", kScript | kDebug)
-        .Property<&Texture::height>("height", kScript | kDebug)
-        .Property<&Texture::filterMode, &Texture::SetFilterMode>("filterMode", kScript | kDebug);
+        .Property<&Texture::width>(kScript | kDebug)
+        .Property<&Texture::height>(kScript | kDebug)
+        .Property<&Texture::filterMode, &Texture::SetFilterMode>(kScript | kDebug);
     Class<Texture2D, Texture>(reg, "Texture2D")
         .Constructor<[](int w, int h) { return Texture2D::Create(w, h); }>();
     Class<RenderTexture, Texture>(reg, "RenderTexture")
-        .Constructor<[](int w, int h, std::optional<int> depth, std::optional<RenderTextureFormat> f) {
-            return RenderTexture::Create(w, h, depth.value_or(0), f.value_or(RenderTextureFormat::ARGB32));
-        }>()
-        .StaticMethod<[](int w, int h, std::optional<int> depth, std::optional<RenderTextureFormat> f) {
-            return RenderTexture::GetTemporary(w, h, depth.value_or(0),
-                                               f.value_or(RenderTextureFormat::Default));
-        }>("GetTemporary")
+        .Constructor<[](int w, int h, int depth, RenderTextureFormat f) {
+            return RenderTexture::Create(w, h, depth, f);
+        }>(Defaults(0, RenderTextureFormat::ARGB32))
+        .StaticMethod<[](int w, int h, int depth, RenderTextureFormat f) {
+            return RenderTexture::GetTemporary(w, h, depth, f);
+        }>("GetTemporary", Defaults(0, RenderTextureFormat::Default))
         .StaticMethod<[](RenderTexture* rt) { RenderTexture::ReleaseTemporary(rt); }>("ReleaseTemporary")
-        .Property<&RenderTexture::depth>("depth", kScript | kDebug)
-        .Property<&RenderTexture::format>("format", kScript | kDebug);
+        .Property<&RenderTexture::depth>(kScript | kDebug)
+        .Property<&RenderTexture::format>(kScript | kDebug);
 
     Class<Material, Object>(reg, "Material")
         .Constructor<[](Shader* s) { return Material::Create(s); }>()
         .Constructor<[](Material& source) { return Material::Copy(&source); }>()
-        .Property<&Material::shader, &Material::SetShader>("shader", kScript | kDebug)
-        .Property<&Material::renderQueue, &Material::SetRenderQueue>("renderQueue", kScript | kDebug)
-        .Property<&Material::passCount>("passCount", kScript | kDebug)
+        .Property<&Material::shader, &Material::SetShader>(kScript | kDebug)
+        .Property<&Material::renderQueue, &Material::SetRenderQueue>(kScript | kDebug)
+        .Property<&Material::passCount>(kScript | kDebug)
         .Property<[](const Material& m) { return m.color(); }, [](Material& m, Color c) { m.SetColor(c); }>(
             "color", kScript | kDebug)
-        .Property<&Material::mainTexture, &Material::SetMainTexture>("mainTexture", kScript | kDebug)
+        .Property<&Material::mainTexture, &Material::SetMainTexture>(kScript | kDebug)
         .Method<[](const Material& m, std::string_view n) { return m.HasProperty(n); }>("HasProperty")
         .Method<[](Material& m, std::string_view n, float v) { m.SetFloat(n, v); }>("SetFloat")
         .Method<[](Material& m, int id, float v) { m.SetFloat(id, v); }>("SetFloat")
@@ -131,61 +129,59 @@ void RegisterRenderTypes(script::TypeRegistry& reg) {
 
     Class<Mesh, Object>(reg, "Mesh")
         .Constructor<[] { return Mesh::Create(); }>()
-        .Property<&Mesh::vertices, &Mesh::SetVertices>("vertices", kScript | kDebug)
+        .Property<&Mesh::vertices, &Mesh::SetVertices>(kScript | kDebug)
         .Property<&Mesh::triangles, [](Mesh& m, std::vector<int> t) { m.SetTriangles(std::move(t)); }>(
-            "triangles", kScript | kDebug)
+            kScript | kDebug)
         .Property<&Mesh::colors32, [](Mesh& m, std::vector<Color32> c) { m.SetColors32(std::move(c)); }>(
-            "colors32", kScript | kDebug)
-        .Property<&Mesh::uv, [](Mesh& m, std::vector<Vector2> uv) { m.SetUVs(std::move(uv)); }>(
-            "uv", kScript | kDebug)
-        .Property<&Mesh::vertexCount>("vertexCount", kScript | kDebug)
-        .Method<[](Mesh& m, std::optional<bool> keep) { m.Clear(keep.value_or(true)); }>("Clear")
-        .Method<&Mesh::MarkDynamic>("MarkDynamic");
-    Class<MeshFilter, Component>(reg, "MeshFilter").Property<&MeshFilter::mesh, &MeshFilter::SetMesh>("mesh");
+            kScript | kDebug)
+        .Property<&Mesh::uv, [](Mesh& m, std::vector<Vector2> uv) { m.SetUVs(std::move(uv)); }>(kScript |
+                                                                                                kDebug)
+        .Property<&Mesh::vertexCount>(kScript | kDebug)
+        .Method<&Mesh::Clear>(Defaults(true))
+        .Method<&Mesh::MarkDynamic>();
+    Class<MeshFilter, Component>(reg, "MeshFilter").Property<&MeshFilter::mesh, &MeshFilter::SetMesh>();
 
     Class<Renderer, Component>(reg, "Renderer")
-        .Property<&Renderer::enabled, &Renderer::SetEnabled>("enabled")
-        .Property<&Renderer::isVisible>("isVisible", kScript | kDebug)
-        .Property<&Renderer::sharedMaterial, &Renderer::SetSharedMaterial>("sharedMaterial")
-        .Property<&Renderer::sharedMaterials, &Renderer::SetSharedMaterials>("sharedMaterials")
+        .Property<&Renderer::enabled, &Renderer::SetEnabled>()
+        .Property<&Renderer::isVisible>(kScript | kDebug)
+        .Property<&Renderer::sharedMaterial, &Renderer::SetSharedMaterial>()
+        .Property<&Renderer::sharedMaterials, &Renderer::SetSharedMaterials>()
         .Property<[](Renderer& r) { return r.material(); },
                   [](Renderer& r, Material* m) { r.SetMaterial(m); }>("material", kScript | kDebug)
         .Property<[](Renderer& r) { return r.materials(); },
                   [](Renderer& r, std::vector<Material*> m) { r.SetSharedMaterials(m); }>("materials",
                                                                                           kScript | kDebug)
-        .Property<&Renderer::sortingOrder, &Renderer::SetSortingOrder>("sortingOrder");
+        .Property<&Renderer::sortingOrder, &Renderer::SetSortingOrder>();
     Class<MeshRenderer, Renderer>(reg, "MeshRenderer");
     Class<SkinnedMeshRenderer, Renderer>(reg, "SkinnedMeshRenderer")
-        .Property<&SkinnedMeshRenderer::sharedMesh, &SkinnedMeshRenderer::SetSharedMesh>("sharedMesh");
+        .Property<&SkinnedMeshRenderer::sharedMesh, &SkinnedMeshRenderer::SetSharedMesh>();
     Class<LineRenderer, Renderer>(reg, "LineRenderer")
-        .Property<&LineRenderer::positionCount, &LineRenderer::SetPositionCount>("positionCount")
-        .Property<&LineRenderer::startWidth, &LineRenderer::SetStartWidth>("startWidth")
-        .Property<&LineRenderer::endWidth, &LineRenderer::SetEndWidth>("endWidth")
-        .Property<&LineRenderer::startColor, &LineRenderer::SetStartColor>("startColor")
-        .Property<&LineRenderer::endColor, &LineRenderer::SetEndColor>("endColor")
-        .Property<&LineRenderer::useWorldSpace, &LineRenderer::SetUseWorldSpace>("useWorldSpace")
-        .Property<&LineRenderer::loop, &LineRenderer::SetLoop>("loop")
-        .Method<&LineRenderer::SetPosition>("SetPosition")
-        .Method<&LineRenderer::GetPosition>("GetPosition")
+        .Property<&LineRenderer::positionCount, &LineRenderer::SetPositionCount>()
+        .Property<&LineRenderer::startWidth, &LineRenderer::SetStartWidth>()
+        .Property<&LineRenderer::endWidth, &LineRenderer::SetEndWidth>()
+        .Property<&LineRenderer::startColor, &LineRenderer::SetStartColor>()
+        .Property<&LineRenderer::endColor, &LineRenderer::SetEndColor>()
+        .Property<&LineRenderer::useWorldSpace, &LineRenderer::SetUseWorldSpace>()
+        .Property<&LineRenderer::loop, &LineRenderer::SetLoop>()
+        .Method<&LineRenderer::SetPosition>()
+        .Method<&LineRenderer::GetPosition>()
         .Method<[](LineRenderer& l, std::vector<Vector3> p) { l.SetPositions(std::move(p)); }>(
             "SetPositions");
     Class<ParticleSystemRenderer, Renderer>(reg, "ParticleSystemRenderer")
-        .Property<&ParticleSystemRenderer::renderMode, &ParticleSystemRenderer::SetRenderMode>("renderMode")
-        .Property<&ParticleSystemRenderer::lengthScale, &ParticleSystemRenderer::SetLengthScale>(
-            "lengthScale")
-        .Property<&ParticleSystemRenderer::velocityScale, &ParticleSystemRenderer::SetVelocityScale>(
-            "velocityScale");
+        .Property<&ParticleSystemRenderer::renderMode, &ParticleSystemRenderer::SetRenderMode>()
+        .Property<&ParticleSystemRenderer::lengthScale, &ParticleSystemRenderer::SetLengthScale>()
+        .Property<&ParticleSystemRenderer::velocityScale, &ParticleSystemRenderer::SetVelocityScale>();
 
     Enum<LightType>(reg, "LightType")
         .Value("Spot", LightType::Spot)
         .Value("Directional", LightType::Directional)
         .Value("Point", LightType::Point);
     Class<Light, Behaviour>(reg, "Light")
-        .Property<&Light::type, &Light::SetType>("type")
-        .Property<&Light::color, &Light::SetColor>("color")
-        .Property<&Light::intensity, &Light::SetIntensity>("intensity")
-        .Property<&Light::range, &Light::SetRange>("range")
-        .Property<&Light::castsShadows, &Light::SetCastsShadows>("castsShadows");
+        .Property<&Light::type, &Light::SetType>()
+        .Property<&Light::color, &Light::SetColor>()
+        .Property<&Light::intensity, &Light::SetIntensity>()
+        .Property<&Light::range, &Light::SetRange>()
+        .Property<&Light::castsShadows, &Light::SetCastsShadows>();
 
     {
         auto anchor = Enum<TextAnchor>(reg, "TextAnchor");
@@ -195,37 +191,37 @@ void RegisterRenderTypes(script::TypeRegistry& reg) {
             anchor.Value(names[i], static_cast<TextAnchor>(i));
     }
     Class<TextMesh, Component>(reg, "TextMesh")
-        .Property<&TextMesh::text, &TextMesh::SetText>("text")
-        .Property<&TextMesh::fontSize, &TextMesh::SetFontSize>("fontSize")
-        .Property<&TextMesh::characterSize, &TextMesh::SetCharacterSize>("characterSize")
-        .Property<&TextMesh::color, &TextMesh::SetColor>("color")
-        .Property<&TextMesh::anchor, &TextMesh::SetAnchor>("anchor");
+        .Property<&TextMesh::text, &TextMesh::SetText>()
+        .Property<&TextMesh::fontSize, &TextMesh::SetFontSize>()
+        .Property<&TextMesh::characterSize, &TextMesh::SetCharacterSize>()
+        .Property<&TextMesh::color, &TextMesh::SetColor>()
+        .Property<&TextMesh::anchor, &TextMesh::SetAnchor>();
 
     Class<Camera, Behaviour>(reg, "Camera")
-        .StaticProperty<&Camera::main>("main")
-        .StaticProperty<&Camera::allCameras>("allCameras")
-        .Property<&Camera::fieldOfView, &Camera::SetFieldOfView>("fieldOfView")
-        .Property<&Camera::orthographic, &Camera::SetOrthographic>("orthographic")
-        .Property<&Camera::orthographicSize, &Camera::SetOrthographicSize>("orthographicSize")
-        .Property<&Camera::nearClipPlane, &Camera::SetNearClipPlane>("nearClipPlane")
-        .Property<&Camera::farClipPlane, &Camera::SetFarClipPlane>("farClipPlane")
-        .Property<&Camera::aspect, &Camera::SetAspect>("aspect", kScript | kDebug)
-        .Property<&Camera::rect, &Camera::SetRect>("rect")
-        .Property<&Camera::pixelRect>("pixelRect", kScript | kDebug)
-        .Property<&Camera::pixelWidth>("pixelWidth", kScript | kDebug)
-        .Property<&Camera::pixelHeight>("pixelHeight", kScript | kDebug)
-        .Property<&Camera::depth, &Camera::SetDepth>("depth")
-        .Property<&Camera::cullingMask, &Camera::SetCullingMask>("cullingMask")
-        .Property<&Camera::clearFlags, &Camera::SetClearFlags>("clearFlags")
-        .Property<&Camera::backgroundColor, &Camera::SetBackgroundColor>("backgroundColor")
-        .Property<&Camera::targetTexture, &Camera::SetTargetTexture>("targetTexture", kScript | kDebug)
-        .Property<&Camera::depthTextureMode, &Camera::SetDepthTextureMode>("depthTextureMode")
-        .Property<&Camera::renderType, &Camera::SetRenderType>("renderType")
-        .Property<&Camera::rendererIndex, &Camera::SetRendererIndex>("rendererIndex")
-        .Property<&Camera::renderShadows, &Camera::SetRenderShadows>("renderShadows")
-        .Property<&Camera::renderPostProcessing, &Camera::SetRenderPostProcessing>("renderPostProcessing")
-        .Property<&Camera::projectionMatrix>("projectionMatrix", kScript | kDebug)
-        .Property<&Camera::worldToCameraMatrix>("worldToCameraMatrix", kScript | kDebug)
+        .StaticProperty<&Camera::main>()
+        .StaticProperty<&Camera::allCameras>()
+        .Property<&Camera::fieldOfView, &Camera::SetFieldOfView>()
+        .Property<&Camera::orthographic, &Camera::SetOrthographic>()
+        .Property<&Camera::orthographicSize, &Camera::SetOrthographicSize>()
+        .Property<&Camera::nearClipPlane, &Camera::SetNearClipPlane>()
+        .Property<&Camera::farClipPlane, &Camera::SetFarClipPlane>()
+        .Property<&Camera::aspect, &Camera::SetAspect>(kScript | kDebug)
+        .Property<&Camera::rect, &Camera::SetRect>()
+        .Property<&Camera::pixelRect>(kScript | kDebug)
+        .Property<&Camera::pixelWidth>(kScript | kDebug)
+        .Property<&Camera::pixelHeight>(kScript | kDebug)
+        .Property<&Camera::depth, &Camera::SetDepth>()
+        .Property<&Camera::cullingMask, &Camera::SetCullingMask>()
+        .Property<&Camera::clearFlags, &Camera::SetClearFlags>()
+        .Property<&Camera::backgroundColor, &Camera::SetBackgroundColor>()
+        .Property<&Camera::targetTexture, &Camera::SetTargetTexture>(kScript | kDebug)
+        .Property<&Camera::depthTextureMode, &Camera::SetDepthTextureMode>()
+        .Property<&Camera::renderType, &Camera::SetRenderType>()
+        .Property<&Camera::rendererIndex, &Camera::SetRendererIndex>()
+        .Property<&Camera::renderShadows, &Camera::SetRenderShadows>()
+        .Property<&Camera::renderPostProcessing, &Camera::SetRenderPostProcessing>()
+        .Property<&Camera::projectionMatrix>(kScript | kDebug)
+        .Property<&Camera::worldToCameraMatrix>(kScript | kDebug)
         // The overlay stack as a list; the methods change it in place.
         .Property<&Stack>("cameraStack", kScript | kDebug)
         .Method<[](Camera& c, Camera* overlay) { c.cameraStack().emplace_back(overlay); }>("AddToStack")
@@ -249,57 +245,48 @@ void RegisterRenderTypes(script::TypeRegistry& reg) {
             return false;
         }>("StackContains")
         .Method<[](Camera& c) { c.cameraStack().clear(); }>("ClearStack")
-        .Method<&Camera::WorldToScreenPoint>("WorldToScreenPoint")
-        .Method<&Camera::WorldToViewportPoint>("WorldToViewportPoint")
-        .Method<&Camera::ScreenToWorldPoint>("ScreenToWorldPoint")
-        .Method<&Camera::ViewportToWorldPoint>("ViewportToWorldPoint")
-        .Method<&Camera::ScreenToViewportPoint>("ScreenToViewportPoint")
-        .Method<&Camera::ViewportToScreenPoint>("ViewportToScreenPoint")
-        .Method<&Camera::ScreenPointToRay>("ScreenPointToRay")
-        .Method<&Camera::ViewportPointToRay>("ViewportPointToRay")
-        .Method<&Camera::Render>("Render")
-        .Method<[](Camera& c, Shader* s, std::optional<std::string> tag) {
-            c.RenderWithShader(s, tag.value_or(""));
-        }>("RenderWithShader");
+        .Method<&Camera::WorldToScreenPoint>()
+        .Method<&Camera::WorldToViewportPoint>()
+        .Method<&Camera::ScreenToWorldPoint>()
+        .Method<&Camera::ViewportToWorldPoint>()
+        .Method<&Camera::ScreenToViewportPoint>()
+        .Method<&Camera::ViewportToScreenPoint>()
+        .Method<&Camera::ScreenPointToRay>()
+        .Method<&Camera::ViewportPointToRay>()
+        .Method<&Camera::Render>()
+        .Method<&Camera::RenderWithShader>(Defaults(""));
 
     Class<CommandBuffer>(reg, "CommandBuffer")
-        .Constructor<[](std::optional<std::string> name) {
-            return std::make_shared<CommandBuffer>(name.value_or(""));
-        }>()
+        .Constructor<[](std::string name) { return std::make_shared<CommandBuffer>(std::move(name)); }>(
+            Defaults(""))
         .Property<&CommandBuffer::name, [](CommandBuffer& b, std::string n) { b.SetName(std::move(n)); }>(
-            "name", kScript | kDebug)
-        .Property<&CommandBuffer::sizeInCommands>("sizeInCommands", kScript | kDebug)
-        .Method<&CommandBuffer::Clear>("Clear")
+            kScript | kDebug)
+        .Property<&CommandBuffer::sizeInCommands>(kScript | kDebug)
+        .Method<&CommandBuffer::Clear>()
         .Method<[](CommandBuffer& b, RenderTexture* t) {
             b.SetRenderTarget(t ? RenderTargetId::FromTexture(t) : RenderTargetId::CameraTarget());
         }>("SetRenderTarget")
-        .Method<&CommandBuffer::ClearRenderTarget>("ClearRenderTarget")
-        .Method<[](CommandBuffer& b, Renderer* r, Material* m, std::optional<int> sub,
-                   std::optional<int> pass) { b.DrawRenderer(r, m, sub.value_or(0), pass.value_or(-1)); }>(
-            "DrawRenderer")
-        .Method<[](CommandBuffer& b, RenderTexture* src, RenderTexture* dst, Material* m,
-                   std::optional<int> pass) {
+        .Method<&CommandBuffer::ClearRenderTarget>()
+        .Method<&CommandBuffer::DrawRenderer>(Defaults(0, -1))
+        .Method<[](CommandBuffer& b, RenderTexture* src, RenderTexture* dst, Material* m, int pass) {
             b.Blit(RenderTargetId::FromTexture(src),
-                   dst ? RenderTargetId::FromTexture(dst) : RenderTargetId::CameraTarget(), m,
-                   pass.value_or(-1));
-        }>("Blit")
+                   dst ? RenderTargetId::FromTexture(dst) : RenderTargetId::CameraTarget(), m, pass);
+        }>("Blit", Defaults(-1))
         .Method<[](CommandBuffer& b, std::string_view n, RenderTexture* t) {
             b.SetGlobalTexture(n, RenderTargetId::FromTexture(t));
         }>("SetGlobalTexture");
 
     Static(reg, "Graphics")
-        .StaticMethod<[](Texture* src, RenderTexture* dst, Material* m, std::optional<int> pass) {
-            Graphics::Blit(src, dst, m, pass.value_or(-1));
-        }>("Blit")
+        .StaticMethod<&Graphics::Blit>(Defaults(-1))
         .StaticMethod<[](const std::shared_ptr<CommandBuffer>& b) {
             if (b) Graphics::ExecuteCommandBuffer(*b);
         }>("ExecuteCommandBuffer");
 
     Static(reg, "RenderPipeline")
-        .StaticProperty<&RenderPipeline::rendererCount>("rendererCount")
-        .StaticProperty<&RenderPipeline::defaultRendererIndex>("defaultRendererIndex")
-        .StaticProperty<&RenderPipeline::shadowDistance>("shadowDistance")
-        .StaticMethod<&RenderPipeline::SetShadowDistance>("SetShadowDistance")
+        .StaticProperty<&RenderPipeline::rendererCount>()
+        .StaticProperty<&RenderPipeline::defaultRendererIndex>()
+        .StaticProperty<&RenderPipeline::shadowDistance>()
+        .StaticMethod<&RenderPipeline::SetShadowDistance>()
         .StaticMethod<&RenderPipeline::rendererName>("GetRendererName");
 }
 

@@ -1,7 +1,5 @@
 #include "engine/script/EngineTypes.h"
 
-#include "engine/input/InputTypes.h"
-
 namespace engine {
 
 void RegisterEngineTypes(script::TypeRegistry& reg) {
@@ -15,6 +13,9 @@ void RegisterEngineTypes(script::TypeRegistry& reg) {
     RegisterPhysics2DTypes(reg);
     RegisterNavTypes(reg);
     RegisterInputTypes(reg);
+    RegisterUiTypes(reg);
+    RegisterImGuiTypes(reg);
+    RegisterAudioTypes(reg);
 }
 
 }  // namespace engine

@@ -17,6 +17,20 @@ void RegisterAnimTypes(script::TypeRegistry& reg);       ///< engine/anim/anim_b
 void RegisterPhysicsTypes(script::TypeRegistry& reg);    ///< engine/physics/physics_bind.cpp (needs core)
 void RegisterPhysics2DTypes(script::TypeRegistry& reg);  ///< engine/physics2d/physics2d_bind.cpp (needs core)
 void RegisterNavTypes(script::TypeRegistry& reg);        ///< engine/nav/nav_bind.cpp (needs core)
+/// engine/input/input_bind.cpp: Input, Touch, TouchPhase, KeyCode, Gestures and the notices FingerTap,
+/// FingerDrag and FingerPinch, and the UIHitTest statics. Needs the core and maths types.
+void RegisterInputTypes(script::TypeRegistry& reg);
+/// engine/ui/ui_bind.cpp: RectTransform, Canvas, CanvasGroup, the widgets (Graphic, Image, Text, RichText,
+/// Selectable, Button, Slider, Toggle, the dropdowns, the input fields, ScrollRect, LayoutElement), the
+/// pointer event system and the layout helpers under their bare names. Needs the engine's types before it
+/// (Sprite, Camera, TextAnchor, Bounds).
+void RegisterUiTypes(script::TypeRegistry& reg);
+/// engine/ui/imgui_bind.cpp: GUIStyle (a value: name, fontSize) and the immediate-mode GUI functions
+/// (GUI.Label, GUI.Button, ...). Needs the maths types.
+void RegisterImGuiTypes(script::TypeRegistry& reg);
+/// engine/audio/audio_bind.cpp: AudioSource (clip, volume, loop, playOnAwake, isPlaying, time, Play, Stop,
+/// PlayOneShot) and AudioListener (statics volume and pause). Needs the core and asset types (AudioClipInfo).
+void RegisterAudioTypes(script::TypeRegistry& reg);
 
 /// Every engine type, in dependency order.
 void RegisterEngineTypes(script::TypeRegistry& reg);

@@ -57,14 +57,27 @@ struct FieldInfo {
     bool (*setValue)(void* self, const Value& v, const class TypeRegistry& reg, std::string& error) = nullptr;
 };
 
+/// The values of an overload's trailing script arguments that a script may leave out or pass as nil. The
+/// binding pushes them into the argument slots before the call, so they take the same conversions as a
+/// script's own values.
+struct DefaultArgs {
+    virtual ~DefaultArgs() = default;
+    /// Pushes the value of the k-th defaulted argument; false with the error stored for RaiseStored.
+    virtual bool Push(lua_State* L, int k) const noexcept = 0;
+    int from = 0;   ///< the first script argument with a default (0-based, self excluded)
+    int count = 0;  ///< how many follow it
+};
+
 /// One overload of a method or constructor.
 struct Overload {
     LuaFn fn = nullptr;
     int minArgs = 0;  ///< script arguments, self excluded
     int maxArgs = 0;
-    /// 0 when the arguments starting at `base` cannot be taken; higher is a closer match.
-    int (*score)(lua_State* L, int base, int count) = nullptr;
-    std::string signature;  ///< for error texts: "(integer, string)"
+    /// 0 when the arguments starting at `base` cannot be taken; higher is a closer match. Arguments from
+    /// `defaultsFrom` on may be missing or nil.
+    int (*score)(lua_State* L, int base, int count, int defaultsFrom) = nullptr;
+    std::string signature;                        ///< for error texts: "(integer, string)"
+    std::shared_ptr<const DefaultArgs> defaults;  ///< null when every argument must be given
 };
 
 struct MethodInfo {

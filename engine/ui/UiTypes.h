@@ -1,4 +1,5 @@
-// Script registration of the UI widget models.
+// The parts the UI module's registration is made of (RegisterUiTypes itself is in the engine's list,
+// engine/script/EngineTypes.h).
 #pragma once
 
 namespace engine::script {
@@ -6,12 +7,6 @@ class TypeRegistry;
 }
 
 namespace engine {
-
-/// Declares RectTransform, Canvas, CanvasGroup, the widgets (Graphic, Image, Text, RichText, Selectable,
-/// Button, Slider, Toggle, the dropdowns, the input fields, ScrollRect, LayoutElement), the pointer event
-/// system and the layout helpers under their bare names. Needs the engine's types (Sprite, Camera,
-/// TextAnchor, Bounds).
-void RegisterUiTypes(script::TypeRegistry& reg);
 
 /// Parts of RegisterUiTypes: the widgets added to the first set (engine/ui/widgets_bind.cpp) and the pointer
 /// events with the rectangle and layout helpers (engine/ui/events_bind.cpp).

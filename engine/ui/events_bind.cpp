@@ -1,5 +1,4 @@
 // Script view of the pointer event system, its event data, raycasters and the rectangle helpers.
-#include <optional>
 #include <vector>
 
 #include "engine/core/GameObject.h"
@@ -66,37 +65,37 @@ void RegisterUiEventTypes(script::TypeRegistry& reg) {
         .Property<[](const RaycastResult& r) { return r.gameObject.Get(); },
                   [](RaycastResult& r, GameObject* go) { r.gameObject = go; }>("gameObject", kLive)
         .Property<[](const RaycastResult& r) { return r.module.Get(); }>("module", kLive)
-        .Field<&RaycastResult::distance>("distance", kLive)
-        .Field<&RaycastResult::index>("index", kLive)
-        .Field<&RaycastResult::depth>("depth", kLive)
-        .Field<&RaycastResult::sortingOrder>("sortingOrder", kLive)
-        .Field<&RaycastResult::worldPosition>("worldPosition", kLive)
-        .Field<&RaycastResult::screenPosition>("screenPosition", kLive)
-        .Property<&RaycastResult::isValid>("isValid", kLive);
+        .Field<&RaycastResult::distance>(kLive)
+        .Field<&RaycastResult::index>(kLive)
+        .Field<&RaycastResult::depth>(kLive)
+        .Field<&RaycastResult::sortingOrder>(kLive)
+        .Field<&RaycastResult::worldPosition>(kLive)
+        .Field<&RaycastResult::screenPosition>(kLive)
+        .Property<&RaycastResult::isValid>(kLive);
 
     Class<BaseEventData>(reg, "BaseEventData")
         .Constructor<[] { return std::make_shared<BaseEventData>(); }>()
-        .Property<&BaseEventData::selectedObject>("selectedObject", kLive)
-        .Property<&BaseEventData::used>("used", kLive)
-        .Method<&BaseEventData::Use>("Use")
-        .Method<&BaseEventData::Reset>("Reset");
+        .Property<&BaseEventData::selectedObject>(kLive)
+        .Property<&BaseEventData::used>(kLive)
+        .Method<&BaseEventData::Use>()
+        .Method<&BaseEventData::Reset>();
     Class<PointerEventData, BaseEventData>(reg, "PointerEventData")
-        .Constructor<[](std::optional<int> pointerId) {
+        .Constructor<[](int pointerId) {
             auto e = std::make_shared<PointerEventData>();
-            e->pointerId = pointerId.value_or(-1);
+            e->pointerId = pointerId;
             return e;
-        }>()
-        .Field<&PointerEventData::pointerId>("pointerId", kLive)
-        .Field<&PointerEventData::position>("position", kLive)
-        .Field<&PointerEventData::delta>("delta", kLive)
-        .Field<&PointerEventData::pressPosition>("pressPosition", kLive)
-        .Field<&PointerEventData::scrollDelta>("scrollDelta", kLive)
-        .Field<&PointerEventData::clickTime>("clickTime", kLive)
-        .Field<&PointerEventData::clickCount>("clickCount", kLive)
-        .Field<&PointerEventData::button>("button", kLive)
-        .Field<&PointerEventData::eligibleForClick>("eligibleForClick", kLive)
-        .Field<&PointerEventData::dragging>("dragging", kLive)
-        .Field<&PointerEventData::useDragThreshold>("useDragThreshold", kLive)
+        }>(Defaults(-1))
+        .Field<&PointerEventData::pointerId>(kLive)
+        .Field<&PointerEventData::position>(kLive)
+        .Field<&PointerEventData::delta>(kLive)
+        .Field<&PointerEventData::pressPosition>(kLive)
+        .Field<&PointerEventData::scrollDelta>(kLive)
+        .Field<&PointerEventData::clickTime>(kLive)
+        .Field<&PointerEventData::clickCount>(kLive)
+        .Field<&PointerEventData::button>(kLive)
+        .Field<&PointerEventData::eligibleForClick>(kLive)
+        .Field<&PointerEventData::dragging>(kLive)
+        .Field<&PointerEventData::useDragThreshold>(kLive)
         .Property<[](const PointerEventData& e) { return e.pointerEnter.Get(); },
                   [](PointerEventData& e, GameObject* g) { e.pointerEnter = g; }>("pointerEnter", kLive)
         .Property<[](const PointerEventData& e) { return e.pointerPress.Get(); },
@@ -107,11 +106,11 @@ void RegisterUiEventTypes(script::TypeRegistry& reg) {
         .Property<[](const PointerEventData& e) { return e.pointerDrag.Get(); },
                   [](PointerEventData& e, GameObject* g) { e.pointerDrag = g; }>("pointerDrag", kLive)
         .Property<[](const PointerEventData& e) { return Objects(e.hovered); }>("hovered", kLive)
-        .Field<&PointerEventData::pointerCurrentRaycast>("pointerCurrentRaycast", kLive)
-        .Field<&PointerEventData::pointerPressRaycast>("pointerPressRaycast", kLive)
-        .Property<&PointerEventData::enterEventCamera>("enterEventCamera", kLive)
-        .Property<&PointerEventData::pressEventCamera>("pressEventCamera", kLive)
-        .Method<&PointerEventData::IsPointerMoving>("IsPointerMoving");
+        .Field<&PointerEventData::pointerCurrentRaycast>(kLive)
+        .Field<&PointerEventData::pointerPressRaycast>(kLive)
+        .Property<&PointerEventData::enterEventCamera>(kLive)
+        .Property<&PointerEventData::pressEventCamera>(kLive)
+        .Method<&PointerEventData::IsPointerMoving>();
 
     Static(reg, "EventSystem")
         .StaticProperty<[] {
@@ -129,10 +128,10 @@ void RegisterUiEventTypes(script::TypeRegistry& reg) {
             if (EventSystem* es = EventSystem::Get()) es->SetSelectedGameObject(go);
         }>("SetSelectedGameObject")
         .StaticMethod<[](const PointerEventData& e) { return RaycastAll(e); }>("RaycastAll")
-        .StaticMethod<[](std::optional<int> pointerId) {
+        .StaticMethod<[](int pointerId) {
             const EventSystem* es = EventSystem::Find();
-            return es && es->IsPointerOverGameObject(pointerId.value_or(-1));
-        }>("IsPointerOverGameObject");
+            return es && es->IsPointerOverGameObject(pointerId);
+        }>("IsPointerOverGameObject", Defaults(-1));
 
     Static(reg, "ExecuteEvents")
         .StaticMethod<[](GameObject* go, EventTriggerType kind) {
@@ -150,14 +149,14 @@ void RegisterUiEventTypes(script::TypeRegistry& reg) {
         }>("ExecuteHierarchy");
 
     Class<BaseRaycaster, UIBehaviour>(reg, "BaseRaycaster")
-        .Property<&BaseRaycaster::eventCamera>("eventCamera", kLive)
+        .Property<&BaseRaycaster::eventCamera>(kLive)
         .Method<[](BaseRaycaster& r, const PointerEventData& e) {
             std::vector<RaycastResult> results;
             r.Raycast(e, results);
             return results;
         }>("Raycast");
     Class<GraphicRaycaster, BaseRaycaster>(reg, "GraphicRaycaster");
-    Class<EventTrigger, UIBehaviour>(reg, "EventTrigger").Event<&EventTrigger::onTrigger>("onTrigger");
+    Class<EventTrigger, UIBehaviour>(reg, "EventTrigger").Event<&EventTrigger::onTrigger>();
 
     Static(reg, "RectTransformUtility")
         .StaticMethod<[](const RectTransform& rect, Vector2 screen, Camera* camera, Out<Vector2>& local) {
@@ -195,9 +194,9 @@ void RegisterUiEventTypes(script::TypeRegistry& reg) {
         .StaticMethod<[](const RectTransform& r) { return LayoutUtility::GetFlexibleHeight(r); }>(
             "GetFlexibleHeight");
     Static(reg, "CanvasUpdateRegistry")
-        .StaticMethod<&CanvasUpdateRegistry::IsRebuildingLayout>("IsRebuildingLayout")
-        .StaticMethod<&CanvasUpdateRegistry::IsRebuildingGraphics>("IsRebuildingGraphics")
-        .StaticMethod<&CanvasUpdateRegistry::ForceUpdateCanvases>("ForceUpdateCanvases");
+        .StaticMethod<&CanvasUpdateRegistry::IsRebuildingLayout>()
+        .StaticMethod<&CanvasUpdateRegistry::IsRebuildingGraphics>()
+        .StaticMethod<&CanvasUpdateRegistry::ForceUpdateCanvases>();
 }
 
 }  // namespace engine

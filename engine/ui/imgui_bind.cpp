@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "engine/script/Bind.h"
+#include "engine/script/EngineTypes.h"
 #include "engine/ui/ImGui.h"
-#include "engine/ui/ImGuiTypes.h"
 
 template <>
 struct engine::script::IsScriptValue<engine::GUIStyle> : std::true_type {};
@@ -21,14 +21,14 @@ const GUIStyle& Or(const std::optional<GUIStyle>& style, const GUIStyle& fallbac
 void RegisterImGuiTypes(script::TypeRegistry& reg) {
     using namespace script;
     Class<GUIStyle>(reg, "GUIStyle")
-        .Constructor<[](std::optional<std::string> name, std::optional<int> size) {
-            return GUIStyle{name.value_or(""), size.value_or(0)};
-        }>()
-        .Field<&GUIStyle::name>("name")
-        .Field<&GUIStyle::fontSize>("fontSize");
+        .Constructor<[](std::string name, int size) {
+            return GUIStyle{std::move(name), size};
+        }>(Defaults("", 0))
+        .Field<&GUIStyle::name>()
+        .Field<&GUIStyle::fontSize>();
 
     Static(reg, "GUI")
-        .StaticProperty<&GUI::color, &GUI::SetColor>("color")
+        .StaticProperty<&GUI::color, &GUI::SetColor>()
         .StaticMethod<[](Rect r, std::string_view t, std::optional<GUIStyle> s) {
             GUI::Label(r, t, Or(s, GUI::skin().label));
         }>("Label")
@@ -41,10 +41,10 @@ void RegisterImGuiTypes(script::TypeRegistry& reg) {
         .StaticMethod<[](Rect r, int selected, std::vector<std::string> texts, std::optional<GUIStyle> s) {
             return GUI::Toolbar(r, selected, texts, Or(s, GUI::skin().button));
         }>("Toolbar")
-        .StaticMethod<&GUI::BeginGroup>("BeginGroup")
-        .StaticMethod<&GUI::EndGroup>("EndGroup")
-        .StaticMethod<&GUI::BeginScrollView>("BeginScrollView")
-        .StaticMethod<&GUI::EndScrollView>("EndScrollView");
+        .StaticMethod<&GUI::BeginGroup>()
+        .StaticMethod<&GUI::EndGroup>()
+        .StaticMethod<&GUI::BeginScrollView>()
+        .StaticMethod<&GUI::EndScrollView>();
 }
 
 }  // namespace engine

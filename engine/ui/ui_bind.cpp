@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/script/EngineTypes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
@@ -83,108 +84,105 @@ void RegisterUiTypes(script::TypeRegistry& reg) {
         .Value("Vertical", RectTransform::Axis::Vertical);
 
     Class<RectTransform, Component>(reg, "RectTransform")
-        .Property<&RectTransform::anchorMin, &RectTransform::SetAnchorMin>("anchorMin")
-        .Property<&RectTransform::anchorMax, &RectTransform::SetAnchorMax>("anchorMax")
-        .Property<&RectTransform::pivot, &RectTransform::SetPivot>("pivot")
-        .Property<&RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition>("anchoredPosition")
-        .Property<&RectTransform::sizeDelta, &RectTransform::SetSizeDelta>("sizeDelta")
-        .Property<&RectTransform::rect>("rect", kScript | kDebug)
-        .Property<&RectTransform::offsetMin>("offsetMin", kScript | kDebug)
-        .Property<&RectTransform::offsetMax>("offsetMax", kScript | kDebug)
-        .Method<&RectTransform::SetSizeWithCurrentAnchors>("SetSizeWithCurrentAnchors")
+        .Property<&RectTransform::anchorMin, &RectTransform::SetAnchorMin>()
+        .Property<&RectTransform::anchorMax, &RectTransform::SetAnchorMax>()
+        .Property<&RectTransform::pivot, &RectTransform::SetPivot>()
+        .Property<&RectTransform::anchoredPosition, &RectTransform::SetAnchoredPosition>()
+        .Property<&RectTransform::sizeDelta, &RectTransform::SetSizeDelta>()
+        .Property<&RectTransform::rect>(kScript | kDebug)
+        .Property<&RectTransform::offsetMin>(kScript | kDebug)
+        .Property<&RectTransform::offsetMax>(kScript | kDebug)
+        .Method<&RectTransform::SetSizeWithCurrentAnchors>()
         .Method<[](const RectTransform& r) { return Corners(r.GetLocalCorners()); }>("GetLocalCorners")
         .Method<[](const RectTransform& r) { return Corners(r.GetWorldCorners()); }>("GetWorldCorners")
-        .Event<&RectTransform::onPropertyChanged>("onPropertyChanged");
+        .Event<&RectTransform::onPropertyChanged>();
 
     Class<UIBehaviour, Behaviour>(reg, "UIBehaviour")
-        .Property<&UIBehaviour::rectTransform>("rectTransform", kScript | kDebug)
-        .Property<&UIBehaviour::canvas>("canvas", kScript | kDebug)
-        .Event<&UIBehaviour::onPropertyChanged>("onPropertyChanged");
+        .Property<&UIBehaviour::rectTransform>(kScript | kDebug)
+        .Property<&UIBehaviour::canvas>(kScript | kDebug)
+        .Event<&UIBehaviour::onPropertyChanged>();
 
     Class<Canvas, UIBehaviour>(reg, "Canvas")
-        .Property<&Canvas::renderMode, &Canvas::SetRenderMode>("renderMode")
-        .Property<&Canvas::sortingOrder, &Canvas::SetSortingOrder>("sortingOrder")
-        .Property<&Canvas::scaleFactor, &Canvas::SetScaleFactor>("scaleFactor")
-        .Property<&Canvas::worldCamera, &Canvas::SetWorldCamera>("worldCamera")
-        .Property<&Canvas::eventCamera>("eventCamera", kScript | kDebug)
-        .Property<&Canvas::rootCanvas>("rootCanvas", kScript | kDebug);
+        .Property<&Canvas::renderMode, &Canvas::SetRenderMode>()
+        .Property<&Canvas::sortingOrder, &Canvas::SetSortingOrder>()
+        .Property<&Canvas::scaleFactor, &Canvas::SetScaleFactor>()
+        .Property<&Canvas::worldCamera, &Canvas::SetWorldCamera>()
+        .Property<&Canvas::eventCamera>(kScript | kDebug)
+        .Property<&Canvas::rootCanvas>(kScript | kDebug);
 
     Class<CanvasGroup, UIBehaviour>(reg, "CanvasGroup")
-        .Property<&CanvasGroup::alpha, &CanvasGroup::SetAlpha>("alpha")
-        .Property<&CanvasGroup::interactable, &CanvasGroup::SetInteractable>("interactable")
-        .Property<&CanvasGroup::blocksRaycasts, &CanvasGroup::SetBlocksRaycasts>("blocksRaycasts")
-        .Property<&CanvasGroup::ignoreParentGroups, &CanvasGroup::SetIgnoreParentGroups>(
-            "ignoreParentGroups");
+        .Property<&CanvasGroup::alpha, &CanvasGroup::SetAlpha>()
+        .Property<&CanvasGroup::interactable, &CanvasGroup::SetInteractable>()
+        .Property<&CanvasGroup::blocksRaycasts, &CanvasGroup::SetBlocksRaycasts>()
+        .Property<&CanvasGroup::ignoreParentGroups, &CanvasGroup::SetIgnoreParentGroups>();
 
     Class<Graphic, UIBehaviour>(reg, "Graphic")
-        .Property<&Graphic::color, &Graphic::SetColor>("color")
-        .Property<&Graphic::raycastTarget, &Graphic::SetRaycastTarget>("raycastTarget")
-        .Property<&Graphic::material, &Graphic::SetMaterial>("material")
-        .Property<&Graphic::rebuildCount>("rebuildCount", kScript | kDebug)
-        .Method<&Graphic::SetAllDirty>("SetAllDirty")
-        .Method<&Graphic::SetVerticesDirty>("SetVerticesDirty")
-        .Method<&Graphic::SetMaterialDirty>("SetMaterialDirty")
-        .Method<&Graphic::SetLayoutDirty>("SetLayoutDirty")
-        .Method<&Graphic::Rebuild>("Rebuild");
+        .Property<&Graphic::color, &Graphic::SetColor>()
+        .Property<&Graphic::raycastTarget, &Graphic::SetRaycastTarget>()
+        .Property<&Graphic::material, &Graphic::SetMaterial>()
+        .Property<&Graphic::rebuildCount>(kScript | kDebug)
+        .Method<&Graphic::SetAllDirty>()
+        .Method<&Graphic::SetVerticesDirty>()
+        .Method<&Graphic::SetMaterialDirty>()
+        .Method<&Graphic::SetLayoutDirty>()
+        .Method<&Graphic::Rebuild>();
 
     Class<Image, Graphic>(reg, "Image")
-        .Property<&Image::sprite, &Image::SetSprite>("sprite")
-        .Property<&Image::type, &Image::SetType>("type")
-        .Property<&Image::fillAmount, &Image::SetFillAmount>("fillAmount");
+        .Property<&Image::sprite, &Image::SetSprite>()
+        .Property<&Image::type, &Image::SetType>()
+        .Property<&Image::fillAmount, &Image::SetFillAmount>();
 
     Class<Text, Graphic>(reg, "Text")
-        .Property<&Text::text, &Text::SetText>("text")
-        .Property<&Text::fontSize, &Text::SetFontSize>("fontSize")
-        .Property<&Text::alignment, &Text::SetAlignment>("alignment")
-        .Property<&Text::lineSpacing, &Text::SetLineSpacing>("lineSpacing")
-        .Property<&Text::wrap, &Text::SetWrap>("wrap")
-        .Property<&Text::preferredWidth>("preferredWidth", kScript | kDebug)
-        .Property<&Text::preferredHeight>("preferredHeight", kScript | kDebug);
+        .Property<&Text::text, &Text::SetText>()
+        .Property<&Text::fontSize, &Text::SetFontSize>()
+        .Property<&Text::alignment, &Text::SetAlignment>()
+        .Property<&Text::lineSpacing, &Text::SetLineSpacing>()
+        .Property<&Text::wrap, &Text::SetWrap>()
+        .Property<&Text::preferredWidth>(kScript | kDebug)
+        .Property<&Text::preferredHeight>(kScript | kDebug);
 
     Class<RichText, Graphic>(reg, "RichText")
-        .Property<&RichText::text, &RichText::SetText>("text")
-        .Property<&RichText::fontSize, &RichText::SetFontSize>("fontSize")
-        .Property<&RichText::richText, &RichText::SetRichText>("richText")
-        .Property<&RichText::alignment, &RichText::SetAlignment>("alignment")
-        .Property<&RichText::enableWordWrapping, &RichText::SetEnableWordWrapping>("enableWordWrapping")
-        .Property<&RichText::preferredWidth>("preferredWidth", kScript | kDebug)
-        .Property<&RichText::preferredHeight>("preferredHeight", kScript | kDebug)
+        .Property<&RichText::text, &RichText::SetText>()
+        .Property<&RichText::fontSize, &RichText::SetFontSize>()
+        .Property<&RichText::richText, &RichText::SetRichText>()
+        .Property<&RichText::alignment, &RichText::SetAlignment>()
+        .Property<&RichText::enableWordWrapping, &RichText::SetEnableWordWrapping>()
+        .Property<&RichText::preferredWidth>(kScript | kDebug)
+        .Property<&RichText::preferredHeight>(kScript | kDebug)
         .Property<[](const RichText& t) { return t.textInfo().characterCount; }>("characterCount",
                                                                                  kScript | kDebug)
         .Property<[](const RichText& t) { return t.textInfo().linkInfo; }>("linkInfo", kScript | kDebug)
-        .Method<&RichText::GetParsedText>("GetParsedText")
-        .Method<&RichText::ForceMeshUpdate>("ForceMeshUpdate")
+        .Method<&RichText::GetParsedText>()
+        .Method<&RichText::ForceMeshUpdate>()
         .Method<[](RichText& t, Vector2 screen, Camera* camera) {
             return t.FindIntersectingLink(screen, camera);
         }>("FindIntersectingLink");
     Class<RichLinkInfo>(reg, "RichLinkInfo")
         .Constructor<[] { return RichLinkInfo{}; }>()
-        .Field<&RichLinkInfo::linkId>("linkId", kScript | kDebug)
-        .Field<&RichLinkInfo::linkTextfirstCharacterIndex>("linkTextfirstCharacterIndex", kScript | kDebug)
-        .Field<&RichLinkInfo::linkTextLength>("linkTextLength", kScript | kDebug)
-        .Method<&RichLinkInfo::GetLinkID>("GetLinkID");
+        .Field<&RichLinkInfo::linkId>(kScript | kDebug)
+        .Field<&RichLinkInfo::linkTextfirstCharacterIndex>(kScript | kDebug)
+        .Field<&RichLinkInfo::linkTextLength>(kScript | kDebug)
+        .Method<&RichLinkInfo::GetLinkID>();
 
     Class<Selectable, UIBehaviour>(reg, "Selectable")
-        .Property<&Selectable::interactable, &Selectable::SetInteractable>("interactable")
-        .Property<&Selectable::targetGraphic, &Selectable::SetTargetGraphic>("targetGraphic")
-        .Property<&Selectable::isPointerInside>("isPointerInside", kScript | kDebug)
-        .Property<&Selectable::isPointerDown>("isPointerDown", kScript | kDebug)
-        .Property<&Selectable::hasSelection>("hasSelection", kScript | kDebug)
-        .Method<&Selectable::IsInteractable>("IsInteractable");
+        .Property<&Selectable::interactable, &Selectable::SetInteractable>()
+        .Property<&Selectable::targetGraphic, &Selectable::SetTargetGraphic>()
+        .Property<&Selectable::isPointerInside>(kScript | kDebug)
+        .Property<&Selectable::isPointerDown>(kScript | kDebug)
+        .Property<&Selectable::hasSelection>(kScript | kDebug)
+        .Method<&Selectable::IsInteractable>();
 
-    Class<Button, Selectable>(reg, "Button")
-        .Event<&Button::onClick>("onClick")
-        .Method<&Button::Click>("Click");
+    Class<Button, Selectable>(reg, "Button").Event<&Button::onClick>().Method<&Button::Click>();
 
     Class<Slider, Selectable>(reg, "Slider")
-        .Property<&Slider::minValue, &Slider::SetMinValue>("minValue")
-        .Property<&Slider::maxValue, &Slider::SetMaxValue>("maxValue")
-        .Property<&Slider::wholeNumbers, &Slider::SetWholeNumbers>("wholeNumbers")
-        .Property<&Slider::value, &Slider::SetValue>("value")
-        .Property<&Slider::normalizedValue, &Slider::SetNormalizedValue>("normalizedValue", kScript | kDebug)
-        .Property<&Slider::fillRect, &Slider::SetFillRect>("fillRect")
-        .Method<&Slider::SetValueWithoutNotify>("SetValueWithoutNotify")
-        .Event<&Slider::onValueChanged>("onValueChanged");
+        .Property<&Slider::minValue, &Slider::SetMinValue>()
+        .Property<&Slider::maxValue, &Slider::SetMaxValue>()
+        .Property<&Slider::wholeNumbers, &Slider::SetWholeNumbers>()
+        .Property<&Slider::value, &Slider::SetValue>()
+        .Property<&Slider::normalizedValue, &Slider::SetNormalizedValue>(kScript | kDebug)
+        .Property<&Slider::fillRect, &Slider::SetFillRect>()
+        .Method<&Slider::SetValueWithoutNotify>()
+        .Event<&Slider::onValueChanged>();
 
     RegisterUiWidgetTypes(reg);
     RegisterUiEventTypes(reg);

@@ -1,7 +1,6 @@
 // Script and template view of the toggle, the dropdowns, the input fields, the scroll area, the layout
 // element, mesh effects and UI vertices.
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,88 +26,85 @@ void RegisterUiWidgetTypes(script::TypeRegistry& reg) {
 
     Class<UIVertex>(reg, "UIVertex")
         .Constructor<[] { return UIVertex{}; }>()
-        .Field<&UIVertex::position>("position")
-        .Field<&UIVertex::color>("color")
-        .Field<&UIVertex::uv0>("uv0");
-    Class<BaseMeshEffect, UIBehaviour>(reg, "BaseMeshEffect")
-        .Property<&BaseMeshEffect::graphic>("graphic", kLive);
+        .Field<&UIVertex::position>()
+        .Field<&UIVertex::color>()
+        .Field<&UIVertex::uv0>();
+    Class<BaseMeshEffect, UIBehaviour>(reg, "BaseMeshEffect").Property<&BaseMeshEffect::graphic>(kLive);
 
     Class<Toggle, Selectable>(reg, "Toggle")
-        .Property<&Toggle::isOn, &Toggle::SetIsOn>("isOn")
-        .Property<&Toggle::graphic, &Toggle::SetGraphic>("graphic")
-        .Method<&Toggle::SetIsOnWithoutNotify>("SetIsOnWithoutNotify")
-        .Event<&Toggle::onValueChanged>("onValueChanged");
+        .Property<&Toggle::isOn, &Toggle::SetIsOn>()
+        .Property<&Toggle::graphic, &Toggle::SetGraphic>()
+        .Method<&Toggle::SetIsOnWithoutNotify>()
+        .Event<&Toggle::onValueChanged>();
 
     // Options in templates: {"options": [{"text": "Easy"}, {"text": "Hard"}]}.
     Class<DropdownOption>(reg, "DropdownOption")
-        .Constructor<[](std::optional<std::string> text) {
-            return DropdownOption{text.value_or(""), nullptr};
-        }>()
-        .Field<&DropdownOption::text>("text")
-        .Field<&DropdownOption::image>("image");
+        .Constructor<[](std::string text) {
+            return DropdownOption{std::move(text), nullptr};
+        }>(Defaults(""))
+        .Field<&DropdownOption::text>()
+        .Field<&DropdownOption::image>();
     Class<DropdownBase, Selectable>(reg, "DropdownBase")
-        .Property<&DropdownBase::options, &DropdownBase::SetOptions>("options")
-        .Property<&DropdownBase::value, &DropdownBase::SetValue>("value")
-        .Method<&DropdownBase::SetValueWithoutNotify>("SetValueWithoutNotify")
-        .Method<&DropdownBase::ClearOptions>("ClearOptions")
+        .Property<&DropdownBase::options, &DropdownBase::SetOptions>()
+        .Property<&DropdownBase::value, &DropdownBase::SetValue>()
+        .Method<&DropdownBase::SetValueWithoutNotify>()
+        .Method<&DropdownBase::ClearOptions>()
         .Method<[](DropdownBase& d, const std::vector<std::string>& texts) { d.AddOptions(texts); }>(
             "AddOptions")
-        .Method<&DropdownBase::RefreshShownValue>("RefreshShownValue")
-        .Event<&DropdownBase::onValueChanged>("onValueChanged");
+        .Method<&DropdownBase::RefreshShownValue>()
+        .Event<&DropdownBase::onValueChanged>();
     Class<Dropdown, DropdownBase>(reg, "Dropdown")
-        .Property<&Dropdown::captionText, &Dropdown::SetCaptionText>("captionText");
+        .Property<&Dropdown::captionText, &Dropdown::SetCaptionText>();
     Class<RichDropdown, DropdownBase>(reg, "RichDropdown")
-        .Property<&RichDropdown::captionText, &RichDropdown::SetCaptionText>("captionText");
+        .Property<&RichDropdown::captionText, &RichDropdown::SetCaptionText>();
 
     Class<InputFieldBase, Selectable>(reg, "InputFieldBase")
-        .Property<&InputFieldBase::text, [](InputFieldBase& f, std::string t) { f.SetText(std::move(t)); }>(
-            "text")
-        .Property<&InputFieldBase::characterLimit, &InputFieldBase::SetCharacterLimit>("characterLimit")
-        .Property<&InputFieldBase::readOnly, &InputFieldBase::SetReadOnly>("readOnly")
-        .Property<&InputFieldBase::isFocused>("isFocused", kLive)
+        .Property<&InputFieldBase::text, [](InputFieldBase& f, std::string t) { f.SetText(std::move(t)); }>()
+        .Property<&InputFieldBase::characterLimit, &InputFieldBase::SetCharacterLimit>()
+        .Property<&InputFieldBase::readOnly, &InputFieldBase::SetReadOnly>()
+        .Property<&InputFieldBase::isFocused>(kLive)
         .Method<[](InputFieldBase& f, std::string t) { f.SetTextWithoutNotify(std::move(t)); }>(
             "SetTextWithoutNotify")
-        .Method<&InputFieldBase::ActivateInputField>("ActivateInputField")
-        .Method<&InputFieldBase::DeactivateInputField>("DeactivateInputField")
-        .Event<&InputFieldBase::onValueChanged>("onValueChanged")
-        .Event<&InputFieldBase::onEndEdit>("onEndEdit");
+        .Method<&InputFieldBase::ActivateInputField>()
+        .Method<&InputFieldBase::DeactivateInputField>()
+        .Event<&InputFieldBase::onValueChanged>()
+        .Event<&InputFieldBase::onEndEdit>();
     Class<InputField, InputFieldBase>(reg, "InputField")
-        .Property<&InputField::textComponent, &InputField::SetTextComponent>("textComponent")
-        .Property<&InputField::placeholder, &InputField::SetPlaceholder>("placeholder");
+        .Property<&InputField::textComponent, &InputField::SetTextComponent>()
+        .Property<&InputField::placeholder, &InputField::SetPlaceholder>();
     Class<RichInputField, InputFieldBase>(reg, "RichInputField")
-        .Property<&RichInputField::textComponent, &RichInputField::SetTextComponent>("textComponent")
-        .Property<&RichInputField::placeholder, &RichInputField::SetPlaceholder>("placeholder");
+        .Property<&RichInputField::textComponent, &RichInputField::SetTextComponent>()
+        .Property<&RichInputField::placeholder, &RichInputField::SetPlaceholder>();
 
     Class<ScrollRect, UIBehaviour>(reg, "ScrollRect")
-        .Property<&ScrollRect::content, &ScrollRect::SetContent>("content")
-        .Property<&ScrollRect::viewport, &ScrollRect::SetViewport>("viewport")
-        .Property<&ScrollRect::horizontal, &ScrollRect::SetHorizontal>("horizontal")
-        .Property<&ScrollRect::vertical, &ScrollRect::SetVertical>("vertical")
-        .Property<&ScrollRect::scrollSensitivity, &ScrollRect::SetScrollSensitivity>("scrollSensitivity")
+        .Property<&ScrollRect::content, &ScrollRect::SetContent>()
+        .Property<&ScrollRect::viewport, &ScrollRect::SetViewport>()
+        .Property<&ScrollRect::horizontal, &ScrollRect::SetHorizontal>()
+        .Property<&ScrollRect::vertical, &ScrollRect::SetVertical>()
+        .Property<&ScrollRect::scrollSensitivity, &ScrollRect::SetScrollSensitivity>()
         .Property<&ScrollRect::normalizedPosition,
-                  [](ScrollRect& s, Vector2 v) { s.SetNormalizedPosition(v); }>("normalizedPosition", kLive)
+                  [](ScrollRect& s, Vector2 v) { s.SetNormalizedPosition(v); }>(kLive)
         .Property<&ScrollRect::horizontalNormalizedPosition, &ScrollRect::SetHorizontalNormalizedPosition>(
-            "horizontalNormalizedPosition", kLive)
-        .Property<&ScrollRect::verticalNormalizedPosition, &ScrollRect::SetVerticalNormalizedPosition>(
-            "verticalNormalizedPosition", kLive)
-        .Property<&ScrollRect::viewRect>("viewRect", kLive)
-        .Property<&ScrollRect::isDragging>("isDragging", kLive)
-        .Method<&ScrollRect::ClampContent>("ClampContent")
+            kLive)
+        .Property<&ScrollRect::verticalNormalizedPosition, &ScrollRect::SetVerticalNormalizedPosition>(kLive)
+        .Property<&ScrollRect::viewRect>(kLive)
+        .Property<&ScrollRect::isDragging>(kLive)
+        .Method<&ScrollRect::ClampContent>()
         .Method<[](ScrollRect& s, PointerEventData& e) { s.OnBeginDrag(e); }>("OnBeginDrag")
         .Method<[](ScrollRect& s, PointerEventData& e) { s.OnDrag(e); }>("OnDrag")
         .Method<[](ScrollRect& s, PointerEventData& e) { s.OnEndDrag(e); }>("OnEndDrag")
         .Method<[](ScrollRect& s, PointerEventData& e) { s.OnScroll(e); }>("OnScroll")
-        .Event<&ScrollRect::onValueChanged>("onValueChanged");
+        .Event<&ScrollRect::onValueChanged>();
 
     Class<LayoutElement, UIBehaviour>(reg, "LayoutElement")
-        .Property<&LayoutElement::minWidth, &LayoutElement::SetMinWidth>("minWidth")
-        .Property<&LayoutElement::minHeight, &LayoutElement::SetMinHeight>("minHeight")
-        .Property<&LayoutElement::preferredWidth, &LayoutElement::SetPreferredWidth>("preferredWidth")
-        .Property<&LayoutElement::preferredHeight, &LayoutElement::SetPreferredHeight>("preferredHeight")
-        .Property<&LayoutElement::flexibleWidth, &LayoutElement::SetFlexibleWidth>("flexibleWidth")
-        .Property<&LayoutElement::flexibleHeight, &LayoutElement::SetFlexibleHeight>("flexibleHeight")
-        .Property<&LayoutElement::layoutPriority, &LayoutElement::SetLayoutPriority>("layoutPriority")
-        .Property<&LayoutElement::ignoreLayout, &LayoutElement::SetIgnoreLayout>("ignoreLayout");
+        .Property<&LayoutElement::minWidth, &LayoutElement::SetMinWidth>()
+        .Property<&LayoutElement::minHeight, &LayoutElement::SetMinHeight>()
+        .Property<&LayoutElement::preferredWidth, &LayoutElement::SetPreferredWidth>()
+        .Property<&LayoutElement::preferredHeight, &LayoutElement::SetPreferredHeight>()
+        .Property<&LayoutElement::flexibleWidth, &LayoutElement::SetFlexibleWidth>()
+        .Property<&LayoutElement::flexibleHeight, &LayoutElement::SetFlexibleHeight>()
+        .Property<&LayoutElement::layoutPriority, &LayoutElement::SetLayoutPriority>()
+        .Property<&LayoutElement::ignoreLayout, &LayoutElement::SetIgnoreLayout>();
 }
 
 }  // namespace engine

@@ -18,20 +18,20 @@ void RegisterAnalyticsTypes(engine::script::TypeRegistry& reg) {
     using namespace engine::script;
 
     Class<AnalyticsConfig>(reg, "AnalyticsConfig")
-        .Constructor<[](std::optional<std::string> appId, std::optional<std::string> serverUrl) {
-            return AnalyticsConfig{appId.value_or(""), serverUrl.value_or("")};
-        }>()
-        .Field<&AnalyticsConfig::appId>("appId")
-        .Field<&AnalyticsConfig::serverUrl>("serverUrl");
+        .Constructor<[](std::string appId, std::string serverUrl) {
+            return AnalyticsConfig{std::move(appId), std::move(serverUrl)};
+        }>(Defaults("", ""))
+        .Field<&AnalyticsConfig::appId>()
+        .Field<&AnalyticsConfig::serverUrl>();
 
     Class<AnalyticsSdkComponent, engine::Behaviour>(reg, AnalyticsSdkComponent::kTypeName)
-        .Field<&AnalyticsSdkComponent::configs>("configs");
+        .Field<&AnalyticsSdkComponent::configs>();
 
     Class<AnalyticsInitializer, engine::Behaviour>(reg, AnalyticsInitializer::kTypeName)
-        .Field<&AnalyticsInitializer::ServerList>("ServerList")
+        .Field<&AnalyticsInitializer::ServerList>()
         .Property<[](const AnalyticsInitializer& a) { return a.IsInitialized(); }>("IsInitialized")
         .Method<[](AnalyticsInitializer& a) { a.StartRoutine(a.Initialize()); }>("Initialize")
-        .StaticProperty<[] { return AnalyticsInitializer::Instance(); }>("Instance");
+        .StaticProperty<&AnalyticsInitializer::Instance>();
 }
 
 }  // namespace analytics

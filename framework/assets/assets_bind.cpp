@@ -59,22 +59,22 @@ void RegisterAssetLoaderTypes(engine::script::TypeRegistry& reg) {
         .StaticMethod<[] { AssetLoader::Reset(); }>("Reset");
 
     Class<ImageSpriteLoader, engine::Behaviour>(reg, "Vorlin.ImageSpriteLoader")
-        .Field<&ImageSpriteLoader::Target>("Target")
+        .Field<&ImageSpriteLoader::Target>()
         // The sheet named sprites come from; templates write its key.
         .Property<[](const ImageSpriteLoader& l) { return l.SpriteReference.assetKey; },
                   [](ImageSpriteLoader& l, const std::string& key) { l.SpriteReference.assetKey = key; }>(
             "SpriteReference")
-        .Property<&ImageSpriteLoader::SpriteKey, &ImageSpriteLoader::SetSpriteKey>("SpriteKey");
+        .Property<&ImageSpriteLoader::SpriteKey, &ImageSpriteLoader::SetSpriteKey>();
 
     Class<SpriteFinder, engine::Behaviour>(reg, "Vorlin.SpriteFinder")
-        .Field<&SpriteFinder::SpriteList>("SpriteList")
+        .Field<&SpriteFinder::SpriteList>()
         .Method<[](const SpriteFinder& f, const std::string& name) { return f.Find(name); }>("Find")
-        .StaticProperty<[] { return SpriteFinder::Instance(); }>("Instance");
+        .StaticProperty<&SpriteFinder::Instance>();
 
     Class<MaterialFinder, engine::Behaviour>(reg, "Vorlin.MaterialFinder")
-        .Field<&MaterialFinder::MaterialList>("MaterialList")
+        .Field<&MaterialFinder::MaterialList>()
         .Method<[](const MaterialFinder& f, const std::string& name) { return f.Find(name); }>("Find")
-        .StaticProperty<[] { return MaterialFinder::Instance(); }>("Instance");
+        .StaticProperty<&MaterialFinder::Instance>();
 }
 
 }  // namespace Vorlin

@@ -40,30 +40,29 @@ void RegisterFrameworkCoreTypes(engine::script::TypeRegistry& reg) {
     using engine::Transform;
     constexpr uint32_t kScriptOnly = kScript | kDebug;
 
-    Static(reg, "Vorlin.SingletonBehaviour")
-        .StaticProperty<[] { return SingletonBehaviourBase::Parent(); }>("Parent");
+    Static(reg, "Vorlin.SingletonBehaviour").StaticProperty<&SingletonBehaviourBase::Parent>();
 
     Class<GameApp, engine::Behaviour>(reg, "Vorlin.GameApp")
-        .Field<&GameApp::fadeHandle>("fadeHandle", kScriptOnly)
-        .Field<&GameApp::mainHandle>("mainHandle", kScriptOnly)
-        .Event<&GameApp::OnRestart>("OnRestart")
-        .Event<&GameApp::OnQuit>("OnQuit")
-        .Property<&GameApp::Restarting>("Restarting", kScriptOnly)
-        .Property<&GameApp::RestartCount>("RestartCount", kScriptOnly)
-        .Method<&GameApp::Restart>("Restart")
-        .Method<&GameApp::Quit>("Quit")
-        .StaticProperty<[] { return GameApp::Instance(); }>("Instance");
+        .Field<&GameApp::fadeHandle>(kScriptOnly)
+        .Field<&GameApp::mainHandle>(kScriptOnly)
+        .Event<&GameApp::OnRestart>()
+        .Event<&GameApp::OnQuit>()
+        .Property<&GameApp::Restarting>(kScriptOnly)
+        .Property<&GameApp::RestartCount>(kScriptOnly)
+        .Method<&GameApp::Restart>()
+        .Method<&GameApp::Quit>()
+        .StaticProperty<&GameApp::Instance>();
 
     Class<UpdateManager, engine::Behaviour>(reg, "Vorlin.UpdateManager")
-        .Event<&UpdateManager::OnUpdate>("OnUpdate")
-        .Event<&UpdateManager::OnLateUpdate>("OnLateUpdate")
-        .Event<&UpdateManager::OnFixedUpdate>("OnFixedUpdate")
-        .Method<&UpdateManager::Reset>("Reset")
-        .StaticProperty<[] { return UpdateManager::Instance(); }>("Instance");
+        .Event<&UpdateManager::OnUpdate>()
+        .Event<&UpdateManager::OnLateUpdate>()
+        .Event<&UpdateManager::OnFixedUpdate>()
+        .Method<&UpdateManager::Reset>()
+        .StaticProperty<&UpdateManager::Instance>();
 
     Class<RoutineRunner, engine::Behaviour>(reg, "Vorlin.RoutineRunner")
-        .Method<&RoutineRunner::Reset>("Reset")
-        .StaticProperty<[] { return RoutineRunner::Instance(); }>("Instance");
+        .Method<&RoutineRunner::Reset>()
+        .StaticProperty<&RoutineRunner::Instance>();
 
     // The flag is a ref parameter: `flag = Vorlin.RunOnce.Invoke(flag, fn)`.
     Static(reg, "Vorlin.RunOnce").StaticMethod<[](bool& onceFlag, std::function<void()> callback) {
@@ -72,11 +71,11 @@ void RegisterFrameworkCoreTypes(engine::script::TypeRegistry& reg) {
 
     Class<WaitForFrame>(reg, "Vorlin.WaitForFrame")
         .Constructor<[](int frameCount) { return std::make_shared<WaitForFrame>(frameCount); }>()
-        .Field<&WaitForFrame::waitFrameCount>("waitFrameCount", kScriptOnly)
-        .Field<&WaitForFrame::stopFrameCount>("stopFrameCount", kScriptOnly)
+        .Field<&WaitForFrame::waitFrameCount>(kScriptOnly)
+        .Field<&WaitForFrame::stopFrameCount>(kScriptOnly)
         .Property<[](const WaitForFrame&) { return LuaRef(); }>("Current", kScriptOnly)
-        .Method<&WaitForFrame::MoveNext>("MoveNext")
-        .Method<&WaitForFrame::Reset>("Reset");
+        .Method<&WaitForFrame::MoveNext>()
+        .Method<&WaitForFrame::Reset>();
 
     // The C++ template forms RequireComponent<T> are the type-argument forms here: a type table or its name.
     Static(reg, "EngineExtension")

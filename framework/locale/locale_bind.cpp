@@ -20,8 +20,8 @@ void RegisterLocaleTypes(engine::script::TypeRegistry& reg) {
         .StaticMethod<[](int language) { return LocaleCode::GetCode(language); }>("GetCode");
 
     Static(reg, "Vorlin.Locale.Localization")
-        .StaticProperty<[] { return Localization::Ready(); }>("Ready")
-        .StaticEvent<&Localization::OnLocalize>("OnLocalize")
+        .StaticProperty<&Localization::Ready>()
+        .StaticEvent<&Localization::OnLocalize>()
         .StaticProperty<[] { return Localization::GetLocaleCode(); },
                         [](const std::string& code) { Localization::SetLocaleCode(code); }>("LocaleCode")
         .StaticMethod<[](const std::string& code) { return Localization::LocaleFile(code); }>("LocaleFile")
@@ -35,17 +35,15 @@ void RegisterLocaleTypes(engine::script::TypeRegistry& reg) {
         }>("Get");
 
     Class<LocalizedText, engine::Behaviour>(reg, "Vorlin.Locale.LocalizedText")
-        .Property<&LocalizedText::Key, [](LocalizedText& t, const std::string& key) { t.SetKey(key); }>("Key")
+        .Property<&LocalizedText::Key, [](LocalizedText& t, const std::string& key) { t.SetKey(key); }>()
         .Property<&LocalizedText::Args, [](LocalizedText& t, std::optional<std::vector<std::string>>
-                                                                 args) { t.SetArgs(std::move(args)); }>(
-            "Args")
+                                                                 args) { t.SetArgs(std::move(args)); }>()
         .Method<[](LocalizedText& t, const std::string& key, std::optional<std::vector<std::string>> args) {
             t.Format(key, std::move(args));
         }>("Format");
 
     Class<LocalizedImage, ImageSpriteLoader>(reg, "Vorlin.Locale.LocalizedImage")
-        .Property<&LocalizedImage::Key, [](LocalizedImage& i, const std::string& key) { i.SetKey(key); }>(
-            "Key");
+        .Property<&LocalizedImage::Key, [](LocalizedImage& i, const std::string& key) { i.SetKey(key); }>();
 }
 
 }  // namespace Vorlin::Locale

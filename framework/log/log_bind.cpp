@@ -98,9 +98,7 @@ void RegisterLogTypes(engine::script::TypeRegistry& reg) {
         .Value("Error", LogLevel::Error)
         .Value("Fatal", LogLevel::Fatal);
 
-    Class<Logger>(reg, "Vorlin.Logger")
-        .Field<&Logger::Level>("Level", kScriptOnly)
-        .Method<&Logger::WriteLog>("WriteLog");
+    Class<Logger>(reg, "Vorlin.Logger").Field<&Logger::Level>(kScriptOnly).Method<&Logger::WriteLog>();
 
     Class<ConsoleLogger, Logger>(reg, "Vorlin.ConsoleLogger")
         .Constructor<[] { return std::make_shared<ConsoleLogger>(); }>()
@@ -117,9 +115,9 @@ void RegisterLogTypes(engine::script::TypeRegistry& reg) {
             f.WriteLog(level, message);
         }>("WriteLog")
         .Method<[](StaticFileLogger& f, std::string_view message) { f.WriteLog(message); }>("WriteLog")
-        .Method<&StaticFileLogger::Close>("Close")
-        .Method<&StaticFileLogger::Dispose>("Dispose")
-        .Property<&StaticFileLogger::LogFile>("LogFile", kScriptOnly);
+        .Method<&StaticFileLogger::Close>()
+        .Method<&StaticFileLogger::Dispose>()
+        .Property<&StaticFileLogger::LogFile>(kScriptOnly);
 
     Static(reg, "Vorlin.Log")
         .StaticRaw("Debug", &LogEntry<LogLevel::Debug, false>)

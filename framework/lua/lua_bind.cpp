@@ -47,7 +47,7 @@ void RegisterLuaTypes(engine::script::TypeRegistry& reg) {
     Class<ScriptState>(reg, "LuaEnv");
 
     Class<LuaLoader>(reg, "Vorlin.LuaLoader")
-        .Method<&LuaLoader::AddSearchPath>("AddSearchPath")
+        .Method<&LuaLoader::AddSearchPath>()
         .Method<[](LuaLoader& l, std::string& filePath) { return AsString(l.SearchScript(filePath)); }>(
             "SearchScript")
         .Method<[](LuaLoader& l, std::string& filePath) { return AsString(l.SearchFile(filePath)); }>(
@@ -60,36 +60,35 @@ void RegisterLuaTypes(engine::script::TypeRegistry& reg) {
         .Constructor<[] { return std::make_shared<LuaPakLoader>(); }>();
 
     Class<LuaManager, engine::Behaviour>(reg, "Vorlin.LuaManager")
-        .Field<&LuaManager::CollectInterval>("CollectInterval")
+        .Field<&LuaManager::CollectInterval>()
         .Property<&EnvView>("LuaEnv", kScript | kDebug)
-        .Field<&LuaManager::Ready>("Ready")
-        .Property<&LuaManager::Require>("Require", kScript)
-        .Method<&LuaManager::Reset>("Reset")
-        .Method<&LuaManager::AddLoader>("AddLoader")
+        .Field<&LuaManager::Ready>()
+        .Property<&LuaManager::Require>(kScript)
+        .Method<&LuaManager::Reset>()
+        .Method<&LuaManager::AddLoader>()
         .Method<[](const LuaManager& m, const std::string& path) { return AsString(m.SearchFile(path)); }>(
             "SearchFile")
-        .StaticProperty<[] { return LuaManager::Instance(); }>("Instance");
+        .StaticProperty<&LuaManager::Instance>();
 
     Class<LuaBehaviour, engine::Behaviour>(reg, "Vorlin.LuaBehaviour")
-        .Field<&LuaBehaviour::Script>("Script")
-        .Field<&LuaBehaviour::Args>("Args")
-        .Field<&LuaBehaviour::ComponentBindList>("ComponentBindList")
-        .Property<&LuaBehaviour::IsActive>("IsActive", kScript | kDebug)
+        .Field<&LuaBehaviour::Script>()
+        .Field<&LuaBehaviour::Args>()
+        .Field<&LuaBehaviour::ComponentBindList>()
+        .Property<&LuaBehaviour::IsActive>(kScript | kDebug)
         .Property<[](LuaBehaviour& b) { return b.ScriptInstance(); }>("ScriptInstance", kScript)
-        .Method<[](LuaBehaviour& b, const std::string& script, std::optional<LuaRef> args) {
-            return b.Initialize(script, args.value_or(LuaRef()));
-        }>("Initialize")
+        .Method<static_cast<bool (LuaBehaviour::*)(const std::string&, const LuaRef&)>(
+            &LuaBehaviour::Initialize)>(Defaults(LuaRef()))
         .Method<[](LuaBehaviour& b) { return LuaTable(b.Collect()); }>("Collect")
         .Method<[](LuaBehaviour& b, const LuaTable& view) { b.Collect(view); }>("Collect")
-        .Method<&LuaBehaviour::RegisterCallback>("RegisterCallback")
-        .Method<&LuaBehaviour::RemoveCallback>("RemoveCallback")
-        .Method<&LuaBehaviour::RemoveAllCallback>("RemoveAllCallback");
+        .Method<&LuaBehaviour::RegisterCallback>()
+        .Method<&LuaBehaviour::RemoveCallback>()
+        .Method<&LuaBehaviour::RemoveAllCallback>();
 
     Class<Field>(reg, "Vorlin.LuaBehaviour.ComponentBindField")
         .Constructor<[] { return Field{}; }>()
-        .Field<&Field::component>("component")
-        .Field<&Field::type>("type")
-        .Field<&Field::name>("name");
+        .Field<&Field::component>()
+        .Field<&Field::type>()
+        .Field<&Field::name>();
 }
 
 }  // namespace Vorlin

@@ -44,45 +44,38 @@ void RegisterMvvmTypes(engine::script::TypeRegistry& reg) {
     using Watcher::TextColorWatcher;
 
     Class<ViewWatcher, engine::Behaviour>(reg, ViewWatcher::kTypeName)
-        .Field<&ViewWatcher::Path>("Path")
-        .Field<&ViewWatcher::Static>("Static")
-        .Property<&ViewWatcher::NotifyType>("NotifyType", kScript | kDebug)
+        .Field<&ViewWatcher::Path>()
+        .Field<&ViewWatcher::Static>()
+        .Property<&ViewWatcher::NotifyType>(kScript | kDebug)
         .StaticProperty<[] { return ViewWatcher::kNotifyViewChanged; }>("kNotifyViewChanged")
         .StaticProperty<[] { return ViewWatcher::kNotifyWidgetAction; }>("kNotifyWidgetAction");
 
     using BindField = ViewWatcherCollector::WatcherBindField;
     Class<BindField>(reg, "Vorlin.MVVM.WatcherBindField")
         .Constructor<[] { return BindField{}; }>()
-        .Field<&BindField::watcher>("watcher")
-        .Field<&BindField::type>("type")
-        .Field<&BindField::path>("path");
+        .Field<&BindField::watcher>()
+        .Field<&BindField::type>()
+        .Field<&BindField::path>();
 
     Class<ViewWatcherList>(reg, "Vorlin.MVVM.ViewWatcherList")
-        .Property<&ViewWatcherList::Count>("Count", kScript | kDebug)
-        .Method<&ViewWatcherList::Get>("Get");
+        .Property<&ViewWatcherList::Count>(kScript | kDebug)
+        .Method<&ViewWatcherList::Get>();
 
     Class<ViewWatcherCollector, engine::Behaviour>(reg, ViewWatcherCollector::kTypeName)
-        .Field<&ViewWatcherCollector::WatcherBindList>("WatcherBindList")
-        .Method<&ViewWatcherCollector::Collect>("Collect");
+        .Field<&ViewWatcherCollector::WatcherBindList>()
+        .Method<&ViewWatcherCollector::Collect>();
 
     Class<TextColorWatcher, ViewWatcher>(reg, TextColorWatcher::kTypeName)
-        .Field<&TextColorWatcher::Target>("Target")
-        .Method<&TextColorWatcher::OnValueChanged>("OnValueChanged");
+        .Field<&TextColorWatcher::Target>()
+        .Method<&TextColorWatcher::OnValueChanged>();
 
     Class<SliderValueWatcher, ViewWatcher>(reg, SliderValueWatcher::kTypeName)
-        .Field<&SliderValueWatcher::Target>("Target")
-        .Property<[](const SliderValueWatcher& w) { return LuaFunction(w.scriptOnViewChanged); },
-                  [](SliderValueWatcher& w, LuaFunction fn) {
-                      w.scriptOnViewChanged = fn;
-                      if (fn.IsNil())
-                          w.OnViewChanged = nullptr;
-                      else
-                          w.OnViewChanged = [fn](float v) { Call<void>(fn, v); };
-                  }>("OnViewChanged", kScript | kDebug)
-        .Method<&SliderValueWatcher::OnValueChanged>("OnValueChanged");
+        .Field<&SliderValueWatcher::Target>()
+        .Field<&SliderValueWatcher::OnViewChanged>(kScript | kDebug)
+        .Method<&SliderValueWatcher::OnValueChanged>();
 
     Class<LocalizedTextWatcher, ViewWatcher>(reg, LocalizedTextWatcher::kTypeName)
-        .Field<&LocalizedTextWatcher::Target>("Target")
+        .Field<&LocalizedTextWatcher::Target>()
         .Method<[](LocalizedTextWatcher& w, const std::string& key) { w.OnValueChanged(key); }>(
             "OnValueChanged")
         .Method<[](LocalizedTextWatcher& w, LuaTable table) {
@@ -94,13 +87,13 @@ void RegisterMvvmTypes(engine::script::TypeRegistry& reg) {
         }>("OnValueChanged");
 
     Class<ImageSpriteWatcher, ViewWatcher>(reg, ImageSpriteWatcher::kTypeName)
-        .Field<&ImageSpriteWatcher::Target>("Target")
+        .Field<&ImageSpriteWatcher::Target>()
         // The sheet named sprites come from; templates write its key.
         .Property<[](const ImageSpriteWatcher& w) { return w.SpriteReference.assetKey; },
                   [](ImageSpriteWatcher& w, const std::string& key) { w.SpriteReference.assetKey = key; }>(
             "SpriteReference")
-        .Property<&ImageSpriteWatcher::SpriteKey, &ImageSpriteWatcher::SetSpriteKey>("SpriteKey")
-        .Method<&ImageSpriteWatcher::OnValueChanged>("OnValueChanged");
+        .Property<&ImageSpriteWatcher::SpriteKey, &ImageSpriteWatcher::SetSpriteKey>()
+        .Method<&ImageSpriteWatcher::OnValueChanged>();
 }
 
 }  // namespace Vorlin::MVVM

@@ -12,7 +12,7 @@ namespace Vorlin::Network {
 void RegisterNetworkTypes(engine::script::TypeRegistry& reg) {
     using namespace engine::script;
     Class<NetworkManager, engine::Behaviour>(reg, "Vorlin.NetworkManager")
-        .Field<&NetworkManager::LuaDispatch>("LuaDispatch", kScript | kDebug)
+        .Field<&NetworkManager::LuaDispatch>(kScript | kDebug)
         .Method<[](NetworkManager& m, const std::string& host, std::int64_t port) {
             return m.Connect(host, port);
         }>("Connect")
@@ -23,7 +23,7 @@ void RegisterNetworkTypes(engine::script::TypeRegistry& reg) {
             m.Send(std::vector<std::uint8_t>(buff.begin(), buff.end()));
         }>("Send")
         .Method<[](NetworkManager& m) { m.Reset(); }>("Reset")
-        .StaticProperty<[] { return NetworkManager::Instance(); }>("Instance")
+        .StaticProperty<&NetworkManager::Instance>()
         .StaticMethod<[](const std::string& host) { return NetworkManager::GetIPAddress(host); }>(
             "GetIPAddress");
 }

@@ -21,19 +21,19 @@ void RegisterLauncherTypes(engine::script::TypeRegistry& reg) {
     // Template and inspector only: scripts never see the launcher, only its game object.
     constexpr uint32_t kScene = kTemplate | kDebug;
     Class<GameLauncher, engine::Behaviour>(reg, GameLauncher::kTypeName)
-        .Field<&GameLauncher::DefaultLanguage>("DefaultLanguage", kScene)
-        .Field<&GameLauncher::SupportedLanguageList>("SupportedLanguageList", kScene)
-        .Field<&GameLauncher::ForceUpdatePanel>("ForceUpdatePanel", kScene)
-        .Field<&GameLauncher::ForceUpdateButton>("ForceUpdateButton", kScene)
-        .Field<&GameLauncher::NetErrorPanel>("NetErrorPanel", kScene)
-        .Field<&GameLauncher::RetryRequest>("RetryRequest", kScene)
-        .Field<&GameLauncher::retryRequest_>("retryRequest_", kDebug)
-        .Field<&GameLauncher::AppVersion>("AppVersion", kScene)
-        .Field<&GameLauncher::Version>("Version", kScene)
-        .Field<&GameLauncher::Progress>("Progress", kScene)
-        .Field<&GameLauncher::Message>("Message", kScene)
-        .Field<&GameLauncher::FixDataTips>("FixDataTips", kScene)
-        .Field<&GameLauncher::FixData>("FixData", kScene);
+        .Field<&GameLauncher::DefaultLanguage>(kScene)
+        .Field<&GameLauncher::SupportedLanguageList>(kScene)
+        .Field<&GameLauncher::ForceUpdatePanel>(kScene)
+        .Field<&GameLauncher::ForceUpdateButton>(kScene)
+        .Field<&GameLauncher::NetErrorPanel>(kScene)
+        .Field<&GameLauncher::RetryRequest>(kScene)
+        .Field<&GameLauncher::retryRequest_>(kDebug)
+        .Field<&GameLauncher::AppVersion>(kScene)
+        .Field<&GameLauncher::Version>(kScene)
+        .Field<&GameLauncher::Progress>(kScene)
+        .Field<&GameLauncher::Message>(kScene)
+        .Field<&GameLauncher::FixDataTips>(kScene)
+        .Field<&GameLauncher::FixData>(kScene);
 }
 
 void RegisterStartupTypes(engine::script::TypeRegistry& reg) {

@@ -29,10 +29,10 @@ void RegisterPackageUpdateTypes(engine::script::TypeRegistry& reg) {
     using namespace engine::script;
 
     Static(reg, "Vorlin.Package.PackageNotify")
-        .StaticEvent<&PackageNotify::OnVersionChanged>("OnVersionChanged")
-        .StaticEvent<&PackageNotify::OnTipsChanged>("OnTipsChanged")
-        .StaticEvent<&PackageNotify::OnProgressChanged>("OnProgressChanged")
-        .StaticEvent<&PackageNotify::OnPackageCorrupted>("OnPackageCorrupted")
+        .StaticEvent<&PackageNotify::OnVersionChanged>()
+        .StaticEvent<&PackageNotify::OnTipsChanged>()
+        .StaticEvent<&PackageNotify::OnProgressChanged>()
+        .StaticEvent<&PackageNotify::OnPackageCorrupted>()
         .StaticMethod<[](const std::string& v) { PackageNotify::ChangeVersion(v); }>("ChangeVersion")
         .StaticMethod<[](const std::string& t, bool e) { PackageNotify::ChangeTips(t, e); }>("ChangeTips")
         .StaticProperty<[] { return PackageNotify::Progress(); },

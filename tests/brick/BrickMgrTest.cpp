@@ -289,10 +289,7 @@ TEST_F(BrickMgrTest, AimingOverTheUIBlocksTheShot) {
 TEST_F(BrickMgrTest, ABallSpeedBeyondOneFixedStepIsWarnedAtTheStart) {
     attr->m_ballSpeed = 150;  // 3 units per 0.02 s step
     StartGame();
-    int warnings = 0;
-    for (const Line& l : log)
-        warnings += l.type == engine::LogType::Warning && l.text.find("m_ballSpeed 150") != std::string::npos;
-    EXPECT_EQ(warnings, 1) << Dump();
+    EXPECT_EQ(log.Count(engine::LogType::Warning, "m_ballSpeed 150"), 1) << Dump();
 }
 
 TEST_F(BrickMgrTest, ScriptsReachEveryMemberByItsOwnSpelling) {

@@ -403,7 +403,7 @@ TEST_F(AppServiceTest, TheLogNeverShowsTokensPersonalDataOrTheSettings) {
     EXPECT_EQ(console.Count(LogType::Error, "删除token:"), 1);
     EXPECT_GE(console.Count(LogType::Error, "请求:url=<AccountApiUrl>/v2/idauth-check"), 1);
 
-    const std::string all = console.All();
+    const std::string all = console.Dump();
     for (const std::string& secret :
          {token, std::string("13912345678"), std::string("987654"), std::string("李四"),
           std::string("110101199003071234"), std::string("pi-secret"), std::string(kGameId),

@@ -80,7 +80,7 @@ TEST_F(LoginXTest, AFailedChannelLoginNeverReachesTheAccountService) {
         EXPECT_EQ(answers[0].code, c.answered);
         EXPECT_EQ(console.Count(LogType::Error, ""), 1);
         if (c.code == 5) EXPECT_EQ(answers[0].message, c.message);
-        if (c.code == 1) EXPECT_EQ(console.All().find("chtok"), std::string::npos);
+        if (c.code == 1) EXPECT_EQ(console.Dump().find("chtok"), std::string::npos);
     }
     EXPECT_TRUE(peer.Requests().empty());
     EXPECT_EQ(BaseGameCenter::Instance()->openid, BaseGameCenter::kDefaultOpenid);

@@ -32,7 +32,7 @@ TEST_F(NativeCallbacksTest, AOnceOnlyCallbackAnswersOnceAndAnUnknownNameLogsAnEr
     EXPECT_EQ(answers[0].message, "{\"userId\":\"u1\",\"token\":\"tok-secret\"}");
     EXPECT_EQ(console.Count(LogType::Error, "NativeCallBack不存在这个回调方法|" + name), 1);
     EXPECT_EQ(console.Count(LogType::Log, "\"token\":\"***\""), 1);  // the info line masks the token
-    EXPECT_EQ(console.All().find("tok-secret"), std::string::npos);
+    EXPECT_EQ(console.Dump().find("tok-secret"), std::string::npos);
     EXPECT_EQ(console.Count(LogType::Log, "(not JSON, 5 bytes)"), 1);
 
     // A kept callback answers every delivery; an empty one is allowed and answers nothing.
@@ -100,7 +100,7 @@ TEST_F(NativeCallbacksTest, NativeMessagesNeedAMethodAndAnIntegerCode) {
     EXPECT_EQ(answers[1].code, -1);
     EXPECT_EQ(answers[1].message, "");
     EXPECT_EQ(console.Count(LogType::Error, "NativeCallBack不存在这个回调方法|other"), 1);
-    EXPECT_EQ(console.All().find("not json"), std::string::npos);
+    EXPECT_EQ(console.Dump().find("not json"), std::string::npos);
 }
 
 TEST_F(NativeCallbacksTest, ScriptsRegisterAndDeliverAndAClosedStateLeavesNothingCallable) {

@@ -26,49 +26,13 @@
 #include "sdk/MainThreadQueue.h"
 #include "sdk/NativeCallbacks.h"
 #include "sdk/SdkTypes.h"
+#include "support/ConsoleCapture.h"
 #include "support/TempDir.h"
 
 namespace sdktest {
 
 /// Every console line while it lives, from any thread.
-class ConsoleRecorder {
-public:
-    ConsoleRecorder() {
-        m_id = engine::Debug::AddListener([this](engine::LogType type, std::string_view text) {
-            std::lock_guard lock(m_mutex);
-            m_lines.emplace_back(type, std::string(text));
-        });
-    }
-    ~ConsoleRecorder() { engine::Debug::RemoveListener(m_id); }
-
-    std::vector<std::pair<engine::LogType, std::string>> Lines() const {
-        std::lock_guard lock(m_mutex);
-        return m_lines;
-    }
-    /// Lines of that type containing `part`.
-    int Count(engine::LogType type, const std::string& part) const {
-        int n = 0;
-        for (const auto& [t, text] : Lines())
-            n += t == type && text.find(part) != std::string::npos;
-        return n;
-    }
-    /// Every line joined, for searching what must never appear.
-    std::string All() const {
-        std::string all;
-        for (const auto& [t, text] : Lines())
-            all += text + "\n";
-        return all;
-    }
-    void Clear() {
-        std::lock_guard lock(m_mutex);
-        m_lines.clear();
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::vector<std::pair<engine::LogType, std::string>> m_lines;
-    int m_id = 0;
-};
+using ConsoleRecorder = vtest::ConsoleCapture;
 
 /// The engine's and the SDK's script types, for a test's script environments (it must outlive them).
 struct SdkRegistry {

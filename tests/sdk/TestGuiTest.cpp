@@ -72,7 +72,7 @@ protected:
     /// The start sequence's own lines, in order.
     std::vector<std::string> Steps() const {
         std::vector<std::string> steps;
-        for (const auto& [type, text] : console.Lines())
+        for (const auto& [type, text] : console.lines())
             if (type == LogType::Log && (text == "2" || text == "3")) steps.push_back(text);
         return steps;
     }

@@ -1,5 +1,7 @@
 #include "support/TempDir.h"
 
+#include "support/Bytes.h"
+
 #include <cstdlib>
 #include <random>
 #include <system_error>
@@ -17,6 +19,10 @@ TempDir::TempDir() {
             return;
         }
     }
+}
+
+std::filesystem::path TempDir::Write(const std::filesystem::path& relative, std::string_view bytes) const {
+    return WriteFile(m_path / relative, bytes);
 }
 
 TempDir::~TempDir() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace vtest {
 
@@ -14,6 +15,8 @@ public:
 
     const std::filesystem::path& Path() const { return m_path; }
     std::string Str() const { return m_path.string(); }
+    /// Writes `bytes` to the file at `relative` below the folder, creating its folders; returns its path.
+    std::filesystem::path Write(const std::filesystem::path& relative, std::string_view bytes) const;
 
 private:
     std::filesystem::path m_path;

@@ -31,7 +31,8 @@ void VerticalGradient::ModifyMesh(engine::VertexHelper& vh) {
     for (int q = 0; q < quads; ++q)
         for (int j = 0; j < 4; ++j) {
             vh.PopulateUIVertex(v, 4 * q + j);
-            v.color = Color32::Lerp(bottomColor, topColor, std::clamp(range.Fraction(v.position.y), 0.f, 1.f));
+            v.color =
+                Color32::Lerp(bottomColor, topColor, std::clamp(range.Fraction(v.position.y), 0.f, 1.f));
             vh.SetUIVertex(v, 4 * q + j);
         }
 }

@@ -14,7 +14,8 @@ std::shared_ptr<GradientColorData> GradientColorData::Load(const std::string& na
         engine::Debug::LogError("GradientColorData \"" + name + "\": " + why);
         return nullptr;
     };
-    if (name.empty() || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
+    if (name.empty() || name.find_first_of("/\\") != std::string::npos ||
+        name.find("..") != std::string::npos)
         return fail("not a resource name");
     engine::AssetCatalogue* catalogue = engine::AssetCatalogue::Current();
     const engine::script::TypeRegistry* reg = engine::script::TypeRegistry::Current();

@@ -84,7 +84,8 @@ void RainbowText::ApplyColors() {
         if (k >= n) k %= n;
         if (k < 0) k = 0;  // a script set curIndex below 0
         const engine::Color32 c = engine::Color32::FromColor(gradient.Evaluate(keys[size_t(k)].time));
-        if (ch.materialReferenceIndex < 0 || ch.materialReferenceIndex >= static_cast<int>(info.meshInfo.size()))
+        if (ch.materialReferenceIndex < 0 ||
+            ch.materialReferenceIndex >= static_cast<int>(info.meshInfo.size()))
             continue;
         auto& colors = info.meshInfo[size_t(ch.materialReferenceIndex)].colors32;
         for (int v = 0; v < 4; ++v)

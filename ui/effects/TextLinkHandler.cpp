@@ -30,7 +30,8 @@ void TextLinkHandler::OnPointerClick(engine::PointerEventData& e) {
     const std::string id = label->textInfo().linkInfo[size_t(index)].GetLinkID();
     engine::Debug::Log("点击了链接: " + id);
     if (!engine::Application::IsWebAddress(id)) {
-        engine::Debug::LogWarning("TextLinkHandler: link \"" + id + "\" is not an http or https address; not opened");
+        engine::Debug::LogWarning("TextLinkHandler: link \"" + id +
+                                  "\" is not an http or https address; not opened");
         return;
     }
     engine::Application::OpenURL(id);

@@ -41,7 +41,8 @@ void TwoColours(engine::script::Class<T, B>& c) {
 bool ReadGradientColorData(const engine::script::Value& value, const engine::script::TypeRegistry& reg,
                            GradientColorData& out, std::string& error) {
     GradientColorData read;
-    if (!engine::script::detail::SetRecordFields(&read, typeid(GradientColorData), value, reg, error)) return false;
+    if (!engine::script::detail::SetRecordFields(&read, typeid(GradientColorData), value, reg, error))
+        return false;
     out = std::move(read);
     return true;
 }
@@ -61,7 +62,7 @@ void RegisterTextEffectTypes(engine::script::TypeRegistry& reg) {
                       f.center = c;
                       f.RefreshGraphic();
                   }>("center")
-        .Method<&Font_Manager::CenterColor>("CenterColor");
+        .Method<&Font_Manager::CenterColor>();
 
     auto text = Class<TextGradient, BaseMeshEffect>(reg, "TextGradient");
     TwoColours(text);
@@ -86,7 +87,7 @@ void RegisterTextEffectTypes(engine::script::TypeRegistry& reg) {
                       g.RefreshGraphic();
                   }>("effectDistance")
         .Property<[](const TextGradient& g) { return g.vertexBuffers; }>("vertexBuffers", kScript | kDebug)
-        .Property<&TextGradient::mesh>("mesh", kScript | kDebug)
+        .Property<&TextGradient::mesh>(kScript | kDebug)
         .StaticProperty<[] { return TextGradient::DefautlVertexNumPerFont; }>("DefautlVertexNumPerFont");
     Enum<TextGradient::GradientDirection>(reg, "TextGradient.GradientDirection")
         .Value("Horizontal", TextGradient::GradientDirection::Horizontal)
@@ -94,21 +95,22 @@ void RegisterTextEffectTypes(engine::script::TypeRegistry& reg) {
         .Value("LeftUpToRightDown", TextGradient::GradientDirection::LeftUpToRightDown)
         .Value("LeftDownToRightUp", TextGradient::GradientDirection::LeftDownToRightUp);
 
-    // The asset "Assets/Resources/GradientTextData.asset": {"gradient": {"colorKeys": [...]}, "scrollSpeed": 5}.
+    // The asset "Assets/Resources/GradientTextData.asset": {"gradient": {"colorKeys": [...]}, "scrollSpeed":
+    // 5}.
     Class<GradientColorData>(reg, "GradientColorData")
         .Constructor<[] { return std::make_shared<GradientColorData>(); }>()
-        .Field<&GradientColorData::gradient>("gradient")
-        .Field<&GradientColorData::scrollSpeed>("scrollSpeed")
+        .Field<&GradientColorData::gradient>()
+        .Field<&GradientColorData::scrollSpeed>()
         .StaticMethod<[](const std::string& name) { return GradientColorData::Load(name); }>("Load");
 
     Class<RainbowText, engine::Behaviour>(reg, "RainbowText")
         .Property<[](const RainbowText& r) { return r.m_text.Get(); },
                   [](RainbowText& r, engine::RichText* t) { r.m_text = t; }>("m_text")
-        .Field<&RainbowText::gradient>("gradient")
-        .Field<&RainbowText::m_moveSpeed>("m_moveSpeed")
-        .Field<&RainbowText::m_proess>("m_proess")
-        .Field<&RainbowText::curIndex>("curIndex")
-        .Field<&RainbowText::m_haveRainBow>("m_haveRainBow")
+        .Field<&RainbowText::gradient>()
+        .Field<&RainbowText::m_moveSpeed>()
+        .Field<&RainbowText::m_proess>()
+        .Field<&RainbowText::curIndex>()
+        .Field<&RainbowText::m_haveRainBow>()
         .Method<[](RainbowText& r, std::optional<std::string> text) { r.SetText(text); }>("SetText");
 
     Class<TextLinkHandler, engine::Behaviour>(reg, "TextLinkHandler")
@@ -118,7 +120,8 @@ void RegisterTextEffectTypes(engine::script::TypeRegistry& reg) {
                   [](TextLinkHandler& h, engine::Canvas* c) { h.m_Canvas = c; }>("m_Canvas")
         .Property<[](const TextLinkHandler& h) { return h.m_Camera.Get(); },
                   [](TextLinkHandler& h, engine::Camera* c) { h.m_Camera = c; }>("m_Camera")
-        .Method<[](TextLinkHandler& h, engine::PointerEventData& e) { h.OnPointerClick(e); }>("OnPointerClick");
+        .Method<[](TextLinkHandler& h, engine::PointerEventData& e) { h.OnPointerClick(e); }>(
+            "OnPointerClick");
 }
 
 }  // namespace widgets

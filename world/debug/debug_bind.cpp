@@ -13,28 +13,28 @@ void RegisterDebugCameraTypes(engine::script::TypeRegistry& reg) {
     constexpr uint32_t kInspect = kTemplate | kDebug;
 
     Class<CameraController, engine::Behaviour>(reg, "Battle.CameraController")
-        .Field<&CameraController::rotateSensitivity>("rotateSensitivity")
-        .Field<&CameraController::scaleSensitivity>("scaleSensitivity")
-        .Field<&CameraController::fieldOfViewMin>("fieldOfViewMin")
-        .Field<&CameraController::fieldOfViewMax>("fieldOfViewMax")
-        .Field<&CameraController::isFreeMode>("isFreeMode", kInspect)
-        .Field<&CameraController::oldMousePos>("oldMousePos", kInspect)
-        .Field<&CameraController::newMosuePos>("newMosuePos", kInspect)
-        .Field<&CameraController::zoomSpeed>("zoomSpeed", kInspect)
-        .Field<&CameraController::keyBoardMoveSpeed>("keyBoardMoveSpeed", kInspect)
-        .Field<&CameraController::rotSpeed>("rotSpeed", kInspect)
-        .Field<&CameraController::distance>("distance", kInspect)
-        .Field<&CameraController::initPos>("initPos", kInspect)
-        .Field<&CameraController::initRot>("initRot", kInspect);
+        .Field<&CameraController::rotateSensitivity>()
+        .Field<&CameraController::scaleSensitivity>()
+        .Field<&CameraController::fieldOfViewMin>()
+        .Field<&CameraController::fieldOfViewMax>()
+        .Field<&CameraController::isFreeMode>(kInspect)
+        .Field<&CameraController::oldMousePos>(kInspect)
+        .Field<&CameraController::newMosuePos>(kInspect)
+        .Field<&CameraController::zoomSpeed>(kInspect)
+        .Field<&CameraController::keyBoardMoveSpeed>(kInspect)
+        .Field<&CameraController::rotSpeed>(kInspect)
+        .Field<&CameraController::distance>(kInspect)
+        .Field<&CameraController::initPos>(kInspect)
+        .Field<&CameraController::initRot>(kInspect);
 
     Class<CameraPara, engine::Behaviour>(reg, "Battle.CameraPara")
-        .Method<&CameraPara::ShowShadow>("ShowShadow")
-        .Method<&CameraPara::HideShadow>("HideShadow")
-        .Method<&CameraPara::ShowAoEffect>("ShowAoEffect")
-        .Method<&CameraPara::HideAoEffect>("HideAoEffect")
-        .Method<&CameraPara::ShowPostProcessing>("ShowPostProcessing")
-        .Method<&CameraPara::HidePostProcessing>("HidePostProcessing")
-        .Method<&CameraPara::ShadowDistance>("ShadowDistance");
+        .Method<&CameraPara::ShowShadow>()
+        .Method<&CameraPara::HideShadow>()
+        .Method<&CameraPara::ShowAoEffect>()
+        .Method<&CameraPara::HideAoEffect>()
+        .Method<&CameraPara::ShowPostProcessing>()
+        .Method<&CameraPara::HidePostProcessing>()
+        .Method<&CameraPara::ShadowDistance>();
 }
 
 }  // namespace world

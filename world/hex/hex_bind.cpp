@@ -32,19 +32,19 @@ void RegisterHexTypes(engine::script::TypeRegistry& reg) {
         .StaticProperty<[] { return Grid::R3; }>("R3")
         .Property<[](const Grid& g) { return List(g.pos_grid_3); }>("pos_grid_3", kScript | kDebug)
         .Property<[](const Grid& g) { return List(g.pos_grid_2); }>("pos_grid_2", kScript | kDebug)
-        .Field<&Grid::pos_world>("pos_world", kScript | kDebug)
-        .Field<&Grid::block>("block", kScript | kDebug)
-        .Field<&Grid::obj>("obj", kScript | kDebug)
-        .Method<&Grid::getKey>("getKey")
-        .Method<&Grid::getLap>("getLap");
+        .Field<&Grid::pos_world>(kScript | kDebug)
+        .Field<&Grid::block>(kScript | kDebug)
+        .Field<&Grid::obj>(kScript | kDebug)
+        .Method<&Grid::getKey>()
+        .Method<&Grid::getLap>();
 
     Class<GridHexagon>(reg, "GridHexagon")
         .Constructor<[](int width, int height, float size) {
             return std::make_shared<GridHexagon>(width, height, size);
         }>()
-        .Field<&GridHexagon::size>("size", kScript | kDebug)
-        .StaticMethod<&GridHexagon::getKeyByPos2>("getKeyByPos2")
-        .StaticMethod<&GridHexagon::getKeyByPos3>("getKeyByPos3")
+        .Field<&GridHexagon::size>(kScript | kDebug)
+        .StaticMethod<&GridHexagon::getKeyByPos2>()
+        .StaticMethod<&GridHexagon::getKeyByPos3>()
         .StaticMethod<[](int x, int y) { return List(GridHexagon::gridPos2To3(x, y)); }>("gridPos2To3")
         .StaticMethod<[](int x, int y, int z) { return List(GridHexagon::gridPos3To2(x, y, z)); }>(
             "gridPos3To2")
@@ -54,10 +54,10 @@ void RegisterHexTypes(engine::script::TypeRegistry& reg) {
         .StaticMethod<[](const GridPtr& a, const GridPtr& b) {
             return a && b ? GridHexagon::getDistance(*a, *b) : 0;
         }>("getDistance")
-        .Method<&GridHexagon::CenterGrid>("CenterGrid")
-        .Method<&GridHexagon::GetGridByKey>("GetGridByKey")
-        .Method<&GridHexagon::GetGridByPos2>("GetGridByPos2")
-        .Method<&GridHexagon::GetGridByPos3>("GetGridByPos3")
+        .Method<&GridHexagon::CenterGrid>()
+        .Method<&GridHexagon::GetGridByKey>()
+        .Method<&GridHexagon::GetGridByPos2>()
+        .Method<&GridHexagon::GetGridByPos3>()
         .Method<[](const GridHexagon& h, const GridPtr& g, int dir) {
             return g ? h.GetGridByDirection(*g, dir) : nullptr;
         }>("GetGridByDirection")
@@ -67,11 +67,11 @@ void RegisterHexTypes(engine::script::TypeRegistry& reg) {
         .Method<[](const GridHexagon& h, const GridPtr& g, int lap) {
             return g ? h.GetNeighbor(*g, lap) : std::vector<int>{};
         }>("GetNeighbor")
-        .Method<&GridHexagon::CreateGrid>("CreateGrid");
+        .Method<&GridHexagon::CreateGrid>();
 
     Class<TestHexagon, engine::Behaviour>(reg, "TestHexagon")
-        .Field<&TestHexagon::obj>("obj")
-        .StaticMethod<&TestHexagon::GetSoilderPos>("GetSoilderPos");
+        .Field<&TestHexagon::obj>()
+        .StaticMethod<&TestHexagon::GetSoilderPos>();
 }
 
 }  // namespace world

@@ -29,44 +29,44 @@ void RegisterWorldRenderTypes(engine::script::TypeRegistry& reg) {
         }>("FillRender");
     Class<HighlighterBlocker, engine::Component>(reg, "HighlighterBlocker");
     Class<Highlight, engine::Behaviour>(reg, "Highlight")
-        .Method<&Highlight::AddHighlighter>("AddHighlighter")
-        .Method<&Highlight::RemoveHighlighter>("RemoveHighlighter")
-        .Field<&Highlight::outLineColor>("outLineColor")
-        .Field<&Highlight::outLineStrength>("outLineStrength")
-        .Field<&Highlight::samplerScale>("samplerScale")
-        .Field<&Highlight::downSample>("downSample")
-        .Field<&Highlight::iteration>("iteration")
-        .Field<&Highlight::isDirty>("isDirty", kDebug)
-        .Field<&Highlight::highlighters>("highlighters", kDebug)
-        .Field<&Highlight::outlinePrePassMat>("outlinePrePassMat", kDebug)
-        .Field<&Highlight::outlineMat>("outlineMat", kDebug)
-        .Field<&Highlight::renderTexture>("renderTexture", kDebug)
-        .Field<&Highlight::commandBuffer>("commandBuffer", kDebug);
+        .Method<&Highlight::AddHighlighter>()
+        .Method<&Highlight::RemoveHighlighter>()
+        .Field<&Highlight::outLineColor>()
+        .Field<&Highlight::outLineStrength>()
+        .Field<&Highlight::samplerScale>()
+        .Field<&Highlight::downSample>()
+        .Field<&Highlight::iteration>()
+        .Field<&Highlight::isDirty>(kDebug)
+        .Field<&Highlight::highlighters>(kDebug)
+        .Field<&Highlight::outlinePrePassMat>(kDebug)
+        .Field<&Highlight::outlineMat>(kDebug)
+        .Field<&Highlight::renderTexture>(kDebug)
+        .Field<&Highlight::commandBuffer>(kDebug);
 
     Class<OutlineFeature::OutlineSettings>(reg, "OutlineFeature.OutlineSettings")
-        .Field<&OutlineFeature::OutlineSettings::outlineMaterial>("outlineMaterial");
+        .Field<&OutlineFeature::OutlineSettings::outlineMaterial>();
     Class<OutlineFeature>(reg, "OutlineFeature")
         .Constructor<[] { return std::make_shared<OutlineFeature>(); }>()
-        .Field<&OutlineFeature::settings>("settings", kScript | kDebug)
-        .Method<&OutlineFeature::Create>("Create");
+        .Field<&OutlineFeature::settings>(kScript | kDebug)
+        .Method<&OutlineFeature::Create>();
     Class<DepthNormalFeature>(reg, "DepthNormalFeature")
         .Constructor<[] { return std::make_shared<DepthNormalFeature>(); }>()
-        .Field<&DepthNormalFeature::depthNormalsMaterial>("depthNormalsMaterial", kDebug)
-        .Method<&DepthNormalFeature::Create>("Create");
+        .Field<&DepthNormalFeature::depthNormalsMaterial>(kDebug)
+        .Method<&DepthNormalFeature::Create>();
 
     Class<UICameraStack, engine::Behaviour>(reg, "UICameraStack")
-        .StaticProperty<&UICameraStack::instance>("instance")
-        .Field<&UICameraStack::uiCamera>("uiCamera", kDebug)
-        .Method<&UICameraStack::StackUICamera>("StackUICamera")
-        .Method<&UICameraStack::ChangeMainCameraOverlay>("ChangeMainCameraOverlay");
+        .StaticProperty<&UICameraStack::instance>()
+        .Field<&UICameraStack::uiCamera>(kDebug)
+        .Method<&UICameraStack::StackUICamera>()
+        .Method<&UICameraStack::ChangeMainCameraOverlay>();
 
     Class<FpsCounter, engine::Behaviour>(reg, "FpsCounter")
-        .Property<&FpsCounter::Fps>("Fps", kScript | kDebug)
-        .Method<&FpsCounter::RenderFps>("RenderFps")
-        .Field<&FpsCounter::_accum>("_accum", kInspect)
-        .Field<&FpsCounter::_frames>("_frames", kInspect)
-        .Field<&FpsCounter::_timeleft>("_timeleft", kInspect)
-        .Field<&FpsCounter::_fps>("_fps", kInspect);
+        .Property<&FpsCounter::Fps>(kScript | kDebug)
+        .Method<&FpsCounter::RenderFps>()
+        .Field<&FpsCounter::_accum>(kInspect)
+        .Field<&FpsCounter::_frames>(kInspect)
+        .Field<&FpsCounter::_timeleft>(kInspect)
+        .Field<&FpsCounter::_fps>(kInspect);
 }
 
 }  // namespace world

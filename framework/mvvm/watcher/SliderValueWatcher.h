@@ -5,7 +5,6 @@
 #include <functional>
 
 #include "engine/core/Event.h"
-#include "engine/script/LuaRef.h"
 #include "engine/ui/Slider.h"
 #include "framework/mvvm/ComponentWatcher.h"
 
@@ -19,8 +18,6 @@ public:
 
     /// Receives the slider's new value; empty swallows the change. Set by the binder.
     std::function<void(float)> OnViewChanged;
-    /// The script function last given as OnViewChanged, so scripts read back what they set.
-    engine::script::LuaRef scriptOnViewChanged;
 
     /// Sets the slider's value through its notifying setter: the slider's own range rules apply, and a
     /// change is echoed through OnViewChanged with the resulting value (a push of the current value is not).

@@ -19,6 +19,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/script/ScriptState.h"
+#include "support/Near.h"
 
 namespace {
 
@@ -67,9 +68,7 @@ protected:
     }
     static void ExpectNear(const Vector3* got, Vector3 want, const char* what) {
         ASSERT_NE(got, nullptr) << what;
-        EXPECT_NEAR(got->x, want.x, 1e-3f) << what;
-        EXPECT_NEAR(got->y, want.y, 1e-3f) << what;
-        EXPECT_NEAR(got->z, want.z, 1e-3f) << what;
+        vtest::ExpectNear(*got, want, 1e-3f, what);
     }
     static size_t Count(const Barrack::HandleList& list, const TestUnit& u) {
         return std::count(list.begin(), list.end(), u.unit->unitId);

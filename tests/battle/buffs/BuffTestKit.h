@@ -17,7 +17,6 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
-#include "engine/ui/UiTypes.h"
 
 namespace battletest {
 
@@ -37,7 +36,6 @@ protected:
     /// Floating numbers that arrive: a main camera, the agent's UI parent, the pool with number templates,
     /// a battle mode that shows them.
     void ShowNumbers() {
-        if (!Registry().Find("RichText")) engine::RegisterUiTypes(Registry());
         engine::GameObject* cam = engine::GameObject::Create("Main Camera");
         cam->AddComponent<engine::Camera>();
         cam->transform()->SetPosition({0, 10, -10});

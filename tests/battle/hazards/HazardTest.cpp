@@ -20,6 +20,7 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/script/ScriptState.h"
+#include "support/Near.h"
 
 using namespace battletest;
 using hazards::BigMonsterMoveRectTrap;
@@ -48,11 +49,7 @@ const char* kSweep = R"({"name": "sweep", "components": [{"type": "BigMonsterMov
     "children": [{"name": "c0", "position": [-1, 0, 1]}, {"name": "c1", "position": [1, 0, 1]},
                  {"name": "c2", "position": [1, 0, -1]}, {"name": "c3", "position": [-1, 0, -1]}]})";
 
-void ExpectNear(engine::Vector3 a, engine::Vector3 b, const std::string& what = "") {
-    EXPECT_NEAR(a.x, b.x, 1e-4f) << what;
-    EXPECT_NEAR(a.y, b.y, 1e-4f) << what;
-    EXPECT_NEAR(a.z, b.z, 1e-4f) << what;
-}
+using vtest::ExpectNear;
 
 class HazardTest : public BattleFixture {
 protected:

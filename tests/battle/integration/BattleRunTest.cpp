@@ -1,7 +1,8 @@
-// One whole battle of the battle core, headless and driven by a script: the demo tables' first challenge
-// wave spawns from the demo unit templates, the main tower's hits go through the damage resolution, the
-// enemies die and pay gold, and the win test ends the battle. Two runs from the same seed must tell the same
-// story, and the story's digest is pinned so that a change to any battle rule on this road shows up here.
+// Whole battles of the battle core, headless, in which nothing is scripted but the set-up: the demo tables'
+// challenge waves spawn from the demo unit templates, the enemies walk to the main tower and attack it with
+// their own weapons, the tower's gun shoots them with pooled bullets, every hit goes through the damage
+// resolution, and the win or the loss test ends the battle. Each story replays from its seed, and its digest
+// is pinned so that a change to any battle rule on this road shows up here.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -13,25 +14,18 @@
 #include "battle/fixture/BattleFixture.h"
 #include "config/format/Config.h"
 #include "config/format/TableJson.h"
-#include "engine/audio/AudioTypes.h"
 #include "engine/core/Random.h"
 #include "engine/script/ScriptState.h"
 #include "framework/assets/AssetTypes.h"
 #include "framework/io/Hash.h"
 #include "framework/locale/LocaleTypes.h"
 #include "framework/mvvm/MvvmTypes.h"
+#include "support/Bytes.h"
 #include "support/TempDir.h"
 
 using namespace battletest;
 
 namespace {
-
-std::string ReadText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // One battle from a fresh battle root. A fixture object per run, so the second run starts from nothing the
 // first one left (pool, registry, handles, tables).
@@ -40,12 +34,11 @@ public:
     void TestBody() override {}
     void Finish() { TearDown(); }
 
-    std::string Play(int32_t seed, int maxFrames) {
+    std::string Play(int level, int lastWave, int32_t seed, int maxFrames) {
         Tables(*table::ReadTableSources(vtest::SourceDir() / "content/tables"));
         // What the client registers beside the battle for these templates: sounds, the floating panel's
         // watchers and localised name.
         engine::script::TypeRegistry& reg = Registry();
-        engine::RegisterAudioTypes(reg);
         Vorlin::RegisterAssetLoaderTypes(reg);
         Vorlin::Locale::RegisterLocaleTypes(reg);
         Vorlin::MVVM::RegisterMvvmTypes(reg);
@@ -53,14 +46,16 @@ public:
         for (const auto& entry :
              std::filesystem::directory_iterator(vtest::SourceDir() / "content/Assets/Battle"))
             if (entry.path().extension() == ".prefab" || entry.path().extension() == ".png")
-                files[entry.path().filename().string()] = ReadText(entry.path());
+                files[entry.path().filename().string()] = vtest::ReadFile(entry.path());
         Assets(files, 1);
         Pool();
         UnitRegistry();
         engine::Random::InitState(seed);
 
         auto& lua = Lua();
-        lua.DoString(ReadText(vtest::SourceDir() / "tests/battle/integration/battle_run.lua"), "battle_run");
+        lua.DoString("level = " + std::to_string(level) + "; lastWave = " + std::to_string(lastWave),
+                     "set-up");
+        lua.DoString(vtest::ReadFile(vtest::SourceDir() / "tests/battle/integration/battle_run.lua"), "battle_run");
         const engine::script::LuaRef tick = lua.Global("tick");
         const float dt = 1.f / 30;
         int frame = 0;
@@ -70,6 +65,10 @@ public:
             finished = lua.Global("finished").ToString() == "true";
         }
         frames = frame;
+        bullets = Spawned("bullet1");
+        // The tower registers first, so its handle is uid 1.
+        for (const DamageRecord& d : damage.records())
+            towerHits += d.targetUid == 1 && d.dealt > 0;
         consoleDump = log.Dump();
         consoleErrors = log.Errors();
         return lua.Global("summary").Call({}).at(0).ToString();
@@ -79,50 +78,80 @@ public:
     std::string consoleDump;
     int consoleErrors = 0;
     int frames = 0;
+    int bullets = 0, towerHits = 0;
 };
+
+// Both runs of a level from one seed, in fresh battle roots; the first run's story, console and frames.
+struct Story {
+    std::string text, console;
+    int errors = 0, frames = 0, bullets = 0, towerHits = 0;
+    bool finished = false;
+    int Count(const std::string& prefix) const {
+        int n = 0;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            n += line.rfind(prefix, 0) == 0;
+        return n;
+    }
+};
+
+Story PlayTwice(int level, int lastWave, int32_t seed) {
+    Story first;
+    std::string second;
+    {
+        BattleRun run;
+        first.text = run.Play(level, lastWave, seed, 30 * 300);
+        first.finished = run.finished;
+        first.frames = run.frames;
+        first.console = run.consoleDump;
+        first.errors = run.consoleErrors;
+        first.bullets = run.bullets;
+        first.towerHits = run.towerHits;
+        run.Finish();
+    }
+    {
+        BattleRun run;
+        second = run.Play(level, lastWave, seed, 30 * 300);
+        run.Finish();
+    }
+    EXPECT_EQ(first.text, second) << "the same seed must tell the same story";
+    return first;
+}
 
 }  // namespace
 
-TEST(BattleRunTest, ThreeWavesAreWonAndTheSameSeedTellsTheSameStory) {
-    std::string first, second, consoleDump;
-    int consoleErrors = 0;
-    {
-        BattleRun run;
-        first = run.Play(7, 30 * 300);
-        EXPECT_TRUE(run.finished) << "the battle did not end in " << run.frames << " frames:\n"
-                                  << first << "\nconsole:\n"
-                                  << run.consoleDump;
-        consoleDump = run.consoleDump;
-        consoleErrors = run.consoleErrors;
-        run.Finish();
-    }
-    {
-        BattleRun run;
-        second = run.Play(7, 30 * 300);
-        run.Finish();
-    }
-    EXPECT_EQ(first, second);
-
-    auto count = [&](const std::string& prefix) {
-        int n = 0;
-        std::istringstream in(first);
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind(prefix, 0) == 0) ++n;
-        return n;
-    };
-    // Level 1 of the challenge waves: row 101 six raiders (1001); row 102 eight raiders and four runners
-    // (1003) from the first fixed point; row 103 three brutes (1002), five fliers (1004) from the second
-    // fixed point, a formation of 3 x 3 raiders around an elite flag bearer (1005) and the elite itself.
+TEST(BattleRunTest, TheTowerHoldsLevelOneThroughItsThreeWaves) {
+    const Story story = PlayTwice(1, 3, 7);
+    ASSERT_TRUE(story.finished) << "the battle did not end in " << story.frames << " frames:\n"
+                                << story.text << "\nconsole:\n"
+                                << story.console;
+    // Row 101 six raiders (1001); row 102 eight raiders and four slingers (1003); row 103 three brutes
+    // (1002), four slingers, a formation of 3 x 3 raiders around a warlord flag bearer (1005) and the elite
+    // warlord itself.
     const std::pair<const char*, int> expected[] = {
-        {"spawn 1001", 22},     {"spawn 1002", 3},       {"spawn 1003", 4}, {"spawn 1004", 5},
-        {"spawn 1005", 2},      {"dead ", 36},           {"gold ", 36},     {"game over true", 3},
-        {"game over false", 0}, {"level 103 wave 3", 1},
+        {"spawn 1001", 22}, {"spawn 1002", 3},     {"spawn 1003", 8},      {"spawn 1005", 2},
+        {"dead ", 35},      {"game over true", 3}, {"game over false", 0}, {"level 103 wave 3", 1},
     };
     for (const auto& [prefix, n] : expected)
-        EXPECT_EQ(count(prefix), n) << prefix << "\n" << first;
-    EXPECT_EQ(consoleErrors, 0) << consoleDump;
+        EXPECT_EQ(story.Count(prefix), n) << prefix << "\n" << story.text;
+    EXPECT_GT(story.bullets, 0) << "the guns fire pooled bullets";
+    EXPECT_GT(story.towerHits, 0) << "the enemies reached the tower and hit it";
+    EXPECT_EQ(story.Count("tower hp 0 "), 0) << "and it stands";
+    EXPECT_EQ(story.errors, 0) << story.console;
+    // When a battle rule on this road changes on purpose, print the story, check it by reading, and pin
+    // the new digest.
+    EXPECT_EQ(Vorlin::Hash::MD5Sum(story.text), "03aa2af7222e37a9c494ed4f33c7d375") << story.text;
+}
 
-    // The digest of the whole story. When a battle rule on this road changes on purpose, print the story,
-    // check it by reading, and pin the new digest.
-    EXPECT_EQ(Vorlin::Hash::MD5Sum(first), "9b82f2ca4921e39e60030d757b0673fd") << first;
+TEST(BattleRunTest, TheSiegeOfLevelThreeTakesTheTower) {
+    const Story story = PlayTwice(3, 1, 11);
+    ASSERT_TRUE(story.finished) << "the battle did not end in " << story.frames << " frames:\n"
+                                << story.text << "\nconsole:\n"
+                                << story.console;
+    EXPECT_EQ(story.Count("game over false"), 1) << story.text;
+    EXPECT_EQ(story.Count("game over true"), 0);
+    EXPECT_EQ(story.Count("tower hp 0 / 5000"), 1) << story.text;
+    EXPECT_GT(story.towerHits, 0);
+    EXPECT_EQ(story.errors, 0) << story.console;
+    EXPECT_EQ(Vorlin::Hash::MD5Sum(story.text), "d0b44926e9ae06b5e9f088a0ec25f623") << story.text;
 }

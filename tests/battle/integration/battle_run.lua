@@ -1,7 +1,10 @@
--- A whole battle of the battle core, as the battle scripts drive it: the three waves of challenge level 1 of
--- the demo tables, one after the other (raiders; raiders and runners; brutes, fliers, a formation and an
--- elite). The main tower shoots at the nearest enemy twice a second; every battle notice goes into `log`.
--- The host calls tick(frame, dt) once per frame until `finished` is set, and reads summary() at the end.
+-- A whole battle, set up as the battle scripts set one up: the ground and its navigation mesh, the spawn
+-- points, the camera, the main tower at the origin, and the waves of one challenge level one after the
+-- other. Nothing else is scripted: the enemies walk to the tower and attack it with their own weapons, the
+-- tower's gun fires pooled bullets at them, every hit goes through the damage resolution, and the win or
+-- the loss test ends the battle. Every battle notice goes into `log`.
+-- The host sets `level` and `lastWave`, calls tick(frame, dt) once per frame until `finished` is set, and
+-- reads summary() at the end.
 
 local agent = Battle.BattleAgent.Instance
 local mgr = Battle.UnitMgr.Instance
@@ -10,8 +13,14 @@ local spawner = Battle.Spawner.Instance
 log = {}
 local function note(fmt, ...) log[#log + 1] = string.format(fmt, ...) end
 
--- The field: two random spawn points under "Spawner", two fixed ones under "Spawner2", the main tower at the
--- origin.
+-- The field: a slab of ground the enemies walk on, two random spawn points under "Spawner", two fixed ones
+-- under "Spawner2", the main tower at the origin.
+local ground = GameObject("ground")
+ground.layer = LayerMask.NameToLayer("Ground")
+ground.transform.position = Vector3(0, -0.5, 0)
+ground:AddComponent("BoxCollider").size = Vector3(90, 1, 90)
+NavMesh.BuildFromLoadedScenes()
+
 local function spawnPoints(name, xs, z)
     local root = GameObject(name)
     for i, x in ipairs(xs) do
@@ -36,9 +45,9 @@ mgr:AddFriend(tower)
 local seen = {}
 agent.SpawnEnemyEvent:Add(function(id) note("spawn %d", id) end)
 agent.EnemyHpChangeEvent:Add(function(d) note("enemy hp %.2f", d) end)
+agent.TowerHpChangeEvent:Add(function(team, pos, hp, max) note("tower hp %d / %d", hp, max) end)
 agent.AddGoldEvent:Add(function(g) note("gold %.4f", g) end)
 agent.UnitDeadEvent:Add(function(uid) note("dead %d", uid) end)
-local lastWave = 3
 local nextWave = nil
 agent.GameOverEvent:Add(function(win)
     note("game over %s", tostring(win))
@@ -46,21 +55,22 @@ agent.GameOverEvent:Add(function(win)
 end)
 
 local function startWave(wave)
-    spawner:StartSpawn(2, 1, wave)  -- the challenge mode; modes reach the scripts as plain numbers
+    spawner:StartSpawn(2, level, wave)  -- the challenge mode; modes reach the scripts as plain numbers
+    mgr:StartCheckGameLose()  -- the start clears the field, which disarms the tests
     note("level %d wave %d enemy hp x%.2f", spawner.level, spawner.wave, spawner.EnemyHp)
 end
 
 finished = false
-mgr:StartCheckGameLose()
+agent:SetBattleReady(true)
 startWave(1)
 
-local reload = 0
 function tick(frame, dt)
     if nextWave then
         local wave = nextWave
         nextWave = nil
         startWave(wave)
     end
+    -- Where each enemy stands when it joins the battle.
     for _, u in ipairs(mgr.enemies) do
         local id = u.UnitId.uid
         if not seen[id] then
@@ -68,14 +78,6 @@ function tick(frame, dt)
             local p = u.transform.position
             note("enemy %d at %.3f %.3f hp %.1f", id, p.x, p.z, u:GetComponent("Battle.Health").health)
         end
-    end
-    reload = reload - dt
-    if reload > 0 then return end
-    local target = mgr:FindUnit(Battle.UnitTeam.Enemy, 5, Battle.TargetRule.Nearest, 100, tower.transform.position, nil)
-    if target then
-        reload = 0.5
-        agent:DamageTarget(tower, target, tower.cachedAttr.damage, false)
-        note("hit %d tally %.1f", target.uid, agent.friendDamages[300] or -1)
     end
 end
 

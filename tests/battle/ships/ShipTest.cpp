@@ -19,6 +19,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/script/ScriptState.h"
+#include "support/Near.h"
 
 using namespace battletest;
 
@@ -47,11 +48,7 @@ const char* kTables = R"({"Common": [{}], "Enemy": [
     {"Id": 102, "Model": "sailor", "ModelSize": 1, "Hp": 10, "MoveSpeed": 2},
     {"Id": 103, "Model": "deckhand", "ModelSize": 1, "Hp": 10, "MoveSpeed": 2}]})";
 
-void ExpectNear(engine::Vector3 a, engine::Vector3 b, const std::string& what = "", float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps) << what;
-    EXPECT_NEAR(a.y, b.y, eps) << what;
-    EXPECT_NEAR(a.z, b.z, eps) << what;
-}
+using vtest::ExpectNear;
 
 class ShipTest : public BattleFixture {
 protected:

@@ -10,6 +10,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
+#include "support/Near.h"
 
 using namespace battletest;
 using engine::Vector3;
@@ -18,11 +19,7 @@ namespace {
 
 class UnitTest : public BattleFixture {};
 
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+using vtest::ExpectNear;
 
 }  // namespace
 

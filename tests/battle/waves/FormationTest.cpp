@@ -13,6 +13,7 @@
 #include "battle/waves/Formation.h"
 #include "engine/core/Transform.h"
 #include "engine/script/ScriptState.h"
+#include "support/Near.h"
 
 using namespace battletest;
 
@@ -48,11 +49,7 @@ const char* kTables = R"({
         {"Id": 32, "BuffType": 1, "EffectTime": -1, "EffectPara": [0, 0.25]},
         {"Id": 33, "BuffType": 18, "EffectTime": -1, "EffectPara": [1]}]})";
 
-void ExpectNear(engine::Vector3 a, engine::Vector3 b, const std::string& what = "", float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps) << what;
-    EXPECT_NEAR(a.y, b.y, eps) << what;
-    EXPECT_NEAR(a.z, b.z, eps) << what;
-}
+using vtest::ExpectNear;
 
 class FormationTest : public BattleFixture {
 protected:

@@ -11,6 +11,7 @@
 #include "config/format/DebuggerTarget.h"
 #include "config/format/FileWriter.h"
 #include "engine/core/Debug.h"
+#include "support/ConsoleCapture.h"
 
 using namespace table;
 using cfgtest::Pos;
@@ -58,14 +59,12 @@ class ConfigInstance : public ::testing::Test {
 protected:
     void SetUp() override {
         Config::ResetInstanceForTesting();
-        engine::Debug::SetHandler([this](engine::LogType type, std::string_view text) {
-            console.push_back({static_cast<int>(type), std::string(text)});
-        });
+        console = std::make_unique<vtest::ConsoleCapture>();
     }
     void TearDown() override {
         Config::SetByteSource(nullptr);
         Config::ResetInstanceForTesting();
-        engine::Debug::SetHandler(nullptr);
+        console.reset();
     }
     void Serve(Bytes file) {
         Config::SetByteSource([this, file](const std::string& path) -> std::optional<Bytes> {
@@ -76,15 +75,14 @@ protected:
     }
     int CrackLines() const {
         int n = 0;
-        for (const Line& l : console) {
-            n += l.text == "combin file crack!" && l.level == static_cast<int>(engine::LogType::Error);
-        }
+        for (const std::string& text : console->Texts(engine::LogType::Error))
+            n += text == "combin file crack!";
         return n;
     }
 
     int reads = 0;
     std::vector<std::string> paths;
-    std::vector<Line> console;
+    std::unique_ptr<vtest::ConsoleCapture> console;
 };
 
 }  // namespace
@@ -99,7 +97,7 @@ TEST_F(ConfigInstance, LoadsOnceAndKeepsTheContainer) {
     EXPECT_EQ(paths, std::vector<std::string>{"Data/Config.bin"});
     EXPECT_EQ(Config::LastLoadStatus(), LoadStatus::Loaded);
     EXPECT_EQ(first->TableLogger.TargetCount(), 1u);
-    EXPECT_TRUE(console.empty());
+    EXPECT_TRUE(console->lines().empty());
 }
 
 TEST_F(ConfigInstance, MissingFileAnswersNoneEveryTime) {
@@ -285,17 +283,15 @@ TEST(ConfigLogger, TargetsInOrderAndTheDebuggerLine) {
     EXPECT_EQ(DebuggerTarget::FormatLine(3, "m"), "Table [Error] m");
     EXPECT_EQ(DebuggerTarget::FormatLine(9, "m"), "Table [Unknown] m");
 
-    std::vector<std::pair<engine::LogType, std::string>> console;
-    engine::Debug::SetHandler(
-        [&](engine::LogType t, std::string_view s) { console.emplace_back(t, std::string(s)); });
+    vtest::ConsoleCapture capture;
     DebuggerTarget target;
     target.WriteLog(1, "loaded");
     target.WriteLog(3, "GetEnemyById failed, Id: 7");
     target.WriteLog(4, "dropped");
-    engine::Debug::SetHandler(nullptr);
+    const auto console = capture.lines();
     ASSERT_EQ(console.size(), 2u);
-    EXPECT_EQ(console[0].first, engine::LogType::Log);
-    EXPECT_EQ(console[0].second, "Table [Info] loaded");
-    EXPECT_EQ(console[1].first, engine::LogType::Error);
-    EXPECT_EQ(console[1].second, "Table [Error] GetEnemyById failed, Id: 7");
+    EXPECT_EQ(console[0].type, engine::LogType::Log);
+    EXPECT_EQ(console[0].text, "Table [Info] loaded");
+    EXPECT_EQ(console[1].type, engine::LogType::Error);
+    EXPECT_EQ(console[1].text, "Table [Error] GetEnemyById failed, Id: 7");
 }

@@ -13,6 +13,7 @@
 #include "engine/script/EngineTypes.h"
 #include "engine/script/ScriptState.h"
 #include "engine/script/TypeRegistry.h"
+#include "support/ConsoleCapture.h"
 
 using namespace engine;
 
@@ -32,10 +33,7 @@ struct Listener : Behaviour, AnimationEventReceiver {
 struct AnimatorFixture : ::testing::Test {
     Player player;
     script::TypeRegistry reg;
-    std::vector<std::string> lines;
-    int listener = Debug::AddListener([this](LogType type, std::string_view text) {
-        if (type != LogType::Log) lines.emplace_back(text);
-    });
+    vtest::ConsoleCapture console;
     Animator* animator = nullptr;
     Listener* target = nullptr;
 
@@ -56,7 +54,6 @@ struct AnimatorFixture : ::testing::Test {
         animator = go->GetComponent<Animator>();
         target = go->AddComponent<Listener>();
     }
-    ~AnimatorFixture() override { Debug::RemoveListener(listener); }
     void Step(float dt = 0.1f, int n = 1) {
         for (int i = 0; i < n; ++i)
             player.Step(dt);
@@ -106,22 +103,14 @@ TEST_F(AnimatorFixture, EventErrorsAreLoggedAndUnheardEventsWarned) {
     target->fail = true;
     animator->Play("Show");
     Step(0.3f);
-    bool logged = false, warned = false;
-    for (const std::string& l : lines) {
-        logged = logged || l.find("script error in TriggerEvent") != std::string::npos;
-        warned = warned || l.find("no receiver") != std::string::npos;
-    }
-    EXPECT_TRUE(logged);
-    EXPECT_FALSE(warned);
+    EXPECT_GE(console.CountProblems("script error in TriggerEvent"), 1);
+    EXPECT_EQ(console.CountProblems("no receiver"), 0);
 
     target->fail = false;
     target->SetEnabled(false);
     animator->Play("Show");
     Step(0.3f);
-    for (const std::string& l : lines)
-        warned =
-            warned || l.find("no receiver for the animation event \"TriggerEvent\"") != std::string::npos;
-    EXPECT_TRUE(warned);
+    EXPECT_GE(console.CountProblems("no receiver for the animation event \"TriggerEvent\""), 1);
 }
 
 TEST_F(AnimatorFixture, ScriptsPlayStatesAndHearEvents) {

@@ -18,6 +18,7 @@
 #include "engine/script/EngineTypes.h"
 #include "engine/script/ScriptState.h"
 #include "engine/script/TypeRegistry.h"
+#include "support/ConsoleCapture.h"
 
 using namespace engine;
 
@@ -235,8 +236,7 @@ TEST_F(ShakeFixture, DisablingPutsTheCameraBackAtOnceAndTheServiceReachesLiveSha
 }
 
 TEST_F(ShakeFixture, BadParametersAreRefusedWithALine) {
-    std::vector<std::string> lines;
-    const int id = Debug::AddListener([&](LogType, std::string_view s) { lines.emplace_back(s); });
+    vtest::ConsoleCapture console;
     BounceShakeParams none = Params();
     none.duration = 0;
     BounceShakeParams flat = Params();
@@ -246,8 +246,7 @@ TEST_F(ShakeFixture, BadParametersAreRefusedWithALine) {
     EXPECT_FALSE(shaker->AddShake(none));
     EXPECT_FALSE(shaker->AddShake(flat));
     EXPECT_FALSE(shaker->AddShake(nan, {0, 0, 0}));
-    Debug::RemoveListener(id);
-    EXPECT_EQ(lines.size(), 3u);
+    EXPECT_EQ(console.lines().size(), 3u);
     EXPECT_EQ(shaker->shakeCount(), 0);
 
     // Absurd frequencies are capped rather than allocating without end; one bounce at the least.

@@ -7,8 +7,8 @@ namespace curvetest {
 void RegisterCurveTestTypes(engine::script::TypeRegistry& reg) {
     using namespace engine::script;
     Class<CurveHolder, engine::Behaviour>(reg, "Test.CurveHolder")
-        .Field<&CurveHolder::curve>("curve")
-        .Field<&CurveHolder::gradient>("gradient");
+        .Field<&CurveHolder::curve>()
+        .Field<&CurveHolder::gradient>();
 }
 
 }  // namespace curvetest

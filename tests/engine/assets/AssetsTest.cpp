@@ -50,11 +50,7 @@ protected:
         Write("Assets/UI/Icons.png.sprites.json", R"({"sprites": [{"name": "coin", "rect": [0, 0, 2, 2]}]})");
         catalogue = std::make_unique<AssetCatalogue>(std::make_shared<FolderContentSource>(dir.Path()));
     }
-    void Write(const std::string& key, const std::string& text) {
-        auto p = dir.Path() / key;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-    }
+    void Write(const std::string& key, const std::string& text) { dir.Write(key, text); }
 
     Player player;
     script::TypeRegistry reg;

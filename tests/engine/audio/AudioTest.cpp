@@ -12,7 +12,6 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/AudioTypes.h"
 #include "engine/audio/NullAudioOutput.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Player.h"
@@ -176,13 +175,9 @@ TEST(AudioContent, TemplatesCarrySourcesThatPlayWhenEnabledAndScriptsDriveThem) 
     RegisterAudioTypes(reg);
     reg.InstallComponentFactory();
     vtest::TempDir dir;
-    auto write = [&](const std::string& key, const std::string& bytes) {
-        std::filesystem::create_directories((dir.Path() / key).parent_path());
-        std::ofstream(dir.Path() / key, std::ios::binary) << bytes;
-    };
-    write("Assets/Audio/bgm_main.wav", vtest::WaveBytes(2.0));
-    write("Assets/Audio/click.wav", vtest::WaveBytes(0.1));
-    write("bgm_main.prefab", R"({"name": "bgm_main", "components": [
+    dir.Write("Assets/Audio/bgm_main.wav", vtest::WaveBytes(2.0));
+    dir.Write("Assets/Audio/click.wav", vtest::WaveBytes(0.1));
+    dir.Write("bgm_main.prefab", R"({"name": "bgm_main", "components": [
         {"type": "AudioSource", "clip": "Assets/Audio/bgm_main.wav", "loop": true, "volume": 0.8}]})");
     AssetCatalogue catalogue(std::make_shared<FolderContentSource>(dir.Path()));
     catalogue.SetCompletionFrames(0);

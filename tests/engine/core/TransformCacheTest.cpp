@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Player.h"
 #include "engine/core/Transform.h"
+#include "support/Near.h"
 
 using namespace engine;
 
@@ -45,11 +46,7 @@ void ExpectSameAsWalk(const Transform* t, const std::string& where) {
     EXPECT_EQ(t->forward(), w.rotation * Vector3::forward());
 }
 
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+using vtest::ExpectNear;
 
 struct TransformCacheFixture : ::testing::Test {
     Player player;

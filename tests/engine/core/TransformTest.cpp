@@ -5,16 +5,13 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Mathf.h"
+#include "support/Near.h"
 
 using namespace engine;
 
 namespace {
 
-void ExpectNear(Vector3 a, Vector3 b, float eps = 1e-4f) {
-    EXPECT_NEAR(a.x, b.x, eps);
-    EXPECT_NEAR(a.y, b.y, eps);
-    EXPECT_NEAR(a.z, b.z, eps);
-}
+using vtest::ExpectNear;
 
 struct TransformFixture : ::testing::Test {
     Player player;

@@ -10,24 +10,18 @@
 #include "engine/core/Debug.h"
 #include "engine/core/Player.h"
 #include "engine/input/InputSystem.h"
+#include "support/ConsoleCapture.h"
 
 namespace inputtest {
 
 struct InputFixture : ::testing::Test {
     engine::Player player;
     engine::InputSystem* in = engine::InputSystem::Get();
-    std::vector<std::string> lines;
-    int listener = engine::Debug::AddListener([this](engine::LogType type, std::string_view text) {
-        if (type != engine::LogType::Log) lines.emplace_back(text);
-    });
+    vtest::ConsoleCapture console;
 
-    ~InputFixture() override { engine::Debug::RemoveListener(listener); }
-
-    bool Logged(std::string_view part) const {
-        for (const std::string& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
+    std::vector<std::string> Problems() const { return console.Problems(); }
+    /// A warning, error or exception containing `part`.
+    bool Logged(std::string_view part) const { return console.CountProblems(part) > 0; }
 };
 
 }  // namespace inputtest

@@ -114,7 +114,7 @@ TEST_P(TouchSequences, EachChangeShowsForOneFrame) {
         seen.push_back(Frame());
     }
     EXPECT_EQ(seen, GetParam().frames);
-    EXPECT_TRUE(lines.empty()) << lines.front();
+    EXPECT_TRUE(Problems().empty()) << Problems().front();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -222,11 +222,11 @@ TEST_F(InputFixture, FingersBeyondTheLimitAreRefusedQuietlyUntilTheyLift) {
         in->TouchDown(i, {float(i), 0});
     player.Step(0.1f);
     EXPECT_EQ(Input::touchCount(), InputSystem::kMaxTouches);
-    lines.clear();
+    console.Clear();
     in->TouchMove(InputSystem::kMaxTouches, {1, 1});
     in->TouchUp(InputSystem::kMaxTouches, {1, 1});
     player.Step(0.1f);
-    EXPECT_TRUE(lines.empty());
+    EXPECT_TRUE(Problems().empty());
     in->TouchMove(InputSystem::kMaxTouches, {1, 1});  // lifted: it is not down any more
     player.Step(0.1f);
     EXPECT_TRUE(Logged("is not down"));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/math/Quaternion.h"
+#include "support/Near.h"
 
 using namespace engine;
 
@@ -40,11 +41,7 @@ ColliderPose At(Vector3 p, Quaternion q = Quaternion::identity(), Vector3 s = {1
     return {p, q, s};
 }
 
-void ExpectNear(Vector3 a, Vector3 b, float eps, const char* what) {
-    EXPECT_NEAR(a.x, b.x, eps) << what;
-    EXPECT_NEAR(a.y, b.y, eps) << what;
-    EXPECT_NEAR(a.z, b.z, eps) << what;
-}
+using vtest::ExpectNear;
 
 struct RayCase {
     const char* name;

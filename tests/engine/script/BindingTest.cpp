@@ -32,6 +32,7 @@ protected:
     }
     ~Binding() override {
         scripttest::Unit::instance = nullptr;
+        scripttest::Unit::level = 0;
         scripttest::Unit::OnAny().Clear();
     }
     LuaRef Run(const std::string& code) { return lua->DoString(code, "test"); }
@@ -126,6 +127,42 @@ const Case kCases[] = {
         local ok, e = pcall(function() return c.hp end)
         return tostring(c:IsNull()) .. tostring(g:IsNull()) .. ' ' .. e)",
      "truetrue test:5: object destroyed"},
+    {"defaults fill arguments left out or nil",
+     "local b = go:AddComponent(Test.Boss); b.phase = 2; "
+     "return b:Scale(3) .. b:Scale(3, 5) .. b:Scale(3, 5, true) .. b:Scale(3, nil, true) .. ' ' .. "
+     "b:Scale(Vector3(1, 2, 3)).y .. ' ' .. b:Mark(4) .. b:Mark(4, 'cm') .. ' ' .. Test.Stats().hp .. "
+     "Test.Stats(7).hp .. ' ' .. b:Tag(go) .. b:Tag(go, 3)",
+     "615-15-6 4.0 8m8cm 07 Hero2Hero6"},
+    {"an argument before the defaults is still required", R"(
+        local b = go:AddComponent(Test.Boss)
+        local _, e1 = pcall(function() return b:Mark() end)
+        local _, e2 = pcall(function() return b:Mark('x') end)
+        local _, e3 = pcall(function() return b:Scale() end)
+        return e1 .. ' | ' .. e2 .. ' | ' .. e3)",
+     "test:3: bad argument #1 to 'Mark' (integer expected, got no value) | test:4: bad argument #1 to 'Mark' "
+     "(integer expected, got string) | test:5: no overload of 'Test.Boss.Scale' takes ()"},
+    {"maps are tables both ways", R"(
+        u.counts = {a = 1, b = 2}
+        u.names = {[3] = 'c', [10] = 'j'}
+        local c, n = u.counts, u.names
+        return c.a + c.b .. n[3] .. n[10] .. tostring(rawequal(c, u.counts)))",
+     "3cjfalse"},
+    {"a map of the wrong kind is refused",
+     "local ok, e = pcall(function() u.counts = {a = 'x'} end); return e",
+     "test:1: bad argument #2 to 'newindex' (table of string to integer expected)"},
+    {"a callback field reads back the script's own function", R"(
+        local f = function(p) return p * 3 end
+        u.OnScore = f
+        local same = rawequal(u.OnScore, f)
+        local got = u:Score(4)
+        u.OnScore = nil
+        return tostring(same) .. got .. tostring(u.OnScore) .. u:Score(4))",
+     "true12nil-1"},
+    {"static variables are properties; constants are read-only", R"(
+        Test.Unit.level = 3
+        local ok, e = pcall(function() Test.Unit.kMaxLevel = 1 end)
+        return Test.Unit.level .. Test.Unit.kMaxLevel .. ' ' .. e)",
+     "39 test:3: static 'kMaxLevel' of Test.Unit is read-only"},
     {"a destroyed object as a method's target", R"(
         local g = GameObject('Temp2')
         GameObject.DestroyImmediate(g)
@@ -147,6 +184,27 @@ TEST_F(Binding, ScriptSideConvention) {
     }
     EXPECT_EQ(lua->StackViolations(), 0);
     EXPECT_EQ(lua_gettop(lua->L()), 0);
+}
+
+// A callback set from C++ reads back as a callable Lua function; handed back in, it is the same C++ callable.
+// A script's callback holds one reference, released when the field lets go of it.
+TEST_F(Binding, CallbackFieldsKeepWhatWasSet) {
+    unit->OnScore = [](int p) { return p * 10; };
+    EXPECT_EQ(RunText("local f = u.OnScore; u.OnScore = f; return f(2) .. type(f)"), "20function");
+    auto roundTrip = unit->OnScore;
+
+    const int before = lua->LiveRefs();
+    Run("u.OnScore = function(p) return p + 1 end");
+    EXPECT_EQ(unit->OnScore(1), 2);
+    EXPECT_EQ(lua->LiveRefs(), before + 1);
+    Run("u.OnScore = nil");
+    EXPECT_FALSE(unit->OnScore);
+    EXPECT_EQ(lua->LiveRefs(), before);
+    EXPECT_EQ(lua->StackViolations(), 0);
+
+    lua.reset();  // a callable that went through a script and back needs no script to run
+    ASSERT_TRUE(roundTrip);
+    EXPECT_EQ(roundTrip(3), 30);
 }
 
 TEST_F(Binding, LuaErrorSeenInCppWithTraceback) {

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -39,6 +41,9 @@ public:
     std::vector<int> ids;
     Stats stats;
     int secret = 0;
+    std::map<std::string, int> counts;
+    std::unordered_map<int, std::string> names;
+    std::function<int(int)> OnScore;
     engine::Event<int> OnHit;
 
     static engine::Event<std::string>& OnAny() {
@@ -47,6 +52,8 @@ public:
     }
     static Unit* instance;
     static int created;
+    static int level;
+    static constexpr int kMaxLevel = 9;
 
     int Hp() const { return hp; }
     void SetHp(int v) { hp = v; }
@@ -67,6 +74,9 @@ public:
         OnHit.Raise(d);
     }
     int Work(int a) const { return a * 3 + hp; }
+    int Scale(int a, int factor, bool negate) const { return negate ? -a * factor : a * factor; }
+    engine::Vector3 Scale(engine::Vector3 v, float factor) const { return v * factor; }
+    int Score(int points) const { return OnScore ? OnScore(points) : -1; }
 
 protected:
     void Awake() override { ++created; }

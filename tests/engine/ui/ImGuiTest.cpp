@@ -12,7 +12,6 @@
 #include "engine/script/ScriptState.h"
 #include "engine/script/TypeRegistry.h"
 #include "engine/ui/ImGui.h"
-#include "engine/ui/ImGuiTypes.h"
 
 using namespace engine;
 
@@ -218,7 +217,6 @@ TEST_F(ImGuiTest, MisuseIsLoggedAndHarmless) {
 TEST_F(ImGuiTest, ScriptsDrawInsideTheGuiPass) {
     script::TypeRegistry reg;
     RegisterEngineTypes(reg);
-    RegisterImGuiTypes(reg);
     script::ScriptState lua(reg);
     lua.DoString(R"(
         function draw()

@@ -16,7 +16,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiTypes.h"
 
 using namespace engine;
 
@@ -26,7 +25,6 @@ class UiBinding : public ::testing::Test {
 protected:
     UiBinding() {
         RegisterEngineTypes(reg);
-        RegisterUiTypes(reg);
         reg.InstallComponentFactory();
         lua = std::make_unique<script::ScriptState>(reg);
     }

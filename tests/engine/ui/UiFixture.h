@@ -19,6 +19,7 @@
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/GraphicRaycaster.h"
 #include "engine/ui/RectTransform.h"
+#include "support/ConsoleCapture.h"
 
 namespace uitest {
 
@@ -26,11 +27,8 @@ struct UiFixture : ::testing::Test {
     engine::Player player;
     engine::InputSystem* in = engine::InputSystem::Get();
     engine::GameObject* canvas = nullptr;
-    std::vector<std::string> lines;
+    vtest::ConsoleCapture console;
     std::vector<std::string> events;  // "Name:Kind" from Record()
-    int listener = engine::Debug::AddListener([this](engine::LogType type, std::string_view text) {
-        if (type != engine::LogType::Log) lines.emplace_back(text);
-    });
 
     UiFixture() {
         engine::Screen::SetResolution(1920, 1080);
@@ -38,7 +36,6 @@ struct UiFixture : ::testing::Test {
         canvas->AddComponent<engine::Canvas>();
         canvas->AddComponent<engine::GraphicRaycaster>();
     }
-    ~UiFixture() override { engine::Debug::RemoveListener(listener); }
 
     /// A widget whose rectangle covers `screen` (pixels from the lower left) when its parent is the canvas.
     template <class T>
@@ -90,11 +87,8 @@ struct UiFixture : ::testing::Test {
             all += (all.empty() ? "" : " ") + e;
         return all;
     }
-    bool Logged(std::string_view part) const {
-        for (const std::string& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
+    /// A warning, error or exception containing `part`.
+    bool Logged(std::string_view part) const { return console.CountProblems(part) > 0; }
 };
 
 }  // namespace uitest

@@ -168,7 +168,8 @@ TEST_F(Widgets, TypingReportsEveryCharacterAndTheEndOfEditingOnce) {
 
     // A listener's error does not stop the keyboard.
     field->SetInteractable(true);
-    const EventToken failing = field->onValueChanged.Add([](std::string) { throw std::runtime_error("bad listener"); });
+    const EventToken failing =
+        field->onValueChanged.Add([](std::string) { throw std::runtime_error("bad listener"); });
     EXPECT_TRUE(field->TypeText("xy"));
     EXPECT_EQ(field->text(), "adxy");
     EXPECT_TRUE(Logged("bad listener"));

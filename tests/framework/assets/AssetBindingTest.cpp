@@ -4,8 +4,8 @@
 #include <string>
 
 #include "AssetTestKit.h"
+#include "engine/script/EngineTypes.h"
 #include "engine/script/ScriptState.h"
-#include "engine/ui/UiTypes.h"
 #include "framework/assets/AssetTypes.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "engine/script/EngineTypes.h"
 #include "engine/script/TypeRegistry.h"
 #include "framework/assets/AssetLoader.h"
+#include "support/ConsoleCapture.h"
 #include "support/TempDir.h"
 
 namespace vtest {
@@ -45,32 +46,16 @@ protected:
         catalogue = std::make_unique<engine::AssetCatalogue>(
             std::make_shared<engine::FolderContentSource>(dir.Path()));
         Vorlin::AssetLoader::ResetForTests();
-        m_listener = engine::Debug::AddListener([this](engine::LogType, std::string_view line) {
-            std::lock_guard lock(m_mutex);
-            m_lines.emplace_back(line);
-        });
+        m_console.Clear();  // only what the test causes
     }
-    ~AssetTest() override {
-        engine::Debug::RemoveListener(m_listener);
-        Vorlin::AssetLoader::ResetForTests();
-    }
+    ~AssetTest() override { Vorlin::AssetLoader::ResetForTests(); }
 
-    void Write(const std::string& key, const std::string& text) {
-        auto p = dir.Path() / key;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-    }
+    void Write(const std::string& key, const std::string& text) { dir.Write(key, text); }
     void Frames(int n) {
         for (int i = 0; i < n; ++i)
             player.Step(0.02f);
     }
-    int CountLines(const std::string& text) {
-        std::lock_guard lock(m_mutex);
-        int n = 0;
-        for (const auto& line : m_lines)
-            n += line.find(text) != std::string::npos;
-        return n;
-    }
+    int CountLines(const std::string& text) { return m_console.Count(text); }
 
     engine::Player player;
     engine::script::TypeRegistry reg;
@@ -78,9 +63,7 @@ protected:
     std::unique_ptr<engine::AssetCatalogue> catalogue;
 
 private:
-    int m_listener = 0;
-    std::mutex m_mutex;
-    std::vector<std::string> m_lines;
+    vtest::ConsoleCapture m_console;
 };
 
 }  // namespace vtest

@@ -19,7 +19,6 @@
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/audio/AudioTypes.h"
 #include "engine/audio/NullAudioOutput.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
@@ -32,6 +31,7 @@
 #include "framework/audio/AudioManager.h"
 #include "framework/audio/AudioTypes.h"
 #include "framework/package/PackageConfig.h"
+#include "support/ConsoleCapture.h"
 #include "support/TempDir.h"
 
 namespace audiotest {
@@ -81,27 +81,15 @@ protected:
         engine::Application::SetPersistentDataPath(persistent.Path());
         Vorlin::Package::PackageConfig::ResetForTests();
         Vorlin::AssetLoader::ResetForTests();
-        m_listener = engine::Debug::AddListener([this](engine::LogType, std::string_view line) {
-            std::lock_guard lock(m_mutex);
-            m_console.emplace_back(line);
-        });
+        m_console.Clear();  // only what the test causes
     }
     ~AudioTest() override {
-        engine::Debug::RemoveListener(m_listener);
         Vorlin::AssetLoader::ResetForTests();
         Vorlin::Package::PackageConfig::ResetForTests();
     }
 
-    void Write(const std::string& key, const std::string& bytes) {
-        auto p = content.Path() / key;
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << bytes;
-    }
-    void WriteAppData(const std::string& text) {
-        auto p = persistent.Path() / "LocalData" / "appData.bin";
-        std::filesystem::create_directories(p.parent_path());
-        std::ofstream(p, std::ios::binary) << text;
-    }
+    void Write(const std::string& key, const std::string& bytes) { content.Write(key, bytes); }
+    void WriteAppData(const std::string& text) { persistent.Write("LocalData/appData.bin", text); }
     /// The service built from a template; its start-up runs in the next frame.
     Vorlin::Audio::AudioManager* Service(const char* json = kServiceTemplate) {
         std::string error;
@@ -126,17 +114,8 @@ protected:
     engine::NullAudioOutput& Output() {
         return dynamic_cast<engine::NullAudioOutput&>(engine::AudioSystem::Get()->output());
     }
-    int ConsoleCount(const std::string& text) {
-        std::lock_guard lock(m_mutex);
-        int n = 0;
-        for (const auto& line : m_console)
-            n += line.find(text) != std::string::npos;
-        return n;
-    }
-    size_t ConsoleLines() {
-        std::lock_guard lock(m_mutex);
-        return m_console.size();
-    }
+    int ConsoleCount(const std::string& text) { return m_console.Count(text); }
+    size_t ConsoleLines() { return m_console.lines().size(); }
 
     engine::Player player;
     engine::script::TypeRegistry reg;
@@ -145,9 +124,7 @@ protected:
     coretest::LogRecorder log;
 
 private:
-    int m_listener = 0;
-    std::mutex m_mutex;
-    std::vector<std::string> m_console;
+    vtest::ConsoleCapture m_console;
 };
 
 }  // namespace audiotest

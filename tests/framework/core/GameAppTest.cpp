@@ -50,9 +50,7 @@ protected:
     ~GameAppTest() override { engine::Application::ResetQuitRequest(); }
 
     void WriteScene(const std::string& scene, const std::string& object) {
-        const auto path = dir.Path() / "Assets/Scenes" / (scene + ".scene");
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path) << R"({"objects": [{"name": ")" << object << R"("}]})";
+        dir.Write("Assets/Scenes/" + scene + ".scene", R"({"objects": [{"name": ")" + object + R"("}]})");
     }
     void RemoveScene(const std::string& scene) {
         std::filesystem::remove(dir.Path() / "Assets/Scenes" / (scene + ".scene"));

@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Player.h"
 #include "engine/core/Time.h"
+#include "support/ConsoleCapture.h"
 
 using Vorlin::UpdateManager;
 
@@ -18,18 +19,13 @@ namespace {
 
 class UpdateManagerTest : public ::testing::Test {
 protected:
-    UpdateManagerTest() {
-        engine::Debug::SetHandler([this](engine::LogType t, std::string_view m) {
-            if (t == engine::LogType::Exception) exceptions.emplace_back(m);
-        });
-        um = UpdateManager::Instance();
-    }
-    ~UpdateManagerTest() override { engine::Debug::SetHandler(nullptr); }
+    UpdateManagerTest() { um = UpdateManager::Instance(); }
+    std::vector<std::string> Exceptions() const { return console.Texts(engine::LogType::Exception); }
 
+    vtest::ConsoleCapture console;
     engine::Player player;
     UpdateManager* um = nullptr;
     std::vector<std::string> calls;
-    std::vector<std::string> exceptions;
 };
 
 }  // namespace
@@ -105,8 +101,8 @@ TEST_F(UpdateManagerTest, AFailingCallbackEndsOnlyThatRaise) {
     um->OnLateUpdate.Add([this] { calls.push_back("late"); });
     player.Step(0.02f);  // the frame itself goes on
     EXPECT_EQ(calls, (std::vector<std::string>{"before", "late"}));
-    ASSERT_EQ(exceptions.size(), 1u);
-    EXPECT_NE(exceptions[0].find("script error"), std::string::npos);
+    ASSERT_EQ(Exceptions().size(), 1u);
+    EXPECT_NE(Exceptions()[0].find("script error"), std::string::npos);
     calls.clear();
     fail = false;
     player.Step(0.02f);

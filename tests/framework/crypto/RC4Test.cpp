@@ -1,4 +1,5 @@
 #include "framework/crypto/RC4.h"
+#include "support/Bytes.h"
 
 #include <gtest/gtest.h>
 #include <nettle/arcfour.h>
@@ -12,16 +13,8 @@ using Vorlin::Crypto::RC4;
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(const std::string& s) {
-    return {s.begin(), s.end()};
-}
-
-std::vector<std::uint8_t> Hex(const std::string& hex) {
-    std::vector<std::uint8_t> out;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
-        out.push_back(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return out;
-}
+using vtest::Bytes;
+using vtest::FromHex;
 
 }  // namespace
 
@@ -35,14 +28,14 @@ TEST(RC4Test, PublishedVectors) {
         {Bytes("Wiki"), Bytes("pedia"), "1021bf0420"},
         {Bytes("Secret"), Bytes("Attack at dawn"), "45a01f645fc35b383552544b9bf5"},
         // RFC 6229, key stream from offset 0 (plaintext of zeros).
-        {Hex("0102030405"), std::vector<std::uint8_t>(16), "b2396305f03dc027ccc3524a0a1118a8"},
-        {Hex("0102030405060708"), std::vector<std::uint8_t>(16), "97ab8a1bf0afb96132f2f67258da15a8"},
+        {FromHex("0102030405"), std::vector<std::uint8_t>(16), "b2396305f03dc027ccc3524a0a1118a8"},
+        {FromHex("0102030405060708"), std::vector<std::uint8_t>(16), "97ab8a1bf0afb96132f2f67258da15a8"},
     };
     for (const auto& c : cases) {
         RC4 rc4(c.key);
-        EXPECT_EQ(rc4.XORKeyStream(c.plain), Hex(c.cipherHex)) << c.cipherHex;
+        EXPECT_EQ(rc4.XORKeyStream(c.plain), FromHex(c.cipherHex)) << c.cipherHex;
         RC4 back(c.key);
-        EXPECT_EQ(back.XORKeyStream(Hex(c.cipherHex)), c.plain);
+        EXPECT_EQ(back.XORKeyStream(FromHex(c.cipherHex)), c.plain);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "framework/io/Hash.h"
 #include "framework/io/VFS.h"
+#include "support/Bytes.h"
 #include "support/TempDir.h"
 
 using Vorlin::Hash;
@@ -14,9 +15,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<std::uint8_t> Bytes(const std::string& s) {
-    return {s.begin(), s.end()};
-}
+using vtest::Bytes;
 
 }  // namespace
 

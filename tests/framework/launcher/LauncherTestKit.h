@@ -25,6 +25,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Player.h"
 #include "engine/core/Time.h"
+#include "engine/net/NetworkPoll.h"
 #include "engine/net/NetworkSystem.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Preferences.h"
@@ -46,6 +47,9 @@
 #include "peers/AnalyticsCollector.h"
 #include "peers/ContentServer.h"
 #include "peers/ObjectStoragePeer.h"
+#include "support/Bytes.h"
+#include "support/ConsoleCapture.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace launchertest {
@@ -53,54 +57,9 @@ namespace launchertest {
 namespace fs = std::filesystem;
 using Files = std::map<std::string, std::string>;
 
-inline std::vector<std::uint8_t> Bytes(const std::string& text) {
-    return {text.begin(), text.end()};
-}
+using vtest::Bytes;
 
-/// Framework log lines (the text after the time stamp), from any thread. Sinks cannot be removed, so the
-/// destructor silences it.
-class LogLines {
-public:
-    LogLines() : m_sink(std::make_shared<Sink>()) { Vorlin::Log::AddLogger(m_sink); }
-    ~LogLines() { m_sink->Level = static_cast<Vorlin::LogLevel>(1000); }
-    int Count(const std::string& text) const {
-        std::lock_guard lock(m_sink->mutex);
-        int n = 0;
-        for (const auto& [level, line] : m_sink->lines)
-            n += line == text;
-        return n;
-    }
-    int CountContaining(const std::string& text) const {
-        std::lock_guard lock(m_sink->mutex);
-        int n = 0;
-        for (const auto& [level, line] : m_sink->lines)
-            n += line.find(text) != std::string::npos;
-        return n;
-    }
-    int Count(Vorlin::LogLevel level, const std::string& text) const {
-        std::lock_guard lock(m_sink->mutex);
-        int n = 0;
-        for (const auto& [l, line] : m_sink->lines)
-            n += l == level && line == text;
-        return n;
-    }
-    std::vector<std::pair<Vorlin::LogLevel, std::string>> Lines() const {
-        std::lock_guard lock(m_sink->mutex);
-        return m_sink->lines;
-    }
-
-private:
-    struct Sink : Vorlin::Logger {
-        mutable std::mutex mutex;
-        std::vector<std::pair<Vorlin::LogLevel, std::string>> lines;
-        void WriteLog(Vorlin::LogLevel level, std::string_view message) override {
-            std::lock_guard lock(mutex);
-            lines.emplace_back(level,
-                               std::string(message.size() > 24 ? message.substr(24) : std::string_view{}));
-        }
-    };
-    std::shared_ptr<Sink> m_sink;
-};
+using LogLines = vtest::LogCapture;
 
 /// An entry module that reports what it gets; `startExtra` and `quitExtra` are Lua run at the end of
 /// Start and Quit.
@@ -156,10 +115,7 @@ protected:
         ResetStatics();
         sdk = std::make_shared<analytics::RecordingAnalyticsSdk>();
         analytics::AnalyticsSdk::SetDefault(sdk);
-        m_listener = engine::Debug::AddListener([this](engine::LogType type, std::string_view line) {
-            std::lock_guard lock(m_consoleMutex);
-            m_console.emplace_back(type, std::string(line));
-        });
+        m_console.Clear();  // only what the test causes
         api.Route("POST", "/check_version.php", [this](const vtest::PeerRequest& req) {
             std::lock_guard lock(m_versionMutex);
             m_versionBodies.push_back(req.body);
@@ -177,7 +133,6 @@ protected:
     void TearDown() override {
         m_catalogue.reset();
         m_player.reset();
-        engine::Debug::RemoveListener(m_listener);
         ResetStatics();
         analytics::AnalyticsSdk::SetDefault(nullptr);
         engine::Application::SetInternetReachability(
@@ -310,8 +265,15 @@ protected:
     void Step(int frames = 1) {
         for (int i = 0; i < frames; ++i) {
             m_player->Step(1.f / 60);
-            // Give the peers' threads a moment, so replies arrive within a few frames.
-            std::this_thread::sleep_for(std::chrono::microseconds(300));
+            // While a request is out, frames of no length let the peer's answer in before game time moves
+            // on (bounded in real time, for the tests of silent servers): how many frames a loopback reply
+            // takes then does not depend on how loaded the machine is.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+            do {
+                std::this_thread::sleep_for(std::chrono::microseconds(300));
+                if (!engine::NetworkBusy()) break;
+                m_player->Step(0.f);
+            } while (std::chrono::steady_clock::now() < until);
             // The server counts on its own thread, whenever the request lands: compare against what was
             // seen last, not against the count at this frame's start, so no check goes unrecorded.
             for (const int now = VersionChecks(); m_seenChecks < now; ++m_seenChecks)
@@ -359,10 +321,9 @@ protected:
         return names;
     }
     std::vector<std::string> ConsoleLines() {
-        std::lock_guard lock(m_consoleMutex);
         std::vector<std::string> out;
-        for (const auto& [t, l] : m_console)
-            out.push_back(l);
+        for (const auto& line : m_console.lines())
+            out.push_back(line.text);
         return out;
     }
 
@@ -385,9 +346,7 @@ private:
     std::vector<std::string> m_versionBodies;
     std::vector<double> m_checkTimes;
     int m_seenChecks = 0;  // version checks already given a time in m_checkTimes
-    std::mutex m_consoleMutex;
-    std::vector<std::pair<engine::LogType, std::string>> m_console;
-    int m_listener = 0;
+    vtest::ConsoleCapture m_console;
     std::string m_savedPersistent, m_savedReadOnly, m_savedVersion;
     fs::path m_savedCwd;
 };

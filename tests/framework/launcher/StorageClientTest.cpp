@@ -13,6 +13,7 @@
 
 #include "peers/HttpPeer.h"
 #include "peers/ObjectStoragePeer.h"
+#include "support/Bytes.h"
 
 using Vorlin::Storage::PutObjectResult;
 using Vorlin::Storage::StorageClient;
@@ -23,9 +24,7 @@ namespace {
 constexpr const char* kKeyId = "AbCdEfGhIjKlMnOpQrStUv12";
 constexpr const char* kSecret = "S3cretS3cretS3cretS3cretS3cre0";
 
-std::vector<std::uint8_t> Bytes(const std::string& s) {
-    return {s.begin(), s.end()};
-}
+using vtest::Bytes;
 
 // Collects completions from the worker thread.
 struct Results {

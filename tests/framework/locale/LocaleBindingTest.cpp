@@ -10,7 +10,6 @@
 #include "engine/script/ScriptState.h"
 #include "engine/script/TypeRegistry.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiTypes.h"
 #include "framework/assets/AssetTypes.h"
 #include "framework/locale/LocaleTypes.h"
 
@@ -24,7 +23,6 @@ protected:
         LocaleTest::SetUp();
         InstallLocales({{"Locales/en.json", R"({"Title": "Castle", "Pair": "{0} and {1}"})"}});
         engine::RegisterEngineTypes(reg);
-        engine::RegisterUiTypes(reg);
         Vorlin::RegisterAssetLoaderTypes(reg);
         Vorlin::Locale::RegisterLocaleTypes(reg);
         reg.InstallComponentFactory();

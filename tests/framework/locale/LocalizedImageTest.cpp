@@ -23,11 +23,8 @@ protected:
             {{"Locales/en.json", R"({"Flag": "Assets/UI/en.png", "Logo": "Assets/UI/logo_en.png"})"},
              {"Locales/de.json", R"({"Flag": "Assets/UI/de.png"})"}});
         const std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x04\0\0\0\x02", 24);
-        for (const char* name : {"en.png", "de.png", "logo_en.png"}) {
-            auto p = content.Path() / "Assets/UI" / name;
-            std::filesystem::create_directories(p.parent_path());
-            std::ofstream(p, std::ios::binary) << png;
-        }
+        for (const char* name : {"en.png", "de.png", "logo_en.png"})
+            content.Write(std::string("Assets/UI/") + name, png);
         catalogue = std::make_unique<engine::AssetCatalogue>(
             std::make_shared<engine::FolderContentSource>(content.Path()));
         catalogue->SetCompletionFrames(0);

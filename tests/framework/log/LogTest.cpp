@@ -14,6 +14,7 @@
 #include "engine/core/Debug.h"
 #include "framework/log/ConsoleLogger.h"
 #include "framework/log/StaticFileLogger.h"
+#include "support/ConsoleCapture.h"
 #include "support/TempDir.h"
 
 using Vorlin::Log;
@@ -21,18 +22,7 @@ using Vorlin::LogLevel;
 
 namespace {
 
-// Everything the engine console receives while alive.
-struct ConsoleCapture {
-    std::mutex mutex;
-    std::vector<std::pair<engine::LogType, std::string>> lines;
-    ConsoleCapture() {
-        engine::Debug::SetHandler([this](engine::LogType t, std::string_view m) {
-            std::lock_guard lock(mutex);
-            lines.emplace_back(t, std::string(m));
-        });
-    }
-    ~ConsoleCapture() { engine::Debug::SetHandler(nullptr); }
-};
+using vtest::ConsoleCapture;
 
 // Sinks cannot be removed, so a test sink is switched off by raising its Level past every line.
 constexpr auto kNever = static_cast<LogLevel>(1000);
@@ -77,7 +67,7 @@ TEST(LogTest, StampIsUtcWithMilliseconds) {
 TEST(LogTest, LevelFilterAndArgumentJoining) {
     ConsoleCapture console;
     Log::Debug("hidden");  // the console sink starts at Info
-    EXPECT_TRUE(console.lines.empty());
+    EXPECT_TRUE(console.lines().empty());
 
     auto sink = AddRecorder(LogLevel::Debug);
     Log::Debug("seen");
@@ -101,8 +91,8 @@ TEST(LogTest, LevelFilterAndArgumentJoining) {
         EXPECT_EQ(TextOf(sink->lines[i].second), expect[i].second);
     }
     // The console got the same lines from Info up, with the same stamp and text.
-    ASSERT_EQ(console.lines.size(), expect.size() - 1);
-    EXPECT_EQ(console.lines[0].second, sink->lines[1].second);
+    ASSERT_EQ(console.lines().size(), expect.size() - 1);
+    EXPECT_EQ(console.lines()[0].text, sink->lines[1].second);
 }
 
 TEST(LogTest, MalformedFormatReachesCallerBeforeAnySink) {
@@ -112,7 +102,7 @@ TEST(LogTest, MalformedFormatReachesCallerBeforeAnySink) {
     EXPECT_THROW(Log::Errorf("{0", 1), Vorlin::FormatError);
     sink->Level = kNever;
     EXPECT_TRUE(sink->lines.empty());
-    EXPECT_TRUE(console.lines.empty());
+    EXPECT_TRUE(console.lines().empty());
 }
 
 TEST(LogTest, ConsoleEntryKinds) {
@@ -127,10 +117,10 @@ TEST(LogTest, ConsoleEntryKinds) {
         logger.WriteLog(level, "m {0}");
     logger.WriteLog(static_cast<LogLevel>(6), "out of range");
     logger.WriteLog(static_cast<LogLevel>(-1), "out of range");
-    ASSERT_EQ(console.lines.size(), std::size(cases));
+    ASSERT_EQ(console.lines().size(), std::size(cases));
     for (std::size_t i = 0; i < std::size(cases); ++i) {
-        EXPECT_EQ(console.lines[i].first, cases[i].second) << i;
-        EXPECT_EQ(console.lines[i].second, "m {0}");  // the message is not formatted again
+        EXPECT_EQ(console.lines()[i].type, cases[i].second) << i;
+        EXPECT_EQ(console.lines()[i].text, "m {0}");  // the message is not formatted again
     }
 }
 
@@ -197,11 +187,11 @@ TEST(StaticFileLoggerTest, FailedWriteStopsForGoodWithOneWarning) {
         closed.WriteLog("after close");
         EXPECT_EQ(ReadLines(dir.Str() + "/closed.log"), (std::vector<std::string>{"kept"}));
     }
-    ASSERT_EQ(console.lines.size(), 3u);
-    for (const auto& [kind, text] : console.lines)
+    ASSERT_EQ(console.lines().size(), 3u);
+    for (const auto& [kind, text] : console.lines())
         EXPECT_EQ(kind, engine::LogType::Warning) << text;
-    EXPECT_NE(console.lines[0].second.find("/dev/full"), std::string::npos) << console.lines[0].second;
-    EXPECT_NE(console.lines[2].second.find("closed.log"), std::string::npos) << console.lines[2].second;
+    EXPECT_NE(console.lines()[0].text.find("/dev/full"), std::string::npos) << console.lines()[0].text;
+    EXPECT_NE(console.lines()[2].text.find("closed.log"), std::string::npos) << console.lines()[2].text;
 }
 
 TEST(StaticFileLoggerTest, FailingSinkLeavesOtherSinksGoing) {
@@ -216,10 +206,10 @@ TEST(StaticFileLoggerTest, FailingSinkLeavesOtherSinksGoing) {
     after->Level = kNever;
     EXPECT_EQ(after->lines.size(), 2u);
     // Two console lines for the log lines, one warning from the file sink, nothing more.
-    ASSERT_EQ(console.lines.size(), 3u);
-    EXPECT_EQ(TextOf(console.lines[0].second), "first");
-    EXPECT_NE(console.lines[1].second.find("StaticFileLogger"), std::string::npos);
-    EXPECT_EQ(TextOf(console.lines[2].second), "second");
+    ASSERT_EQ(console.lines().size(), 3u);
+    EXPECT_EQ(TextOf(console.lines()[0].text), "first");
+    EXPECT_NE(console.lines()[1].text.find("StaticFileLogger"), std::string::npos);
+    EXPECT_EQ(TextOf(console.lines()[2].text), "second");
 }
 
 TEST(StaticFileLoggerTest, LinesFromTwoThreadsArriveWhole) {

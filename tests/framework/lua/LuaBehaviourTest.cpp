@@ -240,7 +240,7 @@ TEST_F(LuaBehaviourTest, RefusedInitialisationsWriteTheirErrorLines) {
     LuaBehaviour* d = Make("Nothing", "", "Empty");
     Wake(d);
     EXPECT_EQ(log.Count(LogLevel::Error, "LuaBehaviour on Root/Empty not implement Initialize"), 1);
-    EXPECT_TRUE(exceptions.empty());
+    EXPECT_TRUE(Exceptions().empty());
 }
 
 TEST_F(LuaBehaviourTest, ScriptErrorsReachTheEngineOrTheCallingScript) {
@@ -261,12 +261,12 @@ TEST_F(LuaBehaviourTest, ScriptErrorsReachTheEngineOrTheCallingScript) {
         {"InitFails", "{ id = ", "chunk:1:"},
     };
     for (const Case& c : cases) {
-        exceptions.clear();
+        console.Clear();
         LuaBehaviour* b = Make(c.script, c.args);
         Wake(b);
-        ASSERT_EQ(exceptions.size(), 1u) << c.script;
-        EXPECT_NE(exceptions[0].find("LuaBehaviour on Root/Obj: "), std::string::npos) << exceptions[0];
-        EXPECT_NE(exceptions[0].find(c.text), std::string::npos) << exceptions[0];
+        ASSERT_EQ(Exceptions().size(), 1u) << c.script;
+        EXPECT_NE(Exceptions()[0].find("LuaBehaviour on Root/Obj: "), std::string::npos) << Exceptions()[0];
+        EXPECT_NE(Exceptions()[0].find(c.text), std::string::npos) << Exceptions()[0];
     }
     LuaBehaviour* ctorFailed = Make("CtorFails");
     Wake(ctorFailed);
@@ -279,18 +279,18 @@ TEST_F(LuaBehaviourTest, ScriptErrorsReachTheEngineOrTheCallingScript) {
               0u);
 
     // A failing callback is reported at each call; the next frame calls it again.
-    exceptions.clear();
+    console.Clear();
     LuaBehaviour* t = Make("Ticks");
     Wake(t);
     Env().DoString("fail = true");
     player->Step(0.02f);
     player->Step(0.02f);
     EXPECT_EQ(Trace().find("u;u;"), 0u);
-    ASSERT_EQ(exceptions.size(), 2u);
-    EXPECT_NE(exceptions[0].find("update failed"), std::string::npos);
+    ASSERT_EQ(Exceptions().size(), 2u);
+    EXPECT_NE(Exceptions()[0].find("update failed"), std::string::npos);
     t->SetEnabled(false);
-    ASSERT_EQ(exceptions.size(), 3u);
-    EXPECT_NE(exceptions[2].find("disable failed"), std::string::npos);
+    ASSERT_EQ(Exceptions().size(), 3u);
+    EXPECT_NE(Exceptions()[2].find("disable failed"), std::string::npos);
     EXPECT_TRUE(Dispatcher().OnUpdate.Empty());  // unsubscribed all the same
 }
 

@@ -8,6 +8,7 @@
 
 #include "framework/lua/LuaLoader.h"
 #include "framework/lua/LuaRawLoader.h"
+#include "support/Bytes.h"
 #include "support/TempDir.h"
 
 using Vorlin::LuaLoader;
@@ -15,17 +16,11 @@ using Vorlin::LuaRawLoader;
 
 namespace {
 
-std::string Text(const LuaLoader::Bytes& b) {
-    return {b.begin(), b.end()};
-}
+using vtest::Text;
 
 class LuaLoaderTest : public ::testing::Test {
 protected:
-    void Write(const std::string& relative, const std::string& text) const {
-        const auto file = dir.Path() / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
+    void Write(const std::string& relative, const std::string& text) const { dir.Write(relative, text); }
     LuaRawLoader Loader() const {
         LuaRawLoader l;
         l.AddSearchPath((dir.Path() / "Scripts").string());

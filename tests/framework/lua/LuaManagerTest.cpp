@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "framework/lua/LuaExtLibs.h"
 #include "framework/package/PackageConfig.h"
+#include "support/Bytes.h"
 
 using engine::script::ScriptError;
 using Vorlin::LuaLoader;
@@ -43,9 +44,7 @@ private:
 
 class LuaManagerTest : public luatest::LuaTest {};
 
-std::string Text(const LuaLoader::Bytes& b) {
-    return {b.begin(), b.end()};
-}
+using vtest::Text;
 
 }  // namespace
 

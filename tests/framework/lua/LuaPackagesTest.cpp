@@ -91,7 +91,7 @@ TEST_F(LuaPackagesTest, ComponentRunsAModuleRequiredFromThePackages) {
     b->Script = "demo.Rotator";
     b->Args = "{ speed = 180 }";
     go->SetActive(true);
-    ASSERT_TRUE(exceptions.empty()) << exceptions.front();
+    ASSERT_TRUE(Exceptions().empty()) << Exceptions().front();
     EXPECT_EQ(Eval("return type(package.loaded['demo.Rotator']) .. type(package.loaded['common.class'])"),
               "tablefunction");
 

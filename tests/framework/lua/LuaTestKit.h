@@ -20,34 +20,13 @@
 #include "framework/lua/LuaManager.h"
 #include "framework/lua/LuaRawLoader.h"
 #include "framework/lua/LuaTypes.h"
+#include "support/ConsoleCapture.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 namespace luatest {
 
-/// Collects framework log lines (text after the time stamp) while it lives; sinks cannot be removed, so
-/// the destructor silences it.
-class LogLines {
-public:
-    LogLines() : m_sink(std::make_shared<Sink>()) { Vorlin::Log::AddLogger(m_sink); }
-    ~LogLines() { m_sink->Level = static_cast<Vorlin::LogLevel>(1000); }
-    int Count(Vorlin::LogLevel level, const std::string& text) const {
-        int n = 0;
-        for (const auto& [l, t] : m_sink->lines)
-            n += l == level && t == text;
-        return n;
-    }
-    const std::vector<std::pair<Vorlin::LogLevel, std::string>>& Lines() const { return m_sink->lines; }
-
-private:
-    struct Sink : Vorlin::Logger {
-        std::vector<std::pair<Vorlin::LogLevel, std::string>> lines;
-        void WriteLog(Vorlin::LogLevel level, std::string_view message) override {
-            lines.emplace_back(level,
-                               std::string(message.size() > 24 ? message.substr(24) : std::string_view{}));
-        }
-    };
-    std::shared_ptr<Sink> m_sink;
-};
+using LogLines = vtest::LogCapture;
 
 class LuaTest : public ::testing::Test {
 protected:
@@ -56,26 +35,15 @@ protected:
         engine::RegisterCoreTypes(registry);
         Vorlin::RegisterLuaTypes(registry);
         registry.InstallComponentFactory();
-        engine::Debug::SetHandler([this](engine::LogType t, std::string_view m) {
-            if (t == engine::LogType::Exception) exceptions.emplace_back(m);
-            if (t == engine::LogType::Error) consoleErrors.emplace_back(m);
-        });
         player = std::make_unique<engine::Player>();
         std::filesystem::create_directories(Scripts() / "Shared");
     }
-    ~LuaTest() override {
-        player.reset();
-        engine::Debug::SetHandler(nullptr);
-    }
+    ~LuaTest() override { player.reset(); }
 
     std::filesystem::path Scripts() const { return dir.Path() / "Scripts"; }
 
     /// Writes a file under the temporary folder ("Scripts/ui/Main.lua").
-    void Write(const std::string& relative, const std::string& text) const {
-        const auto file = dir.Path() / relative;
-        std::filesystem::create_directories(file.parent_path());
-        std::ofstream(file, std::ios::binary) << text;
-    }
+    void Write(const std::string& relative, const std::string& text) const { dir.Write(relative, text); }
 
     /// A loose-file loader over "<tmp>/Scripts" and "<tmp>/Scripts/Shared", as the start-up installs it.
     std::shared_ptr<Vorlin::LuaRawLoader> ScriptLoader() const {
@@ -92,8 +60,9 @@ protected:
 
     engine::script::TypeRegistry registry;  // outlives the player and every environment
     vtest::TempDir dir;
-    std::vector<std::string> exceptions;
-    std::vector<std::string> consoleErrors;
+    vtest::ConsoleCapture console;
+    /// The console's Exception lines so far.
+    std::vector<std::string> Exceptions() const { return console.Texts(engine::LogType::Exception); }
     LogLines log;
     std::unique_ptr<engine::Player> player;
 };

@@ -14,7 +14,6 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiTypes.h"
 #include "framework/assets/AssetTypes.h"
 #include "framework/locale/LocaleTestKit.h"
 #include "framework/locale/LocaleTypes.h"
@@ -54,7 +53,6 @@ protected:
     engine::script::ScriptState& Lua() {
         if (!lua) {
             engine::RegisterEngineTypes(reg);
-            engine::RegisterUiTypes(reg);
             Vorlin::RegisterAssetLoaderTypes(reg);
             Vorlin::Locale::RegisterLocaleTypes(reg);
             RegisterMvvmTypes(reg);

@@ -8,6 +8,7 @@
 #include "framework/io/VFS.h"
 #include "framework/package/PackageCipher.h"
 #include "framework/package/ZipArchive.h"
+#include "support/Bytes.h"
 
 using namespace Vorlin::Package;
 using vtest::Bytes;
@@ -38,15 +39,8 @@ protected:
     }
 };
 
-std::vector<std::uint8_t> Binary(std::size_t n) {
-    std::vector<std::uint8_t> b(n);
-    for (std::size_t i = 0; i < n; ++i)
-        b[i] = static_cast<std::uint8_t>((i * 7919u) >> 3);
-    return b;
-}
-
 TEST_F(PackageLoaderTest, PackedFilesReadBackAsBytesTextAndFolders) {
-    const std::string binary(reinterpret_cast<const char*>(Binary(70000).data()), 70000);
+    const std::string binary = vtest::Text(vtest::NoiseBytes(70000));
     Install({{"Data/Config.bin", binary},
              {"Locales/en.json", "{\"Hello\": \"Hi\"}"},
              {"Scripts/empty.lua", ""},

@@ -19,13 +19,13 @@
 #include "framework/package/PackageConfigBuilder.h"
 #include "framework/package/PackageLoader.h"
 #include "framework/package/PackageWriter.h"
+#include "support/Bytes.h"
+#include "support/ConsoleCapture.h"
 #include "support/TempDir.h"
 
 namespace vtest {
 
-inline std::vector<std::uint8_t> Bytes(std::string_view text) {
-    return {text.begin(), text.end()};
-}
+using vtest::Bytes;
 
 class PackageTest : public ::testing::Test {
 protected:
@@ -41,14 +41,10 @@ protected:
         WriteSettings(std::string(R"({"AppVersion": ")") + kAppVersion + R"(", "HashSaltPrefix": ")" +
                       kPrefix + R"(", "ApiUrl": "http://api.test", "ContentUrl": "http://cdn.test/"})");
         FreshConfig();
-        m_listener = engine::Debug::AddListener([this](engine::LogType, std::string_view line) {
-            std::lock_guard lock(m_linesMutex);
-            m_lines.emplace_back(line);
-        });
+        m_console.Clear();  // only what the test causes
     }
 
     void TearDown() override {
-        engine::Debug::RemoveListener(m_listener);
         Vorlin::Package::PackageLoader::ResetForTests();
         Vorlin::Package::PackageConfigBuilder::ResetForTests();
         Vorlin::Package::PackageConfig::ResetForTests();
@@ -96,26 +92,15 @@ protected:
     }
 
     /// How many captured log lines contain `text`.
-    int CountLines(const std::string& text) {
-        std::lock_guard lock(m_linesMutex);
-        int n = 0;
-        for (const auto& line : m_lines)
-            n += line.find(text) != std::string::npos;
-        return n;
-    }
-    void ClearLines() {
-        std::lock_guard lock(m_linesMutex);
-        m_lines.clear();
-    }
+    int CountLines(const std::string& text) { return m_console.Count(text); }
+    void ClearLines() { m_console.Clear(); }
 
     TempDir m_persistent;
     TempDir m_readOnly;
 
 private:
     std::string m_savedPersistent, m_savedReadOnly, m_savedVersion;
-    int m_listener = 0;
-    std::mutex m_linesMutex;
-    std::vector<std::string> m_lines;
+    vtest::ConsoleCapture m_console;
 };
 
 }  // namespace vtest

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "support/TempDir.h"
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/assets/ContentSource.h"
 #include "engine/assets/ObjectTemplate.h"
@@ -18,8 +17,8 @@
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFixture.h"
-#include "engine/ui/UiTypes.h"
 #include "engine/ui/VertexHelper.h"
+#include "support/TempDir.h"
 #include "ui/WidgetTypes.h"
 #include "ui/effects/Font_Manager.h"
 #include "ui/effects/Gradient.h"
@@ -46,19 +45,15 @@ struct TextEffects : uitest::UiFixture {
     script::TypeRegistry reg;
     vtest::TempDir content;
     std::unique_ptr<AssetCatalogue> catalogue;
-    std::vector<std::string> console;  // plain Log lines too
-    int logListener = Debug::AddListener([this](LogType, std::string_view text) { console.emplace_back(text); });
 
     TextEffects() {
         RegisterEngineTypes(reg);
-        RegisterUiTypes(reg);
         RegisterWidgetTypes(reg);
         reg.InstallComponentFactory();
         WriteGradient(kGradientAsset);
         catalogue = std::make_unique<AssetCatalogue>(std::make_shared<FolderContentSource>(content.Path()));
         Application::ClearOpenedURLs();
     }
-    ~TextEffects() override { Debug::RemoveListener(logListener); }
 
     void WriteGradient(const std::string& json) {
         std::filesystem::create_directories(content.Path() / "Assets/Resources");
@@ -66,8 +61,8 @@ struct TextEffects : uitest::UiFixture {
     }
     int Count(std::string_view line) const {
         int n = 0;
-        for (const std::string& l : console)
-            n += l == line;
+        for (const auto& l : console.lines())  // plain Log lines too
+            n += l.text == line;
         return n;
     }
     static VertexHelper Points(std::initializer_list<float> heights) {
@@ -231,10 +226,10 @@ TEST_F(TextEffects, RainbowTextWithoutUsableKeysKeepsTheLabelsColours) {
     for (const Case& c : cases) {
         std::filesystem::remove(content.Path() / "Assets/Resources/GradientTextData.asset");
         if (c.asset) WriteGradient(c.asset);
-        lines.clear();
+        console.Clear();
         auto* label = Widget<RichText>("Name", {0, 0, 400, 40});
         auto* rainbow = label->gameObject()->AddComponent<RainbowText>();
-        EXPECT_EQ(lines.size(), 1u) << c.what;
+        EXPECT_EQ(console.Problems().size(), 1u) << c.what;
         EXPECT_TRUE(Logged(c.error)) << c.what;
         rainbow->SetText(std::string("<rainbow>hi"));
         EXPECT_EQ(label->text(), "hi") << c.what;
@@ -268,17 +263,17 @@ TEST_F(TextEffects, ATapOnALinkOpensItOnlyWhenItIsAWebAddress) {
         {"another scheme", {170, 30}, "点击了链接: javascript:alert(1)", {}},
     };
     for (const Case& c : cases) {
-        console.clear();
-        lines.clear();
+        console.Clear();
         Application::ClearOpenedURLs();
         Tap(c.at);
         Step(30);  // apart from the next tap
         EXPECT_EQ(Application::OpenedURLs(), c.opened) << c.what;
         if (c.consoleLine) {
             EXPECT_EQ(Count(c.consoleLine), 1) << c.what;
-            EXPECT_EQ(lines.size(), c.opened.empty() ? 1u : 0u) << c.what << ": one warning for a refused id";
+            EXPECT_EQ(console.Problems().size(), c.opened.empty() ? 1u : 0u)
+                << c.what << ": one warning for a refused id";
         } else {
-            EXPECT_TRUE(lines.empty()) << c.what;
+            EXPECT_TRUE(console.Problems().empty()) << c.what;
         }
     }
 }
@@ -307,7 +302,9 @@ TEST_F(TextEffects, ScriptsAndTemplatesSeeTheEffects) {
         local r = go:AddComponent(RainbowText)
         return tostring(TextGradient.DefautlVertexNumPerFont) .. " " .. e.gradientDirection .. " "
             .. #data.gradient.colorKeys .. " " .. data.scrollSpeed .. " " .. tostring(r.m_haveRainBow)
-    )", "test").ToString(),
+    )",
+                           "test")
+                  .ToString(),
               "6 3 4 5.0 false");
 }
 
@@ -315,7 +312,6 @@ TEST(GradientTextDataContent, TheDemoAssetLoads) {
     Player player;
     script::TypeRegistry reg;
     RegisterEngineTypes(reg);
-    RegisterUiTypes(reg);
     RegisterWidgetTypes(reg);
     reg.InstallComponentFactory();
     AssetCatalogue catalogue(std::make_shared<FolderContentSource>(vtest::SourceDir() / "content"));

@@ -8,6 +8,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/Canvas.h"
+#include "support/Near.h"
 #include "world/debug/CameraController.h"
 #include "world/debug/CameraPara.h"
 
@@ -15,11 +16,7 @@ using namespace engine;
 
 namespace {
 
-void ExpectNear(Vector3 a, Vector3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-4);
-    EXPECT_NEAR(a.y, b.y, 1e-4);
-    EXPECT_NEAR(a.z, b.z, 1e-4);
-}
+using vtest::ExpectNear;
 
 struct DebugCameraTest : inputtest::InputFixture {
     GameObject* pivot = GameObject::Create("Pivot");

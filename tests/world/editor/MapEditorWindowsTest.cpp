@@ -18,7 +18,6 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiTypes.h"
 #include "support/TempDir.h"
 #include "world/WorldTypes.h"
 #include "world/editor/MapEditor.h"
@@ -48,7 +47,6 @@ struct MapEditorWindows : ::testing::Test {
         Application::SetPersistentDataPath(dir.Path());
         MapEditor::Reset();
         RegisterEngineTypes(reg);
-        RegisterUiTypes(reg);
         RegisterWorldTypes(reg);
         reg.InstallComponentFactory();
         catalogue = std::make_unique<AssetCatalogue>(
