@@ -19,6 +19,13 @@ void RegisterTextEffectTypes(engine::script::TypeRegistry& reg);
 /// types.
 void RegisterUiWatcherTypes(engine::script::TypeRegistry& reg);
 
+/// Vorlin.PanelAnimator and Vorlin.MVVM.Watcher.PanelStateWatcher with its PanelState
+/// (ui/panels/panels_bind.cpp). Needs the animation, UI and watcher types.
+void RegisterPanelTypes(engine::script::TypeRegistry& reg);
+
+/// Pelk.UICollectRes (ui/widgets/collect_bind.cpp).
+void RegisterCollectResTypes(engine::script::TypeRegistry& reg);
+
 /// Vorlin.OptimizedScrollView, Vorlin.GridScrollView, Pelk.CenterScrollView with its parameters and watchers,
 /// Vorlin.ScrollToChild (ui/lists/lists_bind.cpp). Needs the watcher types (Vorlin::MVVM::RegisterMvvmTypes).
 void RegisterListTypes(engine::script::TypeRegistry& reg);

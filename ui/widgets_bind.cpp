@@ -10,6 +10,8 @@ void RegisterWidgetTypes(engine::script::TypeRegistry& reg) {
     RegisterFollowTypes(reg);
     RegisterSmallWidgetTypes(reg);
     RegisterSceneWidgetTypes(reg);
+    RegisterPanelTypes(reg);
+    RegisterCollectResTypes(reg);
 }
 
 }  // namespace widgets

@@ -17,5 +17,8 @@ namespace Watcher {
 /// RegisterMvvmTypes.
 void RegisterWatcherKinds(engine::script::TypeRegistry& reg);
 }  // namespace Watcher
+/// LuaBehaviourWatcher, LocalizedTextArgsWatcher, LocalizedImageWatcher, ImageDownLoadWatcher and
+/// ImageDTFillWatcher (framework/mvvm/script_image_bind.cpp); called by RegisterMvvmTypes.
+void RegisterScriptAndImageWatcherTypes(engine::script::TypeRegistry& reg);
 
 }  // namespace Vorlin::MVVM

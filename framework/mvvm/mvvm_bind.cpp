@@ -69,6 +69,7 @@ void RegisterMvvmTypes(engine::script::TypeRegistry& reg) {
         .Method<&ImageSpriteWatcher::OnValueChanged>();
 
     Watcher::RegisterWatcherKinds(reg);
+    RegisterScriptAndImageWatcherTypes(reg);
 }
 
 }  // namespace Vorlin::MVVM
