@@ -98,6 +98,7 @@ void RegisterUnitTypes(engine::script::TypeRegistry& reg) {
         .Field<&Unit::cachedAttr>("cachedAttr", kScript | kDebug)
         .Field<&Unit::material_Special>("material_Special")
         .Field<&Unit::passiveWeapons>("passiveWeapons", kScript | kDebug)
+        .Field<&Unit::m_isForamtion>("m_isForamtion", kScript | kDebug)
         .Event<&Unit::OnDeadEvent>("OnDeadEvent")
         .Event<&Unit::OnShieldBroken>("OnShieldBroken")
         .Property<[](const Unit& u) { return const_cast<Unit&>(u).GetUnitId(); }, &Unit::SetUnitId>(
