@@ -114,7 +114,7 @@ protected:
     /// Toward the home point; the flying hero answers whether it is home.
     virtual bool GoHome() = 0;
 
-    enum : uint32_t { kWarnNoDefendAttr = 1u << 0, kWarnNoWeapon = 1u << 1 };
+    enum : uint32_t { kWarnNoDefendAttr = 1u << 0 };
 
 private:
     bool ChooseWeapon(float r1, float r2, const DefendRules& rules);

@@ -26,6 +26,7 @@
 #include "battle/units/Util.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/ClipState.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/script/ScriptState.h"
 #include "support/Near.h"
@@ -413,6 +414,16 @@ TEST_F(BarrackTowerTest, FallenSoldiersComeBackOnePerIntervalAtTheTowerInTheOrde
     clock.RunFor(0.3f, kDt);
     EXPECT_EQ(Soldiers().size(), 2u);
     clock.RunFor(10.f, kDt);
+    EXPECT_EQ(Soldiers().size(), 3u);
+
+    // A challenge start restarts the revival clock.
+    UnitRegistry()->RemoveFriend(Soldiers()[0]->gameObject(), false);
+    clock.RunFor(6.f, kDt);
+    agent->DispatchChallengeStart();
+    EXPECT_EQ(tower.go->GetComponent<TowerInSpawnBehaviour>()->lastReliveTime, engine::Time::time());
+    clock.RunFor(9.8f, kDt);
+    EXPECT_EQ(Soldiers().size(), 2u);
+    clock.RunFor(0.3f, kDt);
     EXPECT_EQ(Soldiers().size(), 3u);
 }
 
