@@ -55,7 +55,8 @@ public:
         auto& lua = Lua();
         lua.DoString("level = " + std::to_string(level) + "; lastWave = " + std::to_string(lastWave),
                      "set-up");
-        lua.DoString(vtest::ReadFile(vtest::SourceDir() / "tests/battle/integration/battle_run.lua"), "battle_run");
+        lua.DoString(vtest::ReadFile(vtest::SourceDir() / "tests/battle/integration/battle_run.lua"),
+                     "battle_run");
         const engine::script::LuaRef tick = lua.Global("tick");
         const float dt = 1.f / 30;
         int frame = 0;
@@ -154,4 +155,27 @@ TEST(BattleRunTest, TheSiegeOfLevelThreeTakesTheTower) {
     EXPECT_GT(story.towerHits, 0);
     EXPECT_EQ(story.errors, 0) << story.console;
     EXPECT_EQ(Vorlin::Hash::MD5Sum(story.text), "d0b44926e9ae06b5e9f088a0ec25f623") << story.text;
+}
+
+TEST(BattleRunTest, LevelFourBringsBombersFliersAFormationAndBothBosses) {
+    const Story story = PlayTwice(4, 1, 5);
+    ASSERT_TRUE(story.finished) << "the battle did not end in " << story.frames << " frames:\n"
+                                << story.text << "\nconsole:\n"
+                                << story.console;
+    // Row 401: three sappers (1006), two blight worms (1007), two horse archers (1008), two fighters (1009),
+    // two gunships (1010), a caller (1011) who summons raiders (1001), an airship (1012), the siege lord
+    // (1013), the burrower (1014), and a formation of 2 x 3 legionaries (1015) around their flag bearer.
+    // The burrower dies above ground: had it kept the waves paused, the battle would not end.
+    const std::pair<const char*, int> expected[] = {
+        {"spawn 1006", 3},     {"spawn 1007", 2},      {"spawn 1008", 2}, {"spawn 1009", 2},
+        {"spawn 1010", 2},     {"spawn 1011", 1},      {"spawn 1012", 1}, {"spawn 1013", 1},
+        {"spawn 1014", 1},     {"spawn 1015", 6},      {"spawn 1001", 1}, {"dead ", 22},
+        {"game over true", 1}, {"game over false", 0},
+    };
+    for (const auto& [prefix, n] : expected)
+        EXPECT_EQ(story.Count(prefix), n) << prefix << "\n" << story.text;
+    EXPECT_GT(story.towerHits, 0) << "the bombers, fliers and bosses hit the tower";
+    EXPECT_EQ(story.Count("tower hp 0 "), 0) << "and it stands";
+    EXPECT_EQ(story.errors, 0) << story.console;
+    EXPECT_EQ(Vorlin::Hash::MD5Sum(story.text), "cb81b9e7008e1e5d6dec0c8e868aedcf") << story.text;
 }
