@@ -357,6 +357,7 @@ TEST_F(AirshipTest, WithNoFriendNearTheOriginTheAirshipHoversOverItAndStillBombs
     EXPECT_EQ(Spawned("bomb"), 0);
     clock.RunFor(0.1f, kDt);
     EXPECT_EQ(Spawned("bomb"), 1) << "after the weapon's fire rate";
+    EXPECT_TRUE(spawns.records().back().forced) << "a bomb must spawn";
     const std::vector<Projectile*> flying = Flying();
     ASSERT_EQ(flying.size(), 1u);
     EXPECT_NE(dynamic_cast<BombLineProjectile*>(flying[0]), nullptr);

@@ -179,6 +179,19 @@ TEST_F(BossTest, ABurrowerKilledAboveGroundOrWithoutItsClipsGivesTheWavesBack) {
     }
 }
 
+TEST_F(BossTest, AReusedBurrowerKeepsItsFirstColliderSize) {
+    TestUnit u = Enlist(Boss<Boss2Behaviour>({"up", "down", "attack"}));
+    auto* boss = u.go->GetComponent<Boss2Behaviour>();
+    const engine::BoxCollider* box = u.go->GetComponent<engine::BoxCollider>();
+    ASSERT_EQ(box->size(), engine::Vector3::one() * 0.01f) << "under at once";
+    u.go->SetActive(false);  // back to the pool while buried
+    u.go->SetActive(true);
+    EXPECT_TRUE(boss->inited);
+    EXPECT_EQ(boss->originBoxSize, engine::Vector3(2, 2, 2)) << "not the buried size";
+    Until([&] { return !boss->isUnderGround; }, 20);
+    EXPECT_EQ(box->size(), engine::Vector3(2, 2, 2)) << "it surfaces at full size";
+}
+
 TEST_F(BossTest, AnUndergroundBurrowerLeavesAPauseItDidNotSetAlone) {
     TestUnit killer = Enlist(UnitSpec("killer").Team(UnitTeam::Friend).Tags(UnitTag::Land));
     TestUnit u = Enlist(Boss<Boss2Behaviour>({"up", "down", "attack"}));

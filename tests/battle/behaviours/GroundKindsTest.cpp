@@ -60,10 +60,16 @@ protected:
             if (d.targetUid == u.unit->unitId->uid) out.push_back(d.amount);
         return out;
     }
-    bool Spawned(const std::string& name) const {
+    // The effect was asked for once, and not forced past the spawn throttle.
+    ::testing::AssertionResult SpawnedEffect(const std::string& name) const {
+        int n = 0;
         for (const SpawnRecord& s : spawns.records())
-            if (s.name == name) return true;
-        return false;
+            if (s.name == name) {
+                if (s.forced) return ::testing::AssertionFailure() << name << " was forced";
+                ++n;
+            }
+        if (n == 1) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << name << " asked for " << n << " times";
     }
 };
 
@@ -278,7 +284,7 @@ TEST_F(GroundKindsTest, ABomberExplodesAtItsAttackClipsEndOnItsTargetAloneOrOnEv
         EXPECT_EQ(AmountsOn(target), c.onTarget) << c.what;
         EXPECT_EQ(AmountsOn(neighbour), c.onNeighbour) << c.what;
         EXPECT_EQ(AmountsOn(farOne), c.onFarOne) << c.what;
-        EXPECT_TRUE(Spawned(c.effect)) << c.what;
+        EXPECT_TRUE(SpawnedEffect(c.effect)) << c.what;
         EXPECT_TRUE(bomber.unit->unitId->IsDead()) << c.what << ": it left the battle";
         ASSERT_EQ(sounds.size(), 1u) << c.what;
         EXPECT_EQ(sounds.records()[0].name, "fire_enemy_g_s_c_boom");
@@ -306,8 +312,8 @@ TEST_F(GroundKindsTest, APoisonWormDealsAShareOfEachVictimsMaximumAndItsAreaSpar
         clock.RunFor(0.5f, kDt);
         EXPECT_EQ(AmountsOn(target), c.onTarget) << c.exploseRange;
         EXPECT_EQ(AmountsOn(boss), c.onBoss) << c.exploseRange;
-        EXPECT_TRUE(Spawned("maerialbombhit31"));
-        EXPECT_TRUE(Spawned("monster_31die"));
+        EXPECT_TRUE(SpawnedEffect("maerialbombhit31"));
+        EXPECT_TRUE(SpawnedEffect("monster_31die"));
         EXPECT_TRUE(worm.unit->unitId->IsDead());
         UnitRegistry()->KillAllFriends();
         clock.Step(kDt);

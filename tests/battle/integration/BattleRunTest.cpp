@@ -140,16 +140,14 @@ TEST(BattleRunTest, TheTowerHoldsLevelOneThroughItsThreeWaves) {
     // Row 101 six raiders (1001); row 102 eight raiders and four slingers (1003); row 103 three brutes
     // (1002), four slingers, a formation of 3 x 3 raiders around a warlord flag bearer (1005) and the elite
     // warlord itself.
-    ExpectCounts(story, {
-                            {"spawn 1001", 22},
-                            {"spawn 1002", 3},
-                            {"spawn 1003", 8},
-                            {"spawn 1005", 2},
-                            {"dead ", 35},
-                            {"game over true", 3},
-                            {"game over false", 0},
-                            {"level 103 wave 3", 1},
-                        });
+    ExpectCounts(story, {{"spawn 1001", 22},
+                         {"spawn 1002", 3},
+                         {"spawn 1003", 8},
+                         {"spawn 1005", 2},
+                         {"dead ", 35},
+                         {"game over true", 3},
+                         {"game over false", 0},
+                         {"level 103 wave 3", 1}});
     EXPECT_GT(story.bullets, 0) << "the guns fire pooled bullets";
     EXPECT_GT(story.towerHits, 0) << "the enemies reached the tower and hit it";
     EXPECT_EQ(story.Count("tower hp 0 "), 0) << "and it stands";
@@ -177,22 +175,20 @@ TEST(BattleRunTest, LevelFourBringsBombersFliersAFormationAndBothBosses) {
     // two gunships (1010), a caller (1011) who summons raiders (1001), an airship (1012), the siege lord
     // (1013), the burrower (1014), and a formation of 2 x 3 legionaries (1015) around their flag bearer.
     // The burrower dies above ground: had it kept the waves paused, the battle would not end.
-    ExpectCounts(story, {
-                            {"spawn 1006", 3},
-                            {"spawn 1007", 2},
-                            {"spawn 1008", 2},
-                            {"spawn 1009", 2},
-                            {"spawn 1010", 2},
-                            {"spawn 1011", 1},
-                            {"spawn 1012", 1},
-                            {"spawn 1013", 1},
-                            {"spawn 1014", 1},
-                            {"spawn 1015", 6},
-                            {"spawn 1001", 1},
-                            {"dead ", 22},
-                            {"game over true", 1},
-                            {"game over false", 0},
-                        });
+    ExpectCounts(story, {{"spawn 1006", 3},
+                         {"spawn 1007", 2},
+                         {"spawn 1008", 2},
+                         {"spawn 1009", 2},
+                         {"spawn 1010", 2},
+                         {"spawn 1011", 1},
+                         {"spawn 1012", 1},
+                         {"spawn 1013", 1},
+                         {"spawn 1014", 1},
+                         {"spawn 1015", 6},
+                         {"spawn 1001", 1},
+                         {"dead ", 22},
+                         {"game over true", 1},
+                         {"game over false", 0}});
     EXPECT_GT(story.towerHits, 0) << "the bombers, fliers and bosses hit the tower";
     EXPECT_EQ(story.Count("tower hp 0 "), 0) << "and it stands";
     EXPECT_EQ(story.errors, 0) << story.console;
