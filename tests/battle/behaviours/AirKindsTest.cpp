@@ -13,6 +13,7 @@
 #include "battle/behaviours/AirHelicopterBehaviour.h"
 #include "battle/behaviours/AirshipBombBehaviour.h"
 #include "battle/behaviours/BehaviourKit.h"
+#include "battle/behaviours/LandHorseArcher.h"
 #include "battle/buffs/BuffType.h"
 #include "battle/fixture/BattleFixture.h"
 #include "battle/projectiles/BombLineProjectile.h"
@@ -252,6 +253,28 @@ TEST_F(AirKindsTest, AStunnedPlaneOrHelicopterStopsInTheAir) {
     clock.RunFor(1, kDt);
     EXPECT_NE(Position(plane), p0) << "the stun ended";
     EXPECT_NE(Position(heli), h0);
+}
+
+TEST_F(AirKindsTest, GoalsAtTheUnitsOwnPositionAndAFlatEllipseLeaveRotationsAloneAndNothingNaN) {
+    auto finite = [](const TestUnit& u) {
+        const engine::Quaternion q = u.go->transform()->rotation();
+        const engine::Vector3 p = u.go->transform()->position();
+        return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) &&
+               std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    };
+    TestUnit plane = Enlist(Flier<AirAircraftBehaviour>({0, 15, 0}));
+    Brain<AirAircraftBehaviour>(plane)->moveTarget = engine::Vector3(0, 15, 0);
+    TestUnit summoner = Enlist(Flier<AirEllipseBehaviour>({0, 8, 0}, [](AirEllipseBehaviour& b) {
+        b.a = 0;
+        b.b = 0;
+    }));
+    TestUnit archer = Enlist(Flier<LandHorseArcher>({0, 0, 0}).Tags(UnitTag::Land).Agent());
+    EXPECT_EQ(Brain<AirEllipseBehaviour>(summoner)->angleSpeed, 0);
+    clock.Run(3, kDt);
+    for (const TestUnit* u : {&plane, &summoner, &archer})
+        EXPECT_TRUE(finite(*u)) << u->go->GetName();
+    EXPECT_EQ(Brain<LandHorseArcher>(archer)->m_curState, 1) << "it rides a circle of no size";
+    EXPECT_EQ(archer.go->transform()->rotation(), engine::Quaternion::identity());
 }
 
 // ---- the orbiting summoner ----
