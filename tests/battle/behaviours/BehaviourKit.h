@@ -2,7 +2,6 @@
 // steps make into a trace, and the clips a unit template gives its player.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -42,7 +41,7 @@ inline engine::AnimationClip Clip(const char* name, float length, bool loop) {
     c.loop = loop;
     return c;
 }
-inline void Clips(engine::GameObject& go, std::initializer_list<const char*> oneShots = {},
+inline void Clips(engine::GameObject& go, const std::vector<const char*>& oneShots = {},
                   float length = 0.3f) {
     std::vector<engine::AnimationClip> clips{Clip("run", 0.8f, true), Clip("stand", 1, true)};
     for (const char* name : oneShots)

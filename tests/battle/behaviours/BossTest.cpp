@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "battle/attributes/Attr.h"
 #include "battle/behaviours/BehaviourKit.h"
@@ -35,7 +36,7 @@ protected:
         clock.Step(kDt);  // game time starts moving
     }
     template <class B>
-    UnitSpec Boss(std::initializer_list<const char*> clips) {
+    UnitSpec Boss(std::vector<const char*> clips) {
         return UnitSpec("boss")
             .Team(UnitTeam::Enemy)
             .Tags(UnitTag::Land | UnitTag::Boss)

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "battle/attributes/Attr.h"
 #include "battle/behaviours/BehaviourKit.h"
@@ -35,7 +36,7 @@ protected:
     // An enemy ground unit driven by B, with the walk clips and `oneShots`; `setup` runs before it wakes.
     template <class B>
     static UnitSpec Foe(engine::Vector3 at, std::type_identity_t<std::function<void(B&)>> setup = {},
-                        std::initializer_list<const char*> oneShots = {}) {
+                        std::vector<const char*> oneShots = {}) {
         return UnitSpec("foe")
             .Team(UnitTeam::Enemy)
             .Tags(UnitTag::Land)
@@ -269,8 +270,7 @@ TEST_F(GroundKindsTest, ABomberExplodesAtItsAttackClipsEndOnItsTargetAloneOrOnEv
         TestUnit bomber =
             Enlist(Foe<LandKillSelfMoveBehaviour>(
                        {}, [&c](LandKillSelfMoveBehaviour& b) { b.exploseRange = c.exploseRange; },
-                       c.hasAttackClip ? std::initializer_list<const char*>{"attack"}
-                                       : std::initializer_list<const char*>{})
+                       c.hasAttackClip ? std::vector<const char*>{"attack"} : std::vector<const char*>{})
                        .WithAttr([](Attr& a) {
                            a.damage = 10;
                            a.attack = 3;
@@ -316,6 +316,29 @@ TEST_F(GroundKindsTest, APoisonWormDealsAShareOfEachVictimsMaximumAndItsAreaSpar
         EXPECT_TRUE(SpawnedEffect("monster_31die"));
         EXPECT_TRUE(worm.unit->unitId->IsDead());
         UnitRegistry()->KillAllFriends();
+        clock.Step(kDt);
+    }
+}
+
+TEST_F(GroundKindsTest, AWormThatLosesItsTargetKeepsToTheLastGroundPointWhereABomberWalksToTheTower) {
+    Ground(40);
+    struct Case {
+        bool worm;
+        engine::Vector3 destination;
+    };
+    for (const Case& c : {Case{true, {3, 0, 6}}, Case{false, {0, 0, 0}}}) {
+        TestUnit prey = Friend({3, 0, 6});
+        UnitSpec spec = c.worm ? Foe<PoisonWormBehavior>({0, 0, 8}, {}, {"attack"})
+                               : Foe<LandKillSelfMoveBehaviour>({0, 0, 8}, {}, {"attack"});
+        TestUnit u = Enlist(spec.Agent());
+        engine::NavMeshAgent* agent = u.go->GetComponent<engine::NavMeshAgent>();
+        clock.Step(kDt);
+        ASSERT_NEAR(engine::Vector3::Distance(agent->destination(), {3, 0, 6}), 0, 1e-3f)
+            << "the ground below the target";
+        UnitRegistry()->RemoveFriend(prey.go, true);
+        clock.Run(3, kDt);
+        EXPECT_NEAR(engine::Vector3::Distance(agent->destination(), c.destination), 0, 1e-3f) << c.worm;
+        UnitRegistry()->KillAllEnemies();
         clock.Step(kDt);
     }
 }
