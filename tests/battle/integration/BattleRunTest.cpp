@@ -120,35 +120,41 @@ Story PlayTwice(int level, int lastWave, int32_t seed, bool defenders) {
     return first;
 }
 
+::testing::AssertionResult Ended(const Story& story) {
+    if (story.finished) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the battle did not end in " << story.frames << " frames:\n"
+                                         << story.text << "\nconsole:\n"
+                                         << story.console;
+}
+
+// How many lines of the story start with each prefix.
+void ExpectCounts(const Story& story, std::initializer_list<std::pair<const char*, int>> expected) {
+    for (const auto& [prefix, n] : expected)
+        EXPECT_EQ(story.Count(prefix), n) << prefix << "\n" << story.text;
+}
+
 }  // namespace
 
 TEST(BattleRunTest, TheTowerHoldsLevelOneThroughItsThreeWaves) {
     const Story story = PlayTwice(1, 3, 7, true);
-    ASSERT_TRUE(story.finished) << "the battle did not end in " << story.frames << " frames:\n"
-                                << story.text << "\nconsole:\n"
-                                << story.console;
+    ASSERT_TRUE(Ended(story));
     // Row 101 six raiders (1001); row 102 eight raiders and four slingers (1003); row 103 three brutes
     // (1002), four slingers, a formation of 3 x 3 raiders around a warlord flag bearer (1005) and the elite
-    // warlord itself.
-    const std::pair<const char*, int> expected[] = {
-        {"spawn 1001", 22},
-        {"spawn 1002", 3},
-        {"spawn 1003", 8},
-        {"spawn 1005", 2},
-        {"dead ", 36},
-        {"game over true", 3},
-        {"game over false", 0},
-        {"level 103 wave 3", 1},
-        // The defenders: the hero (who falls in the third wave: the 36th death), the healing tower, the
-        // barrack and its two swordsmen.
-        {"friend Hero1(Clone) 2 ", 1},
-        {"friend TowerHeal1(Clone) 3 ", 1},
-        {"friend TowerBarrack1(Clone) 4 ", 1},
-        {"friend Soldier1(Clone)", 2},
-        {"hero hp 0 / 900", 1},
-    };
-    for (const auto& [prefix, n] : expected)
-        EXPECT_EQ(story.Count(prefix), n) << prefix << "\n" << story.text;
+    // warlord itself. The defenders: the hero (who falls in the third wave: the 36th death), the healing
+    // tower, the barrack and its two swordsmen.
+    ExpectCounts(story, {{"spawn 1001", 22},
+                         {"spawn 1002", 3},
+                         {"spawn 1003", 8},
+                         {"spawn 1005", 2},
+                         {"dead ", 36},
+                         {"game over true", 3},
+                         {"game over false", 0},
+                         {"level 103 wave 3", 1},
+                         {"friend Hero1(Clone) 2 ", 1},
+                         {"friend TowerHeal1(Clone) 3 ", 1},
+                         {"friend TowerBarrack1(Clone) 4 ", 1},
+                         {"friend Soldier1(Clone)", 2},
+                         {"hero hp 0 / 900", 1}});
     EXPECT_GT(story.bullets, 0) << "the guns fire pooled bullets";
     EXPECT_EQ(story.Count("tower hp 0 "), 0) << "the towers stand";
     EXPECT_GT(story.Count("hero hp "), 10) << "the hero fights in front of them and is healed";
@@ -160,13 +166,38 @@ TEST(BattleRunTest, TheTowerHoldsLevelOneThroughItsThreeWaves) {
 
 TEST(BattleRunTest, TheSiegeOfLevelThreeTakesTheTower) {
     const Story story = PlayTwice(3, 1, 11, false);
-    ASSERT_TRUE(story.finished) << "the battle did not end in " << story.frames << " frames:\n"
-                                << story.text << "\nconsole:\n"
-                                << story.console;
+    ASSERT_TRUE(Ended(story));
     EXPECT_EQ(story.Count("game over false"), 1) << story.text;
     EXPECT_EQ(story.Count("game over true"), 0);
     EXPECT_EQ(story.Count("tower hp 0 / 5000"), 1) << story.text;
     EXPECT_GT(story.towerHits, 0);
     EXPECT_EQ(story.errors, 0) << story.console;
     EXPECT_EQ(Vorlin::Hash::MD5Sum(story.text), "d0b44926e9ae06b5e9f088a0ec25f623") << story.text;
+}
+
+TEST(BattleRunTest, LevelFourBringsBombersFliersAFormationAndBothBosses) {
+    const Story story = PlayTwice(4, 1, 5, false);
+    ASSERT_TRUE(Ended(story));
+    // Row 401: three sappers (1006), two blight worms (1007), two horse archers (1008), two fighters (1009),
+    // two gunships (1010), a caller (1011) who summons raiders (1001), an airship (1012), the siege lord
+    // (1013), the burrower (1014), and a formation of 2 x 3 legionaries (1015) around their flag bearer.
+    // The burrower dies above ground: had it kept the waves paused, the battle would not end.
+    ExpectCounts(story, {{"spawn 1006", 3},
+                         {"spawn 1007", 2},
+                         {"spawn 1008", 2},
+                         {"spawn 1009", 2},
+                         {"spawn 1010", 2},
+                         {"spawn 1011", 1},
+                         {"spawn 1012", 1},
+                         {"spawn 1013", 1},
+                         {"spawn 1014", 1},
+                         {"spawn 1015", 6},
+                         {"spawn 1001", 1},
+                         {"dead ", 22},
+                         {"game over true", 1},
+                         {"game over false", 0}});
+    EXPECT_GT(story.towerHits, 0) << "the bombers, fliers and bosses hit the tower";
+    EXPECT_EQ(story.Count("tower hp 0 "), 0) << "and it stands";
+    EXPECT_EQ(story.errors, 0) << story.console;
+    EXPECT_EQ(Vorlin::Hash::MD5Sum(story.text), "cb81b9e7008e1e5d6dec0c8e868aedcf") << story.text;
 }

@@ -3,8 +3,8 @@
 -- other. Nothing else is scripted: the enemies walk to the tower and attack it with their own weapons, the
 -- tower's gun fires pooled bullets at them, every hit goes through the damage resolution, and the win or
 -- the loss test ends the battle. Every battle notice goes into `log`.
--- The host sets `level`, `lastWave` and `defenders`, calls tick(frame, dt) once per frame until `finished` is set, and
--- reads summary() at the end.
+-- The host sets `level`, `lastWave` and `defenders`, calls tick(frame, dt) once per frame until `finished`
+-- is set, and reads summary() at the end.
 
 local agent = Battle.BattleAgent.Instance
 local mgr = Battle.UnitMgr.Instance
