@@ -7,6 +7,7 @@ void RegisterBattleTypes(engine::script::TypeRegistry& reg) {
     RegisterAttributeTypes(reg);
     RegisterWeaponTypes(reg);
     RegisterRangedWeaponTypes(reg);
+    RegisterHeroWeaponTypes(reg);
     RegisterProjectileTypes(reg);
     RegisterAgentTypes(reg);
     RegisterUnitViewTypes(reg);

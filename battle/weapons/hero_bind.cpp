@@ -1,0 +1,45 @@
+// Script and template view of the heroes' skill weapons.
+#include <memory>
+
+#include "battle/BattleTypes.h"
+#include "battle/attributes/HeroAttr.h"
+#include "battle/attributes/WeaponAttr.h"
+#include "battle/units/Health.h"
+#include "battle/weapons/HeatWeapon.h"
+#include "battle/weapons/Hero1ShieldBreakWeapon.h"
+#include "battle/weapons/Hero1ShieldWeapon.h"
+#include "battle/weapons/Hero2CritWeapon.h"
+#include "battle/weapons/Hero3BurningWeapon.h"
+#include "battle/weapons/Hero3DirWeapon.h"
+#include "engine/script/Bind.h"
+
+namespace Battle {
+
+void RegisterHeroWeaponTypes(engine::script::TypeRegistry& reg) {
+    using namespace engine::script;
+
+    Class<Hero1ShieldWeapon, Weapon>(reg, Hero1ShieldWeapon::kTypeName)
+        .Field<&Hero1ShieldWeapon::heroAttr>(kScript | kDebug)
+        .Field<&Hero1ShieldWeapon::health>(kScript | kDebug);
+
+    Class<Hero1ShieldBreakWeapon, Weapon>(reg, Hero1ShieldBreakWeapon::kTypeName)
+        .Field<&Hero1ShieldBreakWeapon::shieldBrokenRange>()
+        .Field<&Hero1ShieldBreakWeapon::brokenDamageRate>()
+        .Method<&Hero1ShieldBreakWeapon::OnShieldBroken>();
+
+    Class<Hero2CritWeapon, ParabolaWeapon>(reg, Hero2CritWeapon::kTypeName)
+        .Field<&Hero2CritWeapon::heroAttr>(kScript | kDebug)
+        .Field<&Hero2CritWeapon::lastCheckTime>(kScript | kDebug)
+        .Field<&Hero2CritWeapon::mainWeaponAttr>(kScript | kDebug)
+        .Field<&Hero2CritWeapon::isValid>(kScript | kDebug);
+
+    Class<Hero3BurningWeapon, MeleeWeapon>(reg, Hero3BurningWeapon::kTypeName)
+        .Field<&Hero3BurningWeapon::heroAttr>(kScript | kDebug)
+        .Field<&Hero3BurningWeapon::isGohome>(kScript | kDebug);
+
+    Class<Hero3DirWeapon, RangeWeapon>(reg, Hero3DirWeapon::kTypeName).Field<&Hero3DirWeapon::raduis>();
+
+    Class<HeatWeapon, MultiTargetRangeWeapon>(reg, HeatWeapon::kTypeName);
+}
+
+}  // namespace Battle
