@@ -8,6 +8,7 @@ void RegisterBattleTypes(engine::script::TypeRegistry& reg) {
     RegisterWeaponTypes(reg);
     RegisterRangedWeaponTypes(reg);
     RegisterHeroWeaponTypes(reg);
+    RegisterCommanderWeaponTypes(reg);
     RegisterProjectileTypes(reg);
     RegisterAgentTypes(reg);
     RegisterUnitViewTypes(reg);
