@@ -62,6 +62,9 @@ inline constexpr ModeSet kDefendAroundEnemyGrid{BattleMode::Pvp, BattleMode::Gui
 inline constexpr ModeSet kMeleeHitLimit{BattleMode::ClimbTower, BattleMode::Challenge};
 /// A bullet whose forward ray missed looks back over the stretch it flew (bosses are large and close).
 inline constexpr ModeSet kBulletsLookBack{BattleMode::Boss};
+/// Hero 9's inspiration and protection skills stay silent.
+inline constexpr ModeSet kHero9SkillsSilent{BattleMode::Idle, BattleMode::EditTower,
+                                            BattleMode::EditTowerMain, BattleMode::EditHero};
 /// The running battle's mode: the spawner's, or `Idle` while no spawner lives (no battle runs).
 BattleMode Current();
 

@@ -2,7 +2,7 @@
 
 #include "battle/projectiles/SleighsProjectile.h"
 #include "battle/units/Unit.h"
-#include "battle/weapons/CommanderRoll.h"
+#include "battle/weapons/TimedEffect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
@@ -21,7 +21,7 @@ void CavalryWeapon::SpawnBullet(engine::Transform*, engine::Quaternion rotate) {
                                          "fires a bullet kind other than the sled: it cannot slide");
                      });
     if (effectName.empty()) return;
-    Commander::SpawnFor(effectName, targetPosition, kEffectTime);
+    SpawnTimedEffect(effectName, targetPosition, kEffectTime);
 }
 
 }  // namespace Battle

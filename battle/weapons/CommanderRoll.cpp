@@ -54,16 +54,4 @@ void JoinSide(engine::GameObject& go, const Unit& host) {
         mgr->AddEnemy(unit);
 }
 
-void SpawnFor(const std::string& pool, engine::Vector3 at, float seconds) {
-    EzPool::TrySpawn(
-        pool, at, engine::Quaternion::identity(),
-        [seconds](engine::GameObject* go) {
-            if (!go) return;
-            AutoDespawn* despawn = go->GetComponent<AutoDespawn>();
-            if (!despawn) despawn = go->AddComponent<AutoDespawn>();
-            despawn->time = seconds;
-        },
-        false);
-}
-
 }  // namespace Battle::Commander

@@ -39,9 +39,5 @@ void PlantOnGround(
 /// AutoDespawn removed, registered as a friend or an enemy.
 void JoinSide(engine::GameObject& go, const Unit& host);
 
-/// A pool object at the point with no rotation (not forced) that returns after `seconds` (its AutoDespawn,
-/// added when missing).
-void SpawnFor(const std::string& pool, engine::Vector3 at, float seconds);
-
 }  // namespace Commander
 }  // namespace Battle

@@ -5,7 +5,7 @@
 #include "battle/attributes/WeaponAttr.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
-#include "battle/weapons/CommanderRoll.h"
+#include "battle/weapons/TimedEffect.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CollisionWorld.h"
@@ -31,7 +31,7 @@ void EliteGriffinWeapon::OnBulletHit(const engine::RaycastHit& hit, engine::Quat
     const Attr* a = attr.Get();
     agent->DamageTarget(host.Get(), nearest, 2 * (a ? a->damage : 0.f), false);
     if (impact.empty()) return;
-    Commander::SpawnFor(impact, at, kImpactTime);
+    SpawnTimedEffect(impact, at, kImpactTime);
 }
 
 }  // namespace Battle

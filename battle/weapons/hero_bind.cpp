@@ -5,15 +5,33 @@
 #include "battle/attributes/HeroAttr.h"
 #include "battle/attributes/WeaponAttr.h"
 #include "battle/units/Health.h"
+#include "battle/units/Unit.h"
 #include "battle/weapons/HeatWeapon.h"
 #include "battle/weapons/Hero1ShieldBreakWeapon.h"
 #include "battle/weapons/Hero1ShieldWeapon.h"
 #include "battle/weapons/Hero2CritWeapon.h"
 #include "battle/weapons/Hero3BurningWeapon.h"
 #include "battle/weapons/Hero3DirWeapon.h"
+#include "battle/weapons/Hero9CrystalWeapon.h"
+#include "battle/weapons/Hero9GuangMingBiHu.h"
+#include "battle/weapons/Hero9MainWeapon.h"
+#include "battle/weapons/Hero9XinLingQiShi.h"
 #include "engine/script/Bind.h"
 
 namespace Battle {
+
+namespace {
+
+// The members both of hero 9's support skills show under their own names.
+template <class C>
+C& Hero9(C&& c) {
+    using namespace engine::script;
+    return c.template Field<&Hero9Skill::firstFireCd>()
+        .template Field<&Hero9Skill::first>(kScript | kDebug)
+        .template Field<&Hero9Skill::fired>(kScript | kDebug);
+}
+
+}  // namespace
 
 void RegisterHeroWeaponTypes(engine::script::TypeRegistry& reg) {
     using namespace engine::script;
@@ -40,6 +58,14 @@ void RegisterHeroWeaponTypes(engine::script::TypeRegistry& reg) {
     Class<Hero3DirWeapon, RangeWeapon>(reg, Hero3DirWeapon::kTypeName).Field<&Hero3DirWeapon::raduis>();
 
     Class<HeatWeapon, MultiTargetRangeWeapon>(reg, HeatWeapon::kTypeName);
+
+    Hero9(Class<Hero9XinLingQiShi, Weapon>(reg, Hero9XinLingQiShi::kTypeName))
+        .Field<&Hero9XinLingQiShi::bombRange>()
+        .Method<&Hero9XinLingQiShi::AddSpecCommanderBuff>();
+    Hero9(Class<Hero9GuangMingBiHu, Weapon>(reg, Hero9GuangMingBiHu::kTypeName));
+    Class<Hero9MainWeapon, RangeWeapon>(reg, Hero9MainWeapon::kTypeName);
+    Class<Hero9CrystalWeapon, Weapon>(reg, Hero9CrystalWeapon::kTypeName)
+        .Field<&Hero9CrystalWeapon::fired>(kScript | kDebug);
 }
 
 }  // namespace Battle
