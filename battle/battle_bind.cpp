@@ -7,6 +7,7 @@ void RegisterBattleTypes(engine::script::TypeRegistry& reg) {
     RegisterAttributeTypes(reg);
     RegisterWeaponTypes(reg);
     RegisterProjectileTypes(reg);
+    RegisterWeaponKindTypes(reg);
     RegisterAgentTypes(reg);
     RegisterUnitViewTypes(reg);
     RegisterShieldTypes(reg);
