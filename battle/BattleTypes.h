@@ -8,9 +8,10 @@ class TypeRegistry;
 
 namespace Battle {
 
-void RegisterUnitTypes(engine::script::TypeRegistry& reg);        ///< battle/units/units_bind.cpp
-void RegisterAttributeTypes(engine::script::TypeRegistry& reg);   ///< battle/attributes/attributes_bind.cpp
-void RegisterWeaponTypes(engine::script::TypeRegistry& reg);      ///< battle/weapons/weapons_bind.cpp
+void RegisterUnitTypes(engine::script::TypeRegistry& reg);          ///< battle/units/units_bind.cpp
+void RegisterAttributeTypes(engine::script::TypeRegistry& reg);     ///< battle/attributes/attributes_bind.cpp
+void RegisterWeaponTypes(engine::script::TypeRegistry& reg);        ///< battle/weapons/weapons_bind.cpp
+void RegisterRangedWeaponTypes(engine::script::TypeRegistry& reg);  ///< battle/weapons/ranged_bind.cpp
 void RegisterProjectileTypes(engine::script::TypeRegistry& reg);  ///< battle/projectiles/projectiles_bind.cpp
 void RegisterWeaponKindTypes(engine::script::TypeRegistry& reg);  ///< battle/weapons/weaponkinds_bind.cpp
 void RegisterAgentTypes(engine::script::TypeRegistry& reg);       ///< battle/agent/agent_bind.cpp

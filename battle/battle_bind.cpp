@@ -6,6 +6,7 @@ void RegisterBattleTypes(engine::script::TypeRegistry& reg) {
     RegisterUnitTypes(reg);
     RegisterAttributeTypes(reg);
     RegisterWeaponTypes(reg);
+    RegisterRangedWeaponTypes(reg);
     RegisterProjectileTypes(reg);
     RegisterWeaponKindTypes(reg);
     RegisterAgentTypes(reg);
