@@ -10,6 +10,7 @@ void RegisterBattleTypes(engine::script::TypeRegistry& reg) {
     RegisterHeroWeaponTypes(reg);
     RegisterCommanderWeaponTypes(reg);
     RegisterProjectileTypes(reg);
+    RegisterWeaponKindTypes(reg);
     RegisterAgentTypes(reg);
     RegisterUnitViewTypes(reg);
     RegisterShieldTypes(reg);

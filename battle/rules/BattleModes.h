@@ -65,6 +65,16 @@ inline constexpr ModeSet kBulletsLookBack{BattleMode::Boss};
 /// Hero 9's inspiration and protection skills stay silent.
 inline constexpr ModeSet kHero9SkillsSilent{BattleMode::Idle, BattleMode::EditTower,
                                             BattleMode::EditTowerMain, BattleMode::EditHero};
+/// The skin laser's heavy hit on a unit that is not a boss adds its fixed part.
+inline constexpr ModeSet kSkinLaserFixedPart{BattleMode::Challenge, BattleMode::ClimbTower,
+                                             BattleMode::BattleCollect, BattleMode::GuildBattlePVE,
+                                             BattleMode::EndLessBattle};
+/// The landmine weapon throws nothing.
+inline constexpr ModeSet kNoLandmines{BattleMode::Idle, BattleMode::EditTower, BattleMode::EditTowerMain,
+                                      BattleMode::EditHero};
+/// The landmine weapon lays its mines from its own side's grid toward the other's, not from the origin toward
+/// a portal.
+inline constexpr ModeSet kMinesGridToGrid{BattleMode::Pvp, BattleMode::Championship};
 /// The running battle's mode: the spawner's, or `Idle` while no spawner lives (no battle runs).
 BattleMode Current();
 

@@ -39,6 +39,9 @@ TEST(BattleModes, EachSetHoldsItsOwnModes) {
         {"kDefendAroundEnemyGrid", BattleModes::kDefendAroundEnemyGrid, "8 13 21"},
         {"kMeleeHitLimit", BattleModes::kMeleeHitLimit, "2 12"},
         {"kBulletsLookBack", BattleModes::kBulletsLookBack, "9"},
+        {"kSkinLaserFixedPart", BattleModes::kSkinLaserFixedPart, "2 12 14 18 20"},
+        {"kNoLandmines", BattleModes::kNoLandmines, "1 3 4 5"},
+        {"kMinesGridToGrid", BattleModes::kMinesGridToGrid, "8 21"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Members(c.set), c.members) << c.name;
