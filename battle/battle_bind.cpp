@@ -7,8 +7,6 @@ void RegisterBattleTypes(engine::script::TypeRegistry& reg) {
     RegisterAttributeTypes(reg);
     RegisterWeaponTypes(reg);
     RegisterRangedWeaponTypes(reg);
-    RegisterHeroWeaponTypes(reg);
-    RegisterCommanderWeaponTypes(reg);
     RegisterProjectileTypes(reg);
     RegisterWeaponKindTypes(reg);
     RegisterAgentTypes(reg);
@@ -26,6 +24,9 @@ void RegisterBattleTypes(engine::script::TypeRegistry& reg) {
     RegisterHazardTypes(reg);
     RegisterBarrackTypes(reg);
     RegisterDefenderTypes(reg);
+    // The hero and commander weapons derive from every earlier kind.
+    RegisterHeroWeaponTypes(reg);
+    RegisterCommanderWeaponTypes(reg);
 }
 
 }  // namespace Battle

@@ -4,6 +4,8 @@
 #include "battle/BattleTypes.h"
 #include "battle/attributes/HeroAttr.h"
 #include "battle/attributes/WeaponAttr.h"
+#include "battle/buffs/Buff.h"
+#include "battle/buffs/BuffMgr.h"
 #include "battle/units/Health.h"
 #include "battle/units/Unit.h"
 #include "battle/weapons/HeatWeapon.h"
@@ -12,10 +14,17 @@
 #include "battle/weapons/Hero2CritWeapon.h"
 #include "battle/weapons/Hero3BurningWeapon.h"
 #include "battle/weapons/Hero3DirWeapon.h"
+#include "battle/weapons/Hero7CritWeapon.h"
+#include "battle/weapons/Hero7ManYueZhan.h"
+#include "battle/weapons/Hero7NormalWeapon.h"
+#include "battle/weapons/Hero7WuDiZhan.h"
 #include "battle/weapons/Hero9CrystalWeapon.h"
 #include "battle/weapons/Hero9GuangMingBiHu.h"
 #include "battle/weapons/Hero9MainWeapon.h"
 #include "battle/weapons/Hero9XinLingQiShi.h"
+#include "battle/weapons/Weapon129.h"
+#include "engine/core/GameObject.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/script/Bind.h"
 
 namespace Battle {
@@ -29,6 +38,13 @@ C& Hero9(C&& c) {
     return c.template Field<&Hero9Skill::firstFireCd>()
         .template Field<&Hero9Skill::first>(kScript | kDebug)
         .template Field<&Hero9Skill::fired>(kScript | kDebug);
+}
+
+// Every blade of hero 7 shows its follow-up gun.
+template <class C>
+C& Hero7(C&& c) {
+    using namespace engine::script;
+    return c.template Field<&Hero7Blade::weapon129>(kScript | kDebug);
 }
 
 }  // namespace
@@ -58,6 +74,19 @@ void RegisterHeroWeaponTypes(engine::script::TypeRegistry& reg) {
     Class<Hero3DirWeapon, RangeWeapon>(reg, Hero3DirWeapon::kTypeName).Field<&Hero3DirWeapon::raduis>();
 
     Class<HeatWeapon, MultiTargetRangeWeapon>(reg, HeatWeapon::kTypeName);
+
+    Hero7(Class<Hero7NormalWeapon, MeleeWeapon>(reg, Hero7NormalWeapon::kTypeName))
+        .Field<&Hero7NormalWeapon::buffMgr>(kScript | kDebug);
+    Hero7(Class<Hero7CritWeapon, MeleeWeapon>(reg, Hero7CritWeapon::kTypeName));
+    Hero7(Class<Hero7ManYueZhan, MeleeWeapon>(reg, Hero7ManYueZhan::kTypeName));
+    Hero7(Class<Hero7WuDiZhan, MeleeWeapon>(reg, Hero7WuDiZhan::kTypeName))
+        .Field<&Hero7WuDiZhan::bounceRange>()
+        .Field<&Hero7WuDiZhan::count>(kScript | kDebug)
+        .Field<&Hero7WuDiZhan::step>(kScript | kDebug)
+        .Field<&Hero7WuDiZhan::navMeshAgent>(kScript | kDebug)
+        .Field<&Hero7WuDiZhan::invincibleBuff>(kScript | kDebug)
+        .Field<&Hero7WuDiZhan::trail>(kScript | kDebug)
+        .Method<&Hero7WuDiZhan::FindTarget>();
 
     Hero9(Class<Hero9XinLingQiShi, Weapon>(reg, Hero9XinLingQiShi::kTypeName))
         .Field<&Hero9XinLingQiShi::bombRange>()
