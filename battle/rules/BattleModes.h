@@ -94,6 +94,8 @@ inline constexpr ModeSet kSoldierAtkFix{BattleMode::Pvp, BattleMode::Championshi
 inline constexpr ModeSet kSoldierFarSight{BattleMode::Pvp, BattleMode::Boss, BattleMode::Championship};
 /// Soldier kinds listed in Common.PVPNoFlySummon shoot fliers last.
 inline constexpr ModeSet kSoldierAirLast{BattleMode::Pvp, BattleMode::Championship};
+/// Hero 9's crystals are capped by the number alive.
+inline constexpr ModeSet kCrystalCap{BattleMode::EndLessBattle};
 /// The running battle's mode: the spawner's, or `Idle` while no spawner lives (no battle runs).
 BattleMode Current();
 

@@ -17,10 +17,13 @@
 #include "battle/weapons/Hero7CritWeapon.h"
 #include "battle/weapons/Hero7ManYueZhan.h"
 #include "battle/weapons/Hero7NormalWeapon.h"
+#include "battle/weapons/Hero7Summon.h"
 #include "battle/weapons/Hero7WuDiZhan.h"
 #include "battle/weapons/Hero9CrystalWeapon.h"
 #include "battle/weapons/Hero9GuangMingBiHu.h"
 #include "battle/weapons/Hero9MainWeapon.h"
+#include "battle/weapons/Hero9SummonCrystal.h"
+#include "battle/weapons/Hero9SummonForcefield.h"
 #include "battle/weapons/Hero9XinLingQiShi.h"
 #include "battle/weapons/Weapon129.h"
 #include "engine/core/GameObject.h"
@@ -75,6 +78,7 @@ void RegisterHeroWeaponTypes(engine::script::TypeRegistry& reg) {
 
     Class<HeatWeapon, MultiTargetRangeWeapon>(reg, HeatWeapon::kTypeName);
 
+    Class<Hero7Summon, SummonWeapon>(reg, Hero7Summon::kTypeName);
     Hero7(Class<Hero7NormalWeapon, MeleeWeapon>(reg, Hero7NormalWeapon::kTypeName))
         .Field<&Hero7NormalWeapon::buffMgr>(kScript | kDebug);
     Hero7(Class<Hero7CritWeapon, MeleeWeapon>(reg, Hero7CritWeapon::kTypeName));
@@ -92,6 +96,18 @@ void RegisterHeroWeaponTypes(engine::script::TypeRegistry& reg) {
         .Field<&Hero9XinLingQiShi::bombRange>()
         .Method<&Hero9XinLingQiShi::AddSpecCommanderBuff>();
     Hero9(Class<Hero9GuangMingBiHu, Weapon>(reg, Hero9GuangMingBiHu::kTypeName));
+    Class<Hero9SummonCrystal, SummonWeapon>(reg, Hero9SummonCrystal::kTypeName)
+        .Field<&Hero9SummonCrystal::firstFireCd>()
+        .Field<&Hero9SummonCrystal::first>(kScript | kDebug)
+        .Property<[](const Hero9SummonCrystal& w) { return w.groundLayerMask.value; },
+                  [](Hero9SummonCrystal& w, int mask) { w.groundLayerMask = mask; }>("groundLayerMask",
+                                                                                     kScript | kDebug)
+        .Field<&Hero9SummonCrystal::cellSize>()
+        .Field<&Hero9SummonCrystal::radius>()
+        .Field<&Hero9SummonCrystal::summonMax>()
+        .Field<&Hero9SummonCrystal::currentSummonCount>(kScript | kDebug)
+        .Method<&Hero9SummonCrystal::FindSummonPosition>();
+    Class<Hero9SummonForcefield, SummonWeapon>(reg, Hero9SummonForcefield::kTypeName);
     Class<Hero9MainWeapon, RangeWeapon>(reg, Hero9MainWeapon::kTypeName);
     Class<Hero9CrystalWeapon, Weapon>(reg, Hero9CrystalWeapon::kTypeName)
         .Field<&Hero9CrystalWeapon::fired>(kScript | kDebug);
