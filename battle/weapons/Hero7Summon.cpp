@@ -64,12 +64,13 @@ void Hero7Summon::SetUpClone(engine::GameObject& go, int index, engine::Vector3 
         if (brain) brain->DisableBehavior();
         const float angle = static_cast<float>(index) * kRingStepDegrees * std::numbers::pi_v<float> / 180.f;
         const float r = kRingRadii * agent->radius();
-        engine::Tween::Move(go.transform(), {from.x + r * std::cos(angle), from.y, from.z + r * std::sin(angle)},
-                            kGlideTime)
-            ->OnComplete([a = engine::Ref<engine::NavMeshAgent>(agent), b = engine::Ref<BaseBehaviour>(brain)] {
-                if (engine::NavMeshAgent* na = a.Get()) na->SetEnabled(true);
-                if (BaseBehaviour* nb = b.Get()) nb->EnableBehavior();
-            });
+        engine::Tween::Move(go.transform(),
+                            {from.x + r * std::cos(angle), from.y, from.z + r * std::sin(angle)}, kGlideTime)
+            ->OnComplete(
+                [a = engine::Ref<engine::NavMeshAgent>(agent), b = engine::Ref<BaseBehaviour>(brain)] {
+                    if (engine::NavMeshAgent* na = a.Get()) na->SetEnabled(true);
+                    if (BaseBehaviour* nb = b.Get()) nb->EnableBehavior();
+                });
     }
 
     // The clone template carries at least two weapons and the hero three, in that order.

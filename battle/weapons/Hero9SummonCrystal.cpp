@@ -13,9 +13,9 @@
 #include "battle/units/UnitMgr.h"
 #include "battle/units/Util.h"
 #include "battle/waves/Spawner.h"
+#include "battle/weapons/Hero9XinLingQiShi.h"
 #include "battle/weapons/HeroSkill.h"
 #include "battle/weapons/HeroSummon.h"
-#include "battle/weapons/Hero9XinLingQiShi.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
@@ -96,9 +96,11 @@ engine::Vector3 Hero9SummonCrystal::FindSummonPosition() {
             const int d = engine::Random::Range(-kPvpSpread, kPvpSpread);
             const float theta =
                 std::atan2(m.z - o.z, m.x - o.x) + static_cast<float>(d) * std::numbers::pi_v<float> / 180.f;
-            return OnGround({o.x + radius * std::cos(theta), kRayHeight, o.z + radius * std::sin(theta)}, o.y);
+            return OnGround({o.x + radius * std::cos(theta), kRayHeight, o.z + radius * std::sin(theta)},
+                            o.y);
         }
-        WarnOnce(HeroSkill::kWarnMissingPart, "finds no grid objects in a PvP battle: it places by the cells");
+        WarnOnce(HeroSkill::kWarnMissingPart,
+                 "finds no grid objects in a PvP battle: it places by the cells");
     }
     // The field's enemies on the ground, counted per cell, cell edges rounded up.
     const int n = cellSize > 0 ? static_cast<int>(std::ceil(kGridSpan / cellSize)) : 0;
@@ -106,8 +108,8 @@ engine::Vector3 Hero9SummonCrystal::FindSummonPosition() {
     std::vector<engine::Vector3> means(counts.size());
     if (const UnitMgr* mgr = UnitMgr::Instance())
         for (const engine::Ref<Unit>& ref : mgr->enemies) {
-            const Unit* u = ref.Get();
-            if (!u || Util::HasTag(u->unitTag, UnitTag::Air)) continue;
+            Unit* u = ref.Get();
+            if (!u || u->GetUnitId()->IsDead() || Util::HasTag(u->unitTag, UnitTag::Air)) continue;
             const engine::Vector3 p = u->transform()->position();
             const float ci = std::ceil((p.x + kGridOrigin) / cellSize);
             const float cj = std::ceil((p.z + kGridOrigin) / cellSize);
@@ -132,7 +134,8 @@ void Hero9SummonCrystal::SetUpCrystal(engine::GameObject& go, engine::Vector3 at
     HeroSummon::PlayBirth(go.GetComponentInChildren<engine::ClipPlayer>(true));
     HeroSummon::Join(*crystal, *h);
     const auto* numbers = dynamic_cast<const SummonWeaponAttr*>(weaponAttr.Get());
-    if (!numbers) WarnOnce(kWarnNoNumbers, "summons without a Battle.SummonWeaponAttr: its crystal has no numbers");
+    if (!numbers)
+        WarnOnce(kWarnNoNumbers, "summons without a Battle.SummonWeaponAttr: its crystal has no numbers");
     if (numbers) {
         if (Attr* a = crystal->cachedAttr.Get()) a->damage = numbers->damage;
         HeroSummon::SetHitPoints(*crystal, numbers->health);
@@ -143,7 +146,8 @@ void Hero9SummonCrystal::SetUpCrystal(engine::GameObject& go, engine::Vector3 at
     // The taunt: ground units of the other side near the crystal that could reach it turn on it.
     const std::shared_ptr<UnitId> handle = crystal->GetUnitId();
     if (const UnitMgr* mgr = UnitMgr::Instance(); mgr && weaponAttr)
-        for (const auto& unit : mgr->FindUnits(HeroSkill::Opposing(*h), UnitTag::Land, weaponAttr->range, at, nullptr)) {
+        for (const auto& unit :
+             mgr->FindUnits(HeroSkill::Opposing(*h), UnitTag::Land, weaponAttr->range, at, nullptr)) {
             const Unit* u = LiveUnit(unit);
             Weapon* theirGun = u && !u->weapons.empty() ? u->weapons.front().Get() : nullptr;
             const WeaponAttr* reach = theirGun ? theirGun->weaponAttr.Get() : nullptr;
@@ -160,7 +164,8 @@ void Hero9SummonCrystal::SetUpCrystal(engine::GameObject& go, engine::Vector3 at
         if (Hero9XinLingQiShi* skill = h->GetComponentInChildren<Hero9XinLingQiShi>(true))
             skill->AddSpecCommanderBuff(crystal);
         else
-            WarnOnce(HeroSkill::kWarnMissingPart, "finds no Battle.Hero9XinLingQiShi on its hero: no commander buffs");
+            WarnOnce(HeroSkill::kWarnMissingPart,
+                     "finds no Battle.Hero9XinLingQiShi on its hero: no commander buffs");
     }
     currentSummonCount += 1;
 }

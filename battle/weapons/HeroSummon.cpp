@@ -17,7 +17,8 @@ namespace Battle::HeroSummon {
 Unit* Prepare(Weapon& w, engine::GameObject& go, const Unit& hero, bool commander) {
     Unit* u = go.GetComponent<Unit>();
     if (!u) {
-        w.WarnOnce(HeroSkill::kWarnTemplate, "summons an object without a Battle.Unit: it goes back to the pool");
+        w.WarnOnce(HeroSkill::kWarnTemplate,
+                   "summons an object without a Battle.Unit: it goes back to the pool");
         EzPool::Despawn(&go);
         return nullptr;
     }
