@@ -19,6 +19,10 @@
 #include "battle/weapons/Hero7NormalWeapon.h"
 #include "battle/weapons/Hero7Summon.h"
 #include "battle/weapons/Hero7WuDiZhan.h"
+#include "battle/weapons/Hero8AllHandWeapon.h"
+#include "battle/weapons/Hero8AttackWeapon.h"
+#include "battle/weapons/Hero8HandWeapon.h"
+#include "battle/weapons/Hero8HealWeapon.h"
 #include "battle/weapons/Hero9CrystalWeapon.h"
 #include "battle/weapons/Hero9GuangMingBiHu.h"
 #include "battle/weapons/Hero9MainWeapon.h"
@@ -26,8 +30,11 @@
 #include "battle/weapons/Hero9SummonForcefield.h"
 #include "battle/weapons/Hero9XinLingQiShi.h"
 #include "battle/weapons/Weapon129.h"
+#include "engine/anim/ClipPlayer.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "engine/render/ParticleSystemRenderer.h"
 #include "engine/script/Bind.h"
 
 namespace Battle {
@@ -91,6 +98,41 @@ void RegisterHeroWeaponTypes(engine::script::TypeRegistry& reg) {
         .Field<&Hero7WuDiZhan::invincibleBuff>(kScript | kDebug)
         .Field<&Hero7WuDiZhan::trail>(kScript | kDebug)
         .Method<&Hero7WuDiZhan::FindTarget>();
+
+    Class<Hero8AttackWeapon, Weapon>(reg, Hero8AttackWeapon::kTypeName)
+        .Field<&Hero8AttackWeapon::fired>(kScript | kDebug)
+        .Field<&Hero8AttackWeapon::m_skillAnim>();
+    Class<Hero8HealWeapon, RayWeapon>(reg, Hero8HealWeapon::kTypeName)
+        .Field<&Hero8HealWeapon::outter>()
+        .Field<&Hero8HealWeapon::healAnim>()
+        .Field<&Hero8HealWeapon::targets>(kScript | kDebug)
+        .Field<&Hero8HealWeapon::bulletGos>(kScript | kDebug)
+        .Field<&Hero8HealWeapon::isReady>(kScript | kDebug)
+        .Field<&Hero8HealWeapon::findTargetInterval>()
+        .Field<&Hero8HealWeapon::lastFindTargetTime>(kScript | kDebug)
+        .Method<&Hero8HealWeapon::FindTargets>();
+    Class<Hero8AllHandWeapon, RayWeapon>(reg, Hero8AllHandWeapon::kTypeName)
+        .Field<&Hero8AllHandWeapon::weapons>();
+    {
+        using weapons::Hero8HandWeapon;
+        Class<Hero8HandWeapon, engine::Behaviour>(reg, Hero8HandWeapon::kTypeName)
+            .Field<&Hero8HandWeapon::hero8AllHandWeapon>()
+            .Field<&Hero8HandWeapon::towerGun>()
+            .Field<&Hero8HandWeapon::outter>()
+            .Field<&Hero8HandWeapon::anim>()
+            .Field<&Hero8HandWeapon::limitAngle>()
+            .Field<&Hero8HandWeapon::bulletGo>(kScript | kDebug)
+            .Field<&Hero8HandWeapon::bulletPsr>(kScript | kDebug)
+            .Field<&Hero8HandWeapon::impactGo>(kScript | kDebug)
+            .Field<&Hero8HandWeapon::target>(kScript | kDebug)
+            .Field<&Hero8HandWeapon::lastFireTime>(kScript | kDebug)
+            .Method<&Hero8HandWeapon::Fire>()
+            .Method<&Hero8HandWeapon::Aim>()
+            .Method<&Hero8HandWeapon::StartFire>()
+            .Method<&Hero8HandWeapon::StopFire>()
+            .Method<&Hero8HandWeapon::RealStartFire>()
+            .Method<&Hero8HandWeapon::RealStopFire>();
+    }
 
     Hero9(Class<Hero9XinLingQiShi, Weapon>(reg, Hero9XinLingQiShi::kTypeName))
         .Field<&Hero9XinLingQiShi::bombRange>()
