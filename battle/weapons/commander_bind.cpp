@@ -10,6 +10,7 @@
 #include "battle/weapons/Commander_weapon_t_1_4.h"
 #include "battle/weapons/Commander_weapon_t_1_5.h"
 #include "battle/weapons/Commander_weapon_t_2_1.h"
+#include "battle/weapons/Commander_weapon_t_2_5.h"
 #include "battle/weapons/EliteGriffinWeapon.h"
 #include "engine/script/Bind.h"
 
@@ -26,6 +27,7 @@ void RegisterCommanderWeaponTypes(engine::script::TypeRegistry& reg) {
         .Field<&Commander_weapon_t_1_4::createTrap>();
     Class<Commander_weapon_t_1_5, RangeWeapon>(reg, Commander_weapon_t_1_5::kTypeName);
     Class<Commander_weapon_t_2_1, ParabolaWeapon>(reg, Commander_weapon_t_2_1::kTypeName);
+    Class<Commander_weapon_t_2_5, TrapWeapon>(reg, Commander_weapon_t_2_5::kTypeName);
     Class<Commander_weapon_s_5_cmd, MeleeWeapon>(reg, Commander_weapon_s_5_cmd::kTypeName)
         .Field<&Commander_weapon_s_5_cmd::m_fanAngle>()
         .Field<&Commander_weapon_s_5_cmd::m_fanRadius>()

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "battle/attributes/Attr.h"
+#include "battle/attributes/TrapWeaponAttr.h"
 #include "battle/buffs/BuffMgr.h"
 #include "battle/hazards/UnitTrap.h"
 #include "battle/pool/AutoDespawn.h"
@@ -14,6 +15,7 @@
 #include "battle/weapons/Commander_weapon_t_1_3.h"
 #include "battle/weapons/Commander_weapon_t_1_4.h"
 #include "battle/weapons/Commander_weapon_t_2_1.h"
+#include "battle/weapons/Commander_weapon_t_2_5.h"
 #include "battle/weapons/EliteGriffinWeapon.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Physics.h"
@@ -169,6 +171,59 @@ TEST_F(CommanderTest, ATrapIsPlantedOnTheGroundBelowTheHitAsAUnitOfTheHostsSide)
     hit.point = {100, 0, 100};
     Gun<Commander_weapon_t_1_4>(tower).OnBulletHit(hit, engine::Quaternion::identity(), nullptr);
     EXPECT_EQ(Spawned("trap1"), before);
+}
+
+TEST_F(CommanderTest, TheCrowdTrapBurnsHarderPerTargetNearTheImpactAndNotOnAForceField) {
+    Bullets({"bullet1", "impact1", "trap1"});
+    Slab("Ground", 0);
+    struct Case {
+        const char* what;
+        int crowd;  // target units around the struck one, itself included
+        UnitTag struckTags;
+        int traps;
+    };
+    const Case cases[] = {
+        {"four in range", 4, UnitTag::Land, 1},
+        {"alone", 1, UnitTag::Land, 1},
+        {"a force field struck", 1, UnitTag::Land | UnitTag::Forcefield, 0},
+    };
+    for (const Case& c : cases) {
+        TestUnit tower = Enlist(UnitSpec("tower")
+                                    .Team(UnitTeam::Friend)
+                                    .WithAttr([](Attr& a) { a.damage = 10; })
+                                    .Turret<Commander_weapon_t_2_5, TrapWeaponAttr>(
+                                        "gun", [](Commander_weapon_t_2_5& w, TrapWeaponAttr& a) {
+                                            a.initTrapRange = 3;
+                                            a.initTrapTime = 4;
+                                            a.initTrapDamage = 2;
+                                            Deals(w, a, 1);
+                                            w.createTrap = "trap1";
+                                            w.bulletLayerMask = engine::LayerMask::GetMask({"Ground"});
+                                        }));
+        auto& w = Gun<Commander_weapon_t_2_5>(tower);
+        static_cast<TrapWeaponAttr*>(w.weaponAttr.Get())->burnDamageAdd = 0.25f;
+        std::vector<TestUnit> foes{Foe("struck", {0, 0, 6}, c.struckTags)};
+        for (int i = 1; i < c.crowd; ++i)
+            foes.push_back(Foe("near", {float(i) - 2, 0, 7}));
+        TestUnit far = Foe("far", {0, 0, 12});
+        const int before = InUse("trap1");
+        w.OnBulletHit(HitOn(foes[0], w), engine::Quaternion::identity(), nullptr);
+        ASSERT_EQ(InUse("trap1") - before, c.traps) << c.what;
+        if (c.traps) {
+            std::vector<UnitTrap*> traps;
+            engine::GameObject::FindObjectsOfType(traps);
+            UnitTrap* trap = traps.back();
+            EXPECT_FLOAT_EQ(trap->effectDamage, 2 * 10 * (0.25f * float(c.crowd) + 1)) << c.what;
+            EXPECT_EQ(trap->effectRange, 3);
+            EXPECT_EQ(trap->effectTime, 4);
+            EXPECT_TRUE(trap->m_isBurn);
+            EXPECT_EQ(trap->GetComponent<Unit>()->unitTeam, UnitTeam::Friend);
+        }
+        for (const TestUnit& u : foes)
+            Leave(u);
+        Leave(far);
+        Leave(tower);
+    }
 }
 
 TEST_F(CommanderTest, ADoubleShotSpawnsTheSecondBulletOneAboveForOneShotsAmmunition) {
