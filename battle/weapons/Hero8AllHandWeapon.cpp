@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "battle/attributes/Hero8AllHandWeaponAttr.h"
+#include "battle/attributes/WeaponAttr.h"
 #include "battle/weapons/Hero8HandWeapon.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -26,6 +27,11 @@ void Hero8AllHandWeapon::Awake() {
 
 void Hero8AllHandWeapon::OnEnable() {
     Weapon::OnEnable();
+}
+
+bool Hero8AllHandWeapon::IsStateValid() {
+    const WeaponAttr* numbers = Numbers();
+    return triggerType != WeaponTriggerType::NormalAttack && numbers && numbers->ammo > 0;
 }
 
 void Hero8AllHandWeapon::StartFire() {

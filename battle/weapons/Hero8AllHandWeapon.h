@@ -27,6 +27,8 @@ public:
     /// How many hands work: weaponCount, held to the hands there are.
     size_t WorkingHands() const;
 
+    /// Not passive and beam time left: the hands carry their own muzzles.
+    bool IsStateValid() override;
     /// The fire sound, and each working hand starts afresh.
     void StartFire() override;
     /// Each working hand's frame, then the beam time spent (the reload and the end when it runs out).
