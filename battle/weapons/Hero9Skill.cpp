@@ -1,6 +1,7 @@
 #include "battle/weapons/Hero9Skill.h"
 
 #include "battle/rules/BattleModes.h"
+#include "battle/weapons/HeroSkill.h"
 #include "engine/core/Time.h"
 
 namespace Battle {
@@ -11,7 +12,7 @@ void Hero9Skill::OnEnable() {
 }
 
 bool Hero9Skill::IsStateValid() {
-    if (first) return engine::Time::time() - lastFireTime >= firstFireCd;
+    if (const std::optional<bool> wait = HeroSkill::FirstWait(first, lastFireTime, firstFireCd)) return *wait;
     return Weapon::IsStateValid();
 }
 

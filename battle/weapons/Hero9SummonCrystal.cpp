@@ -37,7 +37,7 @@ void Hero9SummonCrystal::OnEnable() {
 }
 
 bool Hero9SummonCrystal::IsStateValid() {
-    if (first) return engine::Time::time() - lastFireTime >= firstFireCd;
+    if (const std::optional<bool> wait = HeroSkill::FirstWait(first, lastFireTime, firstFireCd)) return *wait;
     return SummonWeapon::IsStateValid();
 }
 

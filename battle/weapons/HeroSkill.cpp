@@ -7,6 +7,7 @@
 #include "battle/units/Util.h"
 #include "battle/weapons/Weapon.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
 namespace Battle::HeroSkill {
@@ -19,6 +20,11 @@ std::optional<float> Arg(Weapon& w, const HeroAttr* hero, int list, size_t index
     w.WarnOnce(kWarnSkillArgs, "needs the hero's HeroAttr.skill" + std::to_string(list) + "Args[" +
                                    std::to_string(index) + "]: its skill does nothing");
     return std::nullopt;
+}
+
+std::optional<bool> FirstWait(bool first, float lastFireTime, float firstFireCd) {
+    if (!first) return std::nullopt;
+    return engine::Time::time() - lastFireTime >= firstFireCd;
 }
 
 UnitTeam Opposing(const Unit& unit) {

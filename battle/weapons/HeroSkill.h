@@ -32,6 +32,10 @@ enum : uint32_t {
 /// weapon writes once that its skill does nothing, and the answer is empty.
 std::optional<float> Arg(Weapon& w, const HeroAttr* hero, int list, size_t index);
 
+/// The first wait of a skill after its enabling: while `first`, whether firstFireCd has passed since
+/// lastFireTime; empty once the first use is over (the ordinary cooldown applies).
+std::optional<bool> FirstWait(bool first, float lastFireTime, float firstFireCd);
+
 /// The side opposing the unit's: Enemy for a friend, Friend for anyone else.
 UnitTeam Opposing(const Unit& unit);
 

@@ -40,12 +40,6 @@ protected:
             n += b.targetUid == u.unit->GetUnitId()->uid && b.type == int(type);
         return n;
     }
-    std::vector<float> AmountsOn(const TestUnit& u) const {
-        std::vector<float> out;
-        for (const DamageRecord& d : damage.records())
-            if (d.targetUid == u.unit->GetUnitId()->uid) out.push_back(d.amount);
-        return out;
-    }
 };
 
 TEST_F(CommanderTest, BulletHitsStunAtRateOneOnlyLivingUnitsThatAreNoBoss) {

@@ -69,12 +69,6 @@ protected:
         return h;
     }
     static Weapon129& Gun(const TestUnit& h) { return *h.WeaponAs<Weapon129>(4); }
-    std::vector<DamageRecord> HitsOn(const TestUnit& u) const {
-        std::vector<DamageRecord> out;
-        for (const DamageRecord& d : damage.records())
-            if (d.targetUid == u.unit->GetUnitId()->uid) out.push_back(d);
-        return out;
-    }
     // The damage each hop of the last follow-up deals (0: the gun's own hit).
     static float FollowUpDamage(const TestUnit& h) {
         const auto& dict = Gun(h).damageDict;
@@ -107,9 +101,9 @@ TEST_F(Hero7Test, ThePlainBlowNeverCritsSkipsItsCooldownWhileHiddenAndFollowsUpW
     clock.Step(kDt);
     const int hops = Spawned("bullet1");
     w.DamageTarget(orc.unit->GetUnitId());
-    ASSERT_EQ(HitsOn(orc).size(), 1u);
-    EXPECT_FALSE(HitsOn(orc)[0].isCrit);
-    EXPECT_FLOAT_EQ(HitsOn(orc)[0].amount, 20);
+    ASSERT_EQ(RecordsOn(orc).size(), 1u);
+    EXPECT_FALSE(RecordsOn(orc)[0].isCrit);
+    EXPECT_FLOAT_EQ(RecordsOn(orc)[0].amount, 20);
     EXPECT_EQ(hero.attr->critRate, 1) << "restored";
     EXPECT_EQ(Spawned("bullet1"), hops + 1);
     EXPECT_EQ(FollowUpDamage(hero), 0);
@@ -133,8 +127,8 @@ TEST_F(Hero7Test, TheCriticalBlowTriggersAtTheHerosRateAndAlwaysCrits) {
     }
     rng.Free();
     w.DamageTarget(orc.unit->GetUnitId());
-    ASSERT_EQ(HitsOn(orc).size(), 1u);
-    EXPECT_TRUE(HitsOn(orc)[0].isCrit);
+    ASSERT_EQ(RecordsOn(orc).size(), 1u);
+    EXPECT_TRUE(RecordsOn(orc)[0].isCrit);
     EXPECT_FLOAT_EQ(hero.attr->critRate, 0.3f) << "restored";
     EXPECT_FLOAT_EQ(FollowUpDamage(hero), 20 * (1.5f + 1)) << "damage × (critDamage + Common.Crit)";
 }
@@ -157,9 +151,9 @@ TEST_F(Hero7Test, TheFullMoonSlashStrikesAroundTheHeroOnceAndFollowsUpOnlyWhenIt
     TestUnit b = Foe("b", {3, 0, 0});
     TestUnit far = Foe("far", {0, 0, 6});
     slash();
-    EXPECT_EQ(HitsOn(a).size(), 1u);
-    EXPECT_EQ(HitsOn(b).size(), 1u);
-    EXPECT_TRUE(HitsOn(far).empty());
+    EXPECT_EQ(RecordsOn(a).size(), 1u);
+    EXPECT_EQ(RecordsOn(b).size(), 1u);
+    EXPECT_TRUE(RecordsOn(far).empty());
     EXPECT_EQ(Spawned("bullet1"), hops + 1);
     EXPECT_FLOAT_EQ(FollowUpDamage(hero), 20 * 0.5f);
     EXPECT_EQ(w.lastFireTime, engine::Time::time()) << "the cooldown counts from the last frame";
@@ -203,7 +197,7 @@ TEST_F(Hero7Test, TheInvincibleChainDashesToEachEnemyInHalfStrikesThenHidesTheHe
         << "the last strike: a whole one";
     EXPECT_NEAR(hero.go->transform()->position().z, 10, 1e-4f);
     for (const TestUnit* e : {&e1, &e2, &e3})
-        EXPECT_EQ(HitsOn(*e).size(), 1u);
+        EXPECT_EQ(RecordsOn(*e).size(), 1u);
     EXPECT_FLOAT_EQ(FollowUpDamage(hero), 20 * 0.5f + 5);
     EXPECT_FALSE(hero.buffs->HasBuff(BuffType::Invincible));
     EXPECT_TRUE(hero.buffs->HasBuff(BuffType::Hero7Hide));
@@ -223,7 +217,7 @@ TEST_F(Hero7Test, ALoneEnemyIsStruckAgainAndACutChainLeavesTheHeroVulnerable) {
         w.Fire();
         clock.Step(kDt);
     }
-    EXPECT_EQ(HitsOn(lone).size(), 3u) << "bounceCount strikes on the one enemy";
+    EXPECT_EQ(RecordsOn(lone).size(), 3u) << "bounceCount strikes on the one enemy";
     w.target = lone.unit->GetUnitId();
     w.StartFire();
     w.Fire();

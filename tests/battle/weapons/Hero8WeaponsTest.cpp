@@ -31,12 +31,6 @@ protected:
         StartFight();
         Bullets({"bullet1", "impact1"}, {{"bullet1", kBeamTemplate}});
     }
-    std::vector<float> AmountsOn(const TestUnit& u) const {
-        std::vector<float> out;
-        for (const DamageRecord& d : damage.records())
-            if (d.targetUid == u.unit->GetUnitId()->uid) out.push_back(d.amount);
-        return out;
-    }
 };
 
 TEST_F(Hero8Test, TheShieldIsReadyItsCooldownAfterTheLastShieldEndedAndReflectsABlowsShare) {

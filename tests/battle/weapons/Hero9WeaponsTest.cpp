@@ -60,12 +60,6 @@ protected:
             w.Fire();
         }
     }
-    std::vector<float> AmountsOn(const TestUnit& u) const {
-        std::vector<float> out;
-        for (const DamageRecord& d : damage.records())
-            if (d.targetUid == u.unit->GetUnitId()->uid) out.push_back(d.amount);
-        return out;
-    }
 };
 
 TEST_F(Hero9Test, ASkillWaitsItsFirstCooldownAfterEveryEnablingThenItsOwnFromTheLastFrame) {

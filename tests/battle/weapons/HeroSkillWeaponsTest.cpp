@@ -36,15 +36,7 @@ UnitSpec Hero(std::vector<float> skill1, std::vector<float> skill2 = {}) {
         });
 }
 
-class HeroSkillTest : public KindFixture {
-protected:
-    std::vector<DamageRecord> HitsOf(const TestUnit& u) const {
-        std::vector<DamageRecord> out;
-        for (const DamageRecord& d : damage.records())
-            if (d.targetUid == u.unit->GetUnitId()->uid) out.push_back(d);
-        return out;
-    }
-};
+class HeroSkillTest : public KindFixture {};
 
 // ---- hero 1 ----
 
@@ -104,10 +96,10 @@ TEST_F(HeroSkillTest, ReArmingAHoldingShieldBurstsOnTheGroundUnitsAroundTheHero)
         w.StartFire();
         EXPECT_TRUE(damage.records().empty()) << "the first shield breaks nothing";
         w.StartFire();
-        ASSERT_EQ(HitsOf(near).size(), size_t(c.hits)) << "rate " << c.rate;
-        EXPECT_TRUE(HitsOf(far).empty());
-        EXPECT_TRUE(HitsOf(flier).empty());
-        if (c.hits) EXPECT_FLOAT_EQ(HitsOf(near)[0].amount, 10) << "20 × 0.5 × attack 1";
+        ASSERT_EQ(RecordsOn(near).size(), size_t(c.hits)) << "rate " << c.rate;
+        EXPECT_TRUE(RecordsOn(far).empty());
+        EXPECT_TRUE(RecordsOn(flier).empty());
+        if (c.hits) EXPECT_FLOAT_EQ(RecordsOn(near)[0].amount, 10) << "20 × 0.5 × attack 1";
         EXPECT_EQ(Spawned("shieldcrack") - cracks, c.hits);
         for (const TestUnit& u : {hero, near, far, flier})
             Leave(u);
@@ -121,7 +113,7 @@ TEST_F(HeroSkillTest, TheBurstLeavesTheHerosEventWithItsWeapon) {
     engine::Object::Destroy(hero.WeaponAs<Hero1ShieldBreakWeapon>()->gameObject());
     clock.Step(kDt);
     hero.unit->OnShieldBroken.Raise();
-    EXPECT_TRUE(HitsOf(orc).empty());
+    EXPECT_TRUE(RecordsOn(orc).empty());
 }
 
 // ---- hero 2 ----
@@ -183,8 +175,8 @@ TEST_F(Hero2Test, TheCriticalShotBorrowsTheMainTargetOnlyWithinTheAlertRanges) {
     EXPECT_FALSE(w.CanUse(10, 10));
     damage.Clear();
     w.DamageTarget(far.unit->GetUnitId());
-    ASSERT_EQ(HitsOf(far).size(), 1u);
-    EXPECT_FLOAT_EQ(HitsOf(far)[0].amount, 27) << "20 × 1 + 7";
+    ASSERT_EQ(RecordsOn(far).size(), 1u);
+    EXPECT_FLOAT_EQ(RecordsOn(far)[0].amount, 27) << "20 × 1 + 7";
 }
 
 // ---- hero 3 ----
@@ -210,12 +202,12 @@ TEST_F(HeroSkillTest, TheBurnHitsWithinItsSkillRadiusWhateverTheRangeThenWalksHo
     clock.Step(kDt);
     w.StartFire();
     w.Fire();
-    EXPECT_TRUE(HitsOf(in).empty()) << "before the action moment";
+    EXPECT_TRUE(RecordsOn(in).empty()) << "before the action moment";
     clock.RunFor(0.2f, kDt);
     w.Fire();
-    ASSERT_EQ(HitsOf(in).size(), 1u);
-    EXPECT_FLOAT_EQ(HitsOf(in)[0].amount, 15);
-    EXPECT_TRUE(HitsOf(out).empty());
+    ASSERT_EQ(RecordsOn(in).size(), 1u);
+    EXPECT_FLOAT_EQ(RecordsOn(in)[0].amount, 15);
+    EXPECT_TRUE(RecordsOn(out).empty());
     clock.RunFor(0.3f, kDt);
     w.Fire();
     EXPECT_TRUE(w.isGohome);
@@ -226,7 +218,7 @@ TEST_F(HeroSkillTest, TheBurnHitsWithinItsSkillRadiusWhateverTheRangeThenWalksHo
     }
     EXPECT_FALSE(w.isFiring);
     EXPECT_LT(engine::Vector3::HorizontalDistance(hero.go->transform()->position(), {}), 0.6f);
-    EXPECT_EQ(HitsOf(in).size(), 1u) << "one burn a firing";
+    EXPECT_EQ(RecordsOn(in).size(), 1u) << "one burn a firing";
 }
 
 TEST_F(HeroSkillTest, TheBurnEndsAtItsDurationWithoutAHomeAndWithinItsLimitWithAnUnreachableOne) {
@@ -279,8 +271,8 @@ TEST_F(HeroSkillTest, TheSweepFliesFlatAsABladeAndDealsItsSkillNumber) {
     EXPECT_EQ(blade->raduis, 1);
     EXPECT_EQ(blade->lifeTime, 2);
     w.DamageTarget(orc.unit->GetUnitId());
-    ASSERT_FALSE(HitsOf(orc).empty());
-    EXPECT_FLOAT_EQ(HitsOf(orc).back().amount, 33);
+    ASSERT_FALSE(RecordsOn(orc).empty());
+    EXPECT_FLOAT_EQ(RecordsOn(orc).back().amount, 33);
 }
 
 TEST_F(HeroSkillTest, TheHeatWeaponDealsItsRateFlatAndChargesAfterThreeQuietSeconds) {
@@ -296,8 +288,8 @@ TEST_F(HeroSkillTest, TheHeatWeaponDealsItsRateFlatAndChargesAfterThreeQuietSeco
     EXPECT_TRUE(w.Aim()) << "no turning";
     clock.Step(kDt);
     w.DamageTarget(orc.unit->GetUnitId());
-    ASSERT_EQ(HitsOf(orc).size(), 1u);
-    EXPECT_FLOAT_EQ(HitsOf(orc)[0].amount, 40) << "not scaled by the hero's damage";
+    ASSERT_EQ(RecordsOn(orc).size(), 1u);
+    EXPECT_FLOAT_EQ(RecordsOn(orc)[0].amount, 40) << "not scaled by the hero's damage";
     w.StartFire();
     const float t0 = w.lastFireTime = engine::Time::time();
     int charges = 0;

@@ -144,22 +144,19 @@ TEST_F(HeroSummonsTest, TheCrystalJoinsTheHerosSideWithItsNumbersTauntsAndIsInsp
     Assets({{"cloud1.prefab", Summoned("cloud1", int(UnitTag::Land | UnitTag::Hero9Crystal))}}, 0);
     Bullets({"cloud1"}, {{"cloud1", Summoned("cloud1", int(UnitTag::Land | UnitTag::Hero9Crystal))}});
     TestUnit hero = Hero9({}, true);
-    TestUnit reaching = Enlist(UnitSpec("reaching")
-                                   .Team(UnitTeam::Enemy)
-                                   .Tags(UnitTag::Land)
-                                   .At({0, 0, 2})
-                                   .Weapon("gun", [](RangeWeapon& w, WeaponAttr& a) {
-                                       a.initRange = 5;
-                                       w.targetTag = UnitTag::Land;
-                                   }));
-    TestUnit idle = Enlist(UnitSpec("idle")
-                               .Team(UnitTeam::Enemy)
-                               .Tags(UnitTag::Land)
-                               .At({0, 0, 3})
-                               .Weapon("gun", [](RangeWeapon& w, WeaponAttr& a) {
-                                   a.initRange = 5;
-                                   w.targetTag = UnitTag::Land;
-                               }));
+    // Ground units of the other side with a gun that reaches 5.
+    const auto shooter = [this](const char* name, float z) {
+        return Enlist(UnitSpec(name)
+                          .Team(UnitTeam::Enemy)
+                          .Tags(UnitTag::Land)
+                          .At({0, 0, z})
+                          .Weapon("gun", [](RangeWeapon& w, WeaponAttr& a) {
+                              a.initRange = 5;
+                              w.targetTag = UnitTag::Land;
+                          }));
+    };
+    TestUnit reaching = shooter("reaching", 2);
+    TestUnit idle = shooter("idle", 3);
     TestUnit other = Foe("other", {9, 0, 9});
     reaching.weapons[0]->target = other.unit->GetUnitId();
     auto& w = Crystal(hero);
