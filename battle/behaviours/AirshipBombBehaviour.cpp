@@ -2,6 +2,7 @@
 
 #include "battle/attributes/WeaponAttr.h"
 #include "battle/pool/EzPool.h"
+#include "battle/projectiles/BombLineProjectile.h"
 #include "battle/projectiles/BulletKinds.h"
 #include "battle/projectiles/Projectile.h"
 #include "battle/units/Unit.h"
@@ -88,21 +89,16 @@ void AirshipBombBehaviour::DropBomb() {
         WarnUnitOnce(kWarnNoMuzzle, "has no muzzle (outters[0]) on its weapon: it drops nothing");
         return;
     }
-    const BulletKind* kind = BulletKinds::Find("BombLine");
-    if (!kind) {
-        WarnUnitOnce(kWarnNoBombKind, "finds no \"BombLine\" projectile kind: it drops nothing");
-        return;
-    }
     EzPool::TrySpawn(
         w->Bullet(), muzzle->position(),
-        [self = engine::Ref<RangeWeapon>(w), aimed = target, kind](engine::GameObject* go) {
+        [self = engine::Ref<RangeWeapon>(w), aimed = target](engine::GameObject* go) {
             if (!go) return;
             RangeWeapon* from = self.Get();
             if (!from) {
                 EzPool::Despawn(go);
                 return;
             }
-            if (Projectile* bomb = kind->attach(*go)) bomb->Init(from, aimed);
+            if (Projectile* bomb = BulletKind::Of<BombLineProjectile>().attach(*go)) bomb->Init(from, aimed);
         },
         true);
 }

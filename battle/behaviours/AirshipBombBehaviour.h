@@ -40,7 +40,7 @@ protected:
 
 private:
     void FindTarget();
-    enum : uint32_t { kWarnNoWeapon = 1u << 0, kWarnNoMuzzle = 1u << 1, kWarnNoBombKind = 1u << 2 };
+    enum : uint32_t { kWarnNoWeapon = 1u << 0, kWarnNoMuzzle = 1u << 1 };
 };
 
 }  // namespace Battle

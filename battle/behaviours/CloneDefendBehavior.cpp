@@ -14,11 +14,9 @@ namespace Battle {
 
 void CloneDefendBehavior::Awake_Behaviour() {
     anim = gameObject()->GetComponentInChildren<engine::ClipPlayer>(true);
-    defendAttr = GetComponent<DefendAttr>();
+    FindDefence();
     host = m_host;
     navMeshAgent = m_navMeshAgent;
-    curWeapon = nullptr;
-    idleTime = 0;
 }
 
 void CloneDefendBehavior::OnEnable_Behaviour() {
@@ -26,9 +24,7 @@ void CloneDefendBehavior::OnEnable_Behaviour() {
 }
 
 void CloneDefendBehavior::Update_Behaviour() {
-    DoHitBackAction();
-    DoBlackHoreAction();
-    if (HeldInPlace()) return;
+    if (HeldAfterPushAndPull()) return;
     UpdateCloneDefend();
 }
 

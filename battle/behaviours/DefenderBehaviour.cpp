@@ -55,6 +55,18 @@ void DefenderBehaviour::ResetDefence(const Unit* host) {
     if (m_buffMgr.IsNull()) m_buffMgr = gameObject()->AddComponent<BuffMgr>();
 }
 
+void DefenderBehaviour::FindDefence() {
+    defendAttr = GetComponent<DefendAttr>();
+    curWeapon = nullptr;
+    idleTime = 0;
+}
+
+bool DefenderBehaviour::HeldAfterPushAndPull() {
+    DoHitBackAction();
+    DoBlackHoreAction();
+    return HeldInPlace();
+}
+
 void DefenderBehaviour::IdelUpdate_Behaviour() {
     if (m_buffMgr.IsNull()) m_buffMgr = GetComponent<BuffMgr>();
     GoHome();

@@ -49,6 +49,11 @@ protected:
     /// The enable step of the defenders: the host's weapons (of `host`, else of the unit), no weapon at work,
     /// the idle clock at 0, and a buff manager added when the unit has none.
     void ResetDefence(const Unit* host = nullptr);
+    /// The creation step of the defenders: the DefendAttr found, no weapon at work, the idle clock at 0.
+    void FindDefence();
+    /// The frame prologue of the walking defenders: knock-back, pull, then the stun test (with the forced
+    /// stop); answers whether the frame ends there.
+    bool HeldAfterPushAndPull();
     /// The home point ("initPosition" in m_commonData, a point), or none.
     std::optional<engine::Vector3> HomePoint() const;
     /// The alert ranges, or none (written once per unit) without a DefendAttr.
@@ -109,7 +114,7 @@ protected:
     /// Toward the home point; the flying hero answers whether it is home.
     virtual bool GoHome() = 0;
 
-    enum : uint32_t { kWarnNoDefendAttr = 1u << 0, kWarnNoWeapon = 1u << 1 };
+    enum : uint32_t { kWarnNoDefendAttr = 1u << 0 };
 
 private:
     bool ChooseWeapon(float r1, float r2, const DefendRules& rules);

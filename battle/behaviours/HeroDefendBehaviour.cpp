@@ -12,9 +12,7 @@ namespace Battle {
 
 void HeroDefendBehaviour::Awake_Behaviour() {
     anim = ActivePlayers(gameObject());
-    defendAttr = GetComponent<DefendAttr>();
-    curWeapon = nullptr;
-    idleTime = 0;
+    FindDefence();
 }
 
 void HeroDefendBehaviour::OnEnable_Behaviour() {
@@ -22,9 +20,7 @@ void HeroDefendBehaviour::OnEnable_Behaviour() {
 }
 
 void HeroDefendBehaviour::Update_Behaviour() {
-    DoHitBackAction();
-    DoBlackHoreAction();
-    if (HeldInPlace()) return;
+    if (HeldAfterPushAndPull()) return;
     DoDefend();
 }
 

@@ -14,10 +14,8 @@ namespace Battle {
 
 void HeroDefendMixedWeaponBehaviour::Awake_Behaviour() {
     anim = gameObject()->GetComponentInChildren<engine::ClipPlayer>(true);
-    defendAttr = GetComponent<DefendAttr>();
+    FindDefence();
     if (const engine::Transform* mount = m_rotateRoot.Get()) m_rest = mount->localRotation();
-    curWeapon = nullptr;
-    idleTime = 0;
 }
 
 void HeroDefendMixedWeaponBehaviour::RestMount() {
@@ -30,9 +28,7 @@ void HeroDefendMixedWeaponBehaviour::OnEnable_Behaviour() {
 }
 
 void HeroDefendMixedWeaponBehaviour::Update_Behaviour() {
-    DoHitBackAction();
-    DoBlackHoreAction();
-    if (HeldInPlace()) return;
+    if (HeldAfterPushAndPull()) return;
     DoSelf();
 }
 

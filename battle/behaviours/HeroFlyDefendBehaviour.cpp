@@ -15,10 +15,8 @@ namespace Battle {
 
 void HeroFlyDefendBehaviour::Awake_Behaviour() {
     anim = gameObject()->GetComponentInChildren<engine::ClipPlayer>(true);
-    defendAttr = GetComponent<DefendAttr>();
+    FindDefence();
     host = m_host;
-    curWeapon = nullptr;
-    idleTime = 0;
 }
 
 void HeroFlyDefendBehaviour::OnEnable_Behaviour() {

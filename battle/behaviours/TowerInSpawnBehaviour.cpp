@@ -39,13 +39,18 @@ void TowerInSpawnBehaviour::Awake_Behaviour() {
     barrack = GetComponent<Barrack>();
     LookUpSoldier();
     spawned = false;
-    if (BattleAgent* agent = BattleAgent::Instance()) {
-        m_agent = agent;
-        const engine::Ref<TowerInSpawnBehaviour> self(this);
-        m_startToken = agent->ChallengeStartEvent.Add([self] {
-            if (TowerInSpawnBehaviour* b = self.Get()) b->lastReliveTime = engine::Time::time();
-        });
-    }
+    Subscribe();
+}
+
+void TowerInSpawnBehaviour::Subscribe() {
+    if (!m_agent.IsNull()) return;
+    BattleAgent* agent = BattleAgent::Instance();
+    if (!agent) return;  // tried again at the next enable
+    m_agent = agent;
+    const engine::Ref<TowerInSpawnBehaviour> self(this);
+    m_startToken = agent->ChallengeStartEvent.Add([self] {
+        if (TowerInSpawnBehaviour* b = self.Get()) b->lastReliveTime = engine::Time::time();
+    });
 }
 
 void TowerInSpawnBehaviour::OnDestroy() {
@@ -54,6 +59,7 @@ void TowerInSpawnBehaviour::OnDestroy() {
 }
 
 void TowerInSpawnBehaviour::OnEnable_Behaviour() {
+    Subscribe();
     spawned = false;
 }
 

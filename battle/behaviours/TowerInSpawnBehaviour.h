@@ -63,6 +63,8 @@ protected:
     void OnDestroy() override;
 
 private:
+    /// The challenge-start subscription, once there is a battle agent.
+    void Subscribe();
     bool LookUpSoldier();
     std::string Model() const;
     /// Entry towerStage − 1 of Common.SoldierStarLevelAdditionPer; 0 (logged once) when there is none.

@@ -9,13 +9,18 @@
 
 #include "battle/attributes/DefendAttr.h"
 #include "battle/attributes/HeroAttr.h"
+#include "battle/behaviours/CloneDefendBehavior.h"
 #include "battle/behaviours/Hero8Behavior.h"
 #include "battle/behaviours/Hero9CrstalBehaviour.h"
 #include "battle/behaviours/HeroDefendBehaviour.h"
+#include "battle/behaviours/HeroDefendMixedWeaponBehaviour.h"
 #include "battle/behaviours/HeroFlyDefendBehaviour.h"
+#include "battle/behaviours/HeroSummonBehaviour.h"
 #include "battle/behaviours/HeroTransformerDefendBeHaviour.h"
+#include "battle/behaviours/LandAuraBehaviour.h"
 #include "battle/behaviours/TowerInFireBehaviour.h"
 #include "battle/behaviours/TroopShipBehaviour.h"
+#include "battle/buffs/BuffArgs.h"
 #include "battle/fixture/BattleFixture.h"
 #include "battle/ships/UnitShip.h"
 #include "battle/units/UnitMgr.h"
@@ -222,6 +227,57 @@ TEST_F(HeroTest, EachShotOfTheFirstWeaponStartsAtMostOnePassiveByListOrder) {
     }
 }
 
+// ---- the clone and the mixed-weapon hero ----
+
+TEST_F(HeroTest, TheCloneSkipsShipTargetsUnlessAllowedAndKeepsAWeaponWhoseFiringEnded) {
+    TestUnit ship = Enlist(UnitSpec("ship")
+                               .Team(UnitTeam::Enemy)
+                               .Tags(UnitTag::Land)
+                               .At({2, 0, 0})
+                               .Also([](engine::GameObject& go) { go.AddComponent<UnitShip>(); }));
+    for (bool allowed : {false, true}) {
+        TestUnit clone = Enlist(
+            Hero<CloneDefendBehavior>([allowed](auto& b) {
+                b.canAttackShip = allowed;
+            }).Weapon<Probe>("attack", [&ship](Probe& w, WeaponAttr&) { w.found = ship.unit->GetUnitId(); }));
+        auto* brain = Brain<CloneDefendBehavior>(clone);
+        auto* w = clone.WeaponAs<Probe>();
+        clock.Step(kDt);
+        EXPECT_EQ(brain->curWeapon.Get(), allowed ? w : nullptr) << "allowed " << allowed;
+        if (allowed) {
+            clock.Step(kDt);  // started; the probe's firing ends in its first Fire
+            clock.Step(kDt);
+            EXPECT_EQ(w->starts, 1);
+            EXPECT_FALSE(w->isFiring);
+            EXPECT_EQ(brain->curWeapon.Get(), w) << "kept after its firing ended";
+        }
+        UnitRegistry()->RemoveFriend(clone.go, false);
+        engine::Object::Destroy(clone.go);
+        clock.Step(kDt);
+    }
+}
+
+TEST_F(HeroTest, TheMixedHeroUsesItsFirstWeaponWhileItHasAmmunitionThenItsSecondWithTheMountAtRest) {
+    TestUnit hero = Enlist(Hero<HeroDefendMixedWeaponBehaviour>()
+                               .Child("mount")
+                               .Also([](engine::GameObject& go) {
+                                   go.GetComponent<HeroDefendMixedWeaponBehaviour>()->m_rotateRoot =
+                                       go.transform()->Find("mount");
+                               })
+                               .Weapon<Probe>("gun", [](Probe&, WeaponAttr& a) { a.initMaxAmmo = 2; })
+                               .Weapon<Probe>("blade"));
+    auto* brain = Brain<HeroDefendMixedWeaponBehaviour>(hero);
+    engine::Transform* mount = hero.go->transform()->Find("mount");
+    clock.Step(kDt);
+    EXPECT_EQ(brain->curWeapon.Get(), hero.weapons[0]);
+    mount->SetLocalEulerAngles({0, 40, 0});
+    hero.weapons[0]->weaponAttr->ammo = 0;
+    brain->curWeapon = nullptr;
+    clock.Step(kDt);
+    EXPECT_EQ(brain->curWeapon.Get(), hero.weapons[1]);
+    vtest::ExpectNear(mount->localEulerAngles(), {0, 0, 0}, 1e-3f, "the mount back at rest");
+}
+
 // ---- the flying hero ----
 
 TEST_F(HeroTest, AFlyingHeroFliesHomeAtItsHeightAndAtHeightZeroInTheHeroEditor) {
@@ -376,6 +432,20 @@ TEST_F(HeroTest, AStunnedTroopShipStopsDeadAndSailsOnAfterwards) {
     vtest::ExpectNear(ship.go->transform()->position(), {0, 0, -1});
 }
 
+TEST_F(HeroTest, TheAuraKeepsTheRequestItBuiltWithTheFirstLevelsEnemyHitPointsAcrossPoolReuse) {
+    spawner->enemyHp = 3;
+    TestUnit carrier =
+        Make(UnitSpec("carrier").Team(UnitTeam::Enemy).Also(Clips).Also([](engine::GameObject& go) {
+            go.AddComponent<LandAuraBehaviour>()->buffType = BuffType::Heal;
+        }));
+    auto* aura = carrier.go->GetComponent<LandAuraBehaviour>();
+    EXPECT_EQ(aura->buffArgs->value, 6);
+    spawner->enemyHp = 5;  // a later level
+    carrier.go->SetActive(false);
+    carrier.go->SetActive(true);
+    EXPECT_EQ(aura->buffArgs->value, 6) << "built once, at creation";
+}
+
 TEST_F(HeroTest, HeroEightWaitsOneSecondAfterItsCreationOnly) {
     TestUnit hero = Enlist(UnitSpec("hero8")
                                .Team(UnitTeam::Friend)
@@ -396,6 +466,23 @@ TEST_F(HeroTest, HeroEightWaitsOneSecondAfterItsCreationOnly) {
     clock.Step(kDt);
     EXPECT_GT(hero.WeaponAs<Probe>(0)->starts, before) << "no second delay";
     EXPECT_LE(hero.go->GetComponent<Hero8Behavior>()->waitTime, 0);
+}
+
+TEST_F(HeroTest, ASummoningHeroWorksOneWeaponAtATimeFromARandomStart) {
+    TestUnit hero = Enlist(UnitSpec("summoner")
+                               .Team(UnitTeam::Friend)
+                               .Tags(UnitTag::Hero)
+                               .Also([](engine::GameObject& go) { go.AddComponent<HeroSummonBehaviour>(); })
+                               .Weapon<Probe>("call1", [](Probe& w, WeaponAttr&) { w.fireFrames = 4; })
+                               .Weapon<Probe>("call2", [](Probe& w, WeaponAttr&) { w.fireFrames = 4; }));
+    rng.Script({Draw::Int(0, 2, 1)});
+    clock.Run(4, kDt);
+    EXPECT_EQ(hero.WeaponAs<Probe>(1)->starts, 1);
+    EXPECT_EQ(hero.WeaponAs<Probe>(0)->starts, 0) << "one at a time";
+    hero.buffs->stun = 1;
+    const int fires = hero.WeaponAs<Probe>(1)->fires;
+    clock.Run(3, kDt);
+    EXPECT_EQ(hero.WeaponAs<Probe>(1)->fires, fires) << "a stun ends the frame";
 }
 
 TEST_F(HeroTest, TheCrystalRunsTwoFireStepsAFrameAndNoneWhileStunned) {

@@ -13,6 +13,7 @@
 #include "battle/attributes/DefendAttr.h"
 #include "battle/barrack/Barrack.h"
 #include "battle/behaviours/AirAircraftBehaviour.h"
+#include "battle/behaviours/HeroDefendBehaviour.h"
 #include "battle/behaviours/TowerInHealBehaviour.h"
 #include "battle/behaviours/TowerInSpawnBehaviour.h"
 #include "battle/behaviours/UnitHealBehaviour.h"
@@ -25,7 +26,9 @@
 #include "battle/units/Util.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/ClipState.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/script/ScriptState.h"
 #include "support/Near.h"
 
 using namespace battletest;
@@ -412,6 +415,16 @@ TEST_F(BarrackTowerTest, FallenSoldiersComeBackOnePerIntervalAtTheTowerInTheOrde
     EXPECT_EQ(Soldiers().size(), 2u);
     clock.RunFor(10.f, kDt);
     EXPECT_EQ(Soldiers().size(), 3u);
+
+    // A challenge start restarts the revival clock.
+    UnitRegistry()->RemoveFriend(Soldiers()[0]->gameObject(), false);
+    clock.RunFor(6.f, kDt);
+    agent->DispatchChallengeStart();
+    EXPECT_EQ(tower.go->GetComponent<TowerInSpawnBehaviour>()->lastReliveTime, engine::Time::time());
+    clock.RunFor(9.8f, kDt);
+    EXPECT_EQ(Soldiers().size(), 2u);
+    clock.RunFor(0.3f, kDt);
+    EXPECT_EQ(Soldiers().size(), 3u);
 }
 
 TEST_F(BarrackTowerTest, TheEditorsFieldNobody) {
@@ -524,6 +537,40 @@ TEST_F(HealerTest, NoBeamIsLeftOutOfThePool) {
     clock.Run(4, kDt);
     EXPECT_EQ(InUse("enemybullet6"), 0);
     EXPECT_EQ(Spawned("enemybullet6"), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- the script view ----
+
+TEST_F(HealTowerTest, TheScriptsReachTheTuningFieldsAndStepsByTheirOwnNames) {
+    TestUnit patient = Wounded(UnitTeam::Friend, 20);
+    TestUnit tower = HealTower();
+    TestUnit hero = Make(UnitSpec("hero").Team(UnitTeam::Friend).Also([](engine::GameObject& go) {
+        go.AddComponent<DefendAttr>();
+        go.AddComponent<HeroDefendBehaviour>();
+        go.AddComponent<UnitHealBehaviour>();
+    }));
+    auto run = [this](const std::string& code) { return Lua().DoString(code, "test").ToString(); };
+    Lua().SetGlobal("t", Brain(tower));
+    Lua().SetGlobal("h", hero.go->GetComponent<HeroDefendBehaviour>());
+    Lua().SetGlobal("m", hero.go->GetComponent<UnitHealBehaviour>());
+    EXPECT_EQ(run("t.healBuffDuration = 6 t.healBuffRate = 1 t.wallShieldRate = 0.25 "
+                  "return t.healBuffDuration + t.healBuffRate + t.wallShieldRate"),
+              "7.25");
+    EXPECT_EQ(run("t.time = 5 return tostring(t:UpdateTowerHeal())"), "true");
+    EXPECT_EQ(Hp(patient), 30.5) << "the scripts' step heals, and its buff's first tick";
+    EXPECT_EQ(run("h.expendRange = 3 h:DoDefend() return h.expendRange .. ' ' .. tostring(h.canAttackShip)"),
+              "3.0 true");
+    EXPECT_EQ(run("return tostring(m.registrDeadEvent) .. ' ' .. m.bulletName"), "true enemybullet5");
+    EXPECT_EQ(run("return Battle.UnitMgr.SheildDis .. ' ' .. tostring(Battle.UnitMgr.Instance.sheildFriend)"),
+              "8.0 nil");
+    for (const char* type :
+         {"Hero7DefendBehaviour", "Battle.HeroTransformerDefendBeHaviour", "Battle.CloneDefendBehavior",
+          "Battle.Hero9CrstalBehaviour", "Battle.TowerInSpawnBehaviour", "Battle.SummonWeapon"})
+        EXPECT_EQ(run(std::string("return type(") + type + ")"), "table") << type;
 }
 
 }  // namespace

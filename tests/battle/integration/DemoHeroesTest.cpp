@@ -28,7 +28,7 @@ struct HeroCase {
 };
 
 const HeroCase kHeroes[] = {
-    {"Hero1", {"Battle.RangeWeapon", "Battle.Hero1ShieldBreakWeapon"}, ""},
+    {"Hero1Shield", {"Battle.RangeWeapon", "Battle.Hero1ShieldBreakWeapon"}, ""},
     {"Hero2", {"Battle.RangeWeapon", "Battle.Hero2CritWeapon"}, ""},
     {"Hero3", {"Battle.MeleeWeapon", "Battle.Hero3BurningWeapon", "Battle.Hero3DirWeapon"}, ""},
     {"Hero4", {"Battle.RangeWeapon", "Battle.HeatWeapon"}, ""},
