@@ -60,10 +60,12 @@ TEST_F(Hero8Test, TheShieldIsReadyItsCooldownAfterTheLastShieldEndedAndReflectsA
     EXPECT_TRUE(Util::HasTag(hero.unit->unitTag, UnitTag::Hero8Shield));
 
     TestUnit orc = Enlist(UnitSpec("orc").Team(UnitTeam::Enemy).Tags(UnitTag::Land).At({0, 0, 3}).Hp(100));
-    agent->atkFix = 1;
-    agent->DamageTarget(orc.unit, hero.unit->GetUnitId(), 100, false);
-    EXPECT_EQ(hero.health->health, 100) << "the hero takes nothing";
-    EXPECT_FLOAT_EQ(float(orc.health->health), 70) << "rebounce × the blow";
+    for (const auto& [atkFix, left] : std::vector<std::pair<float, float>>{{1, 70}, {2, 10}}) {
+        agent->atkFix = atkFix;
+        agent->DamageTarget(orc.unit, hero.unit->GetUnitId(), 100, false);
+        EXPECT_EQ(hero.health->health, 100) << "the hero takes nothing";
+        EXPECT_NEAR(orc.health->health, left, 1e-3) << "rebounce × the blow × atkFix " << atkFix;
+    }
 }
 
 TEST_F(Hero8Test, TheAreaStrikeHitsEveryVisibleUnitInRangeOncePerFiring) {

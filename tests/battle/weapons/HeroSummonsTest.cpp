@@ -292,4 +292,28 @@ TEST_F(HeroSummonsTest, ClonesGlideToEightRadiiWithTheirBehaviourPausedThenTakeT
     }
 }
 
+TEST_F(HeroSummonsTest, AHeroWithTooFewWeaponsSummonsClonesThatKeepTheirOwnRatesAndSaysSoOnce) {
+    Bullets({"clone7"}, {{"clone7", Summoned("clone7", int(UnitTag::Land))}});
+    TestUnit hero =
+        Enlist(UnitSpec("hero7")
+                   .Team(UnitTeam::Friend)
+                   .Hp(1000)
+                   .Weapon<Hero7Summon, SummonWeaponAttr>("summon", [](Hero7Summon& w, SummonWeaponAttr& a) {
+                       w.summonModel = "clone7";
+                       a.initSummonCount = 2;
+                       a.initHealthDamageRate = 0.5f;
+                   }));
+    auto& w = *hero.WeaponAs<Hero7Summon>();
+    clock.Step(kDt);
+    w.Summon();
+    EXPECT_EQ(InUse("clone7"), 2);
+    EXPECT_EQ(log.Count("three on the hero"), 1);
+    for (const auto& ref : UnitRegistry()->friends)
+        if (Unit* u = ref.Get(); u && u->GetName() == "clone7(Clone)") {
+            TestUnit c = Collect(u->gameObject());
+            EXPECT_EQ(c.weapons[0]->weaponAttr->fireRate, 9) << "its own";
+            EXPECT_EQ(c.health->maxHealth, 500) << "the hit points still follow the hero";
+        }
+}
+
 }  // namespace
