@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -34,7 +35,8 @@ public:
     void TestBody() override {}
     void Finish() { TearDown(); }
 
-    std::string Play(int level, int lastWave, int32_t seed, int maxFrames, bool defenders) {
+    std::string Play(int level, int lastWave, int32_t seed, int maxFrames, bool defenders,
+                     const std::string& army) {
         Tables(*table::ReadTableSources(vtest::SourceDir() / "content/tables"));
         // What the client registers beside the battle for these templates: sounds, the floating panel's
         // watchers and localised name.
@@ -54,7 +56,8 @@ public:
 
         auto& lua = Lua();
         lua.DoString("level = " + std::to_string(level) + "; lastWave = " + std::to_string(lastWave) +
-                         "; defenders = " + (defenders ? "true" : "false"),
+                         "; defenders = " + (defenders ? "true" : "false") +
+                         (army.empty() ? "" : "; army = " + army),
                      "set-up");
         lua.DoString(vtest::ReadFile(vtest::SourceDir() / "tests/battle/integration/battle_run.lua"),
                      "battle_run");
@@ -97,12 +100,12 @@ struct Story {
     }
 };
 
-Story PlayTwice(int level, int lastWave, int32_t seed, bool defenders) {
+Story PlayTwice(int level, int lastWave, int32_t seed, bool defenders, const std::string& army = "") {
     Story first;
     std::string second;
     {
         BattleRun run;
-        first.text = run.Play(level, lastWave, seed, 30 * 300, defenders);
+        first.text = run.Play(level, lastWave, seed, 30 * 300, defenders, army);
         first.finished = run.finished;
         first.frames = run.frames;
         first.console = run.consoleDump;
@@ -113,7 +116,7 @@ Story PlayTwice(int level, int lastWave, int32_t seed, bool defenders) {
     }
     {
         BattleRun run;
-        second = run.Play(level, lastWave, seed, 30 * 300, defenders);
+        second = run.Play(level, lastWave, seed, 30 * 300, defenders, army);
         run.Finish();
     }
     EXPECT_EQ(first.text, second) << "the same seed must tell the same story";
@@ -200,4 +203,34 @@ TEST(BattleRunTest, LevelFourBringsBombersFliersAFormationAndBothBosses) {
     EXPECT_EQ(story.Count("tower hp 0 "), 0) << "and it stands";
     EXPECT_EQ(story.errors, 0) << story.console;
     EXPECT_EQ(Vorlin::Hash::MD5Sum(story.text), "cb81b9e7008e1e5d6dec0c8e868aedcf") << story.text;
+}
+
+namespace {
+
+// Every defender kind of the demo: the main tower's gun, a beam, a chain laser, a mortar, a trap layer, a
+// healing tower and a barrack, and the heroes 1 to 4 and 7 to 9 on a line in front of them.
+const std::string kArmy = R"({
+    {"Hero1", -6, 5}, {"Hero2", -4, 5}, {"Hero3", -2, 5}, {"Hero4", 0, 6}, {"Hero7", 2, 5}, {"Hero8", 4, 5},
+    {"Hero9", 6, 5},
+    {"TowerLob1", -8, 0}, {"TowerHeal1", -5, 1}, {"TowerBarrack1", 5, 1},
+})";
+
+}  // namespace
+
+TEST(BattleRunTest, EveryKindHoldsLevelFive) {
+    const Story story = PlayTwice(5, 1, 13, false, kArmy);
+    ASSERT_TRUE(Ended(story));
+    std::cout << story.text.substr(0, 400) << "\n...\n" << story.text.substr(story.text.size() > 3000 ? story.text.size() - 3000 : 0) << "\n";
+    EXPECT_EQ(story.Count("game over true"), 1) << story.text;
+    EXPECT_EQ(story.errors, 0) << story.console;
+    EXPECT_EQ(Vorlin::Hash::MD5Sum(story.text), "") << story.text;
+}
+
+TEST(BattleRunTest, EveryKindFallsAtLevelSix) {
+    const Story story = PlayTwice(6, 1, 17, false, kArmy);
+    ASSERT_TRUE(Ended(story));
+    std::cout << story.text.substr(story.text.size() > 3000 ? story.text.size() - 3000 : 0) << "\n";
+    EXPECT_EQ(story.Count("game over false"), 1) << story.text;
+    EXPECT_EQ(story.errors, 0) << story.console;
+    EXPECT_EQ(Vorlin::Hash::MD5Sum(story.text), "") << story.text;
 }

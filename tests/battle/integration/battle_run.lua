@@ -3,7 +3,7 @@
 -- other. Nothing else is scripted: the enemies walk to the tower and attack it with their own weapons, the
 -- tower's gun fires pooled bullets at them, every hit goes through the damage resolution, and the win or
 -- the loss test ends the battle. Every battle notice goes into `log`.
--- The host sets `level`, `lastWave` and `defenders`, calls tick(frame, dt) once per frame until `finished`
+-- The host sets `level`, `lastWave` and `defenders` or `army`, calls tick(frame, dt) once per frame until `finished`
 -- is set, and reads summary() at the end.
 
 local agent = Battle.BattleAgent.Instance
@@ -55,6 +55,19 @@ if defenders then
     hero:GetComponent("Battle.HeroDefendBehaviour"):SetVariable("initPosition", Vector3(0, 0, 4))
     defender("TowerHeal1", Vector3(-5, 0, 1))
     defender("TowerBarrack1", Vector3(5, 0, 1))
+    agent.HeroHpChangeEvent:Add(function(team, id, hp, max) note("hero hp %d / %d", hp, max) end)
+end
+-- With `army` (a list of {template, x, z}), those defenders instead: heroes hold the point they stand on.
+if army then
+    defenders = true
+    for _, d in ipairs(army) do
+        local at = Vector3(d[2], 0, d[3])
+        local u = defender(d[1], at)
+        for _, kind in ipairs({"Battle.HeroDefendBehaviour", "Hero7DefendBehaviour"}) do
+            local b = u:GetComponent(kind)
+            if b then b:SetVariable("initPosition", at) end
+        end
+    end
     agent.HeroHpChangeEvent:Add(function(team, id, hp, max) note("hero hp %d / %d", hp, max) end)
 end
 
