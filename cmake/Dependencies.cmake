@@ -13,6 +13,7 @@ find_package(Bullet REQUIRED)
 pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.4)
 pkg_check_modules(NETTLE REQUIRED IMPORTED_TARGET nettle)
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)  # stb_image: decoding downloaded pictures (engine/render)
 
 # Bullet's config package only sets variables; wrap them in one imported target.
 if(NOT TARGET vorlin_bullet)

@@ -7,7 +7,7 @@ PKGS=(
   liblua5.4-dev nlohmann-json3-dev libzip-dev zlib1g-dev nettle-dev
   libbullet-dev libbox2d-dev librecast-dev libcurl4-openssl-dev libboost-dev
   libcpp-httplib-dev libglm-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libssl-dev
+  libssl-dev libstb-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -7,11 +7,22 @@ class TypeRegistry;
 
 namespace widgets {
 
-/// Every type of the ui layer. Needs the engine's types and the UI types (engine::RegisterUiTypes).
+/// Every type of the ui layer. Needs the framework's types (Vorlin::RegisterFrameworkTypes: the engine's, the
+/// UI types and the watchers).
 void RegisterWidgetTypes(engine::script::TypeRegistry& reg);
 
 /// Gradient, VerticalGradient, Font_Manager, TextGradient, GradientColorData, RainbowText, TextLinkHandler
 /// (ui/effects/effects_bind.cpp).
 void RegisterTextEffectTypes(engine::script::TypeRegistry& reg);
+
+/// SuperTextValueWatcher, RainbowTextWacher (ui/watchers/watchers_bind.cpp). Needs the framework's watcher
+/// types.
+void RegisterUiWatcherTypes(engine::script::TypeRegistry& reg);
+/// Vorlin.PanelAnimator and Vorlin.MVVM.Watcher.PanelStateWatcher with its PanelState
+/// (ui/panels/panels_bind.cpp). Needs the animation, UI and watcher types.
+void RegisterPanelTypes(engine::script::TypeRegistry& reg);
+
+/// Pelk.UICollectRes (ui/widgets/collect_bind.cpp).
+void RegisterCollectResTypes(engine::script::TypeRegistry& reg);
 
 }  // namespace widgets

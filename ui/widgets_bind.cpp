@@ -5,6 +5,9 @@ namespace widgets {
 
 void RegisterWidgetTypes(engine::script::TypeRegistry& reg) {
     RegisterTextEffectTypes(reg);
+    RegisterUiWatcherTypes(reg);
+    RegisterPanelTypes(reg);
+    RegisterCollectResTypes(reg);
 }
 
 }  // namespace widgets

@@ -12,6 +12,8 @@ void RegisterWorldRenderTypes(engine::script::TypeRegistry& reg);  ///< world/re
 void RegisterHexTypes(engine::script::TypeRegistry& reg);          ///< world/hex/hex_bind.cpp
 void RegisterEditorTypes(engine::script::TypeRegistry& reg);       ///< world/editor/editor_bind.cpp
 void RegisterDebugCameraTypes(engine::script::TypeRegistry& reg);  ///< world/debug/debug_bind.cpp
+void RegisterWorldMapTypes(
+    engine::script::TypeRegistry& reg);  ///< the world-map scene (world/map/WorldMapTypes.h)
 
 /// Every world type, in dependency order. The engine's and the widgets' types must be registered first.
 void RegisterWorldTypes(engine::script::TypeRegistry& reg);

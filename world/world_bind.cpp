@@ -7,6 +7,7 @@ void RegisterWorldTypes(engine::script::TypeRegistry& reg) {
     RegisterHexTypes(reg);
     RegisterEditorTypes(reg);
     RegisterDebugCameraTypes(reg);
+    RegisterWorldMapTypes(reg);
 }
 
 }  // namespace world

@@ -13,21 +13,6 @@
 #include "battle/units/UnitId.h"
 #include "engine/script/Bind.h"
 
-// The home places reach the scripts as a fresh table keyed by soldier handle (one userdata per handle, so
-// positions[soldier.UnitId] finds the entry); a snapshot, as the tallies are.
-template <>
-struct engine::script::detail::PushT<Battle::Barrack::PositionMap> {
-    static void Do(lua_State* L, const Battle::Barrack::PositionMap& places) {
-        lua_createtable(L, 0, static_cast<int>(places.size()));
-        for (const auto& [handle, place] : places) {
-            if (!handle) continue;
-            Push(L, handle);
-            Push(L, place);
-            lua_rawset(L, -3);
-        }
-    }
-};
-
 namespace Battle {
 
 void RegisterBarrackTypes(engine::script::TypeRegistry& reg) {
@@ -48,7 +33,7 @@ void RegisterBarrackTypes(engine::script::TypeRegistry& reg) {
     // The soldier row stays out of the script view: the configuration tables are not script-visible.
     using B = Barrack;
     Class<B, ResetBehaviour>(reg, B::kTypeName)
-        .Field<&B::soldiers>("soldiers", kScript | kDebug)
+        .Field<&B::soldiers>(kScript | kDebug)
         .StaticProperty<[] { return B::allEnemyMeleeSoldiers; }>("allEnemyMeleeSoldiers")
         .StaticProperty<[] { return B::allEnemySpearmen; }>("allEnemySpearmen")
         .StaticProperty<[] { return B::allEnemyHoplite; }>("allEnemyHoplite")
@@ -58,42 +43,42 @@ void RegisterBarrackTypes(engine::script::TypeRegistry& reg) {
         .StaticProperty<[] { return B::allFriendSpearmen; }>("allFriendSpearmen")
         .StaticProperty<[] { return B::allFriendHoplite; }>("allFriendHoplite")
         .StaticProperty<[] { return B::positions; }>("positions")
-        .Field<&B::barrackType>("barrackType")
+        .Field<&B::barrackType>()
         .StaticProperty<[] { return std::string(B::initPosition); }>("initPosition")
-        .Field<&B::summonCount>("summonCount")
-        .Field<&B::summonDamage>("summonDamage")
-        .Field<&B::summonHp>("summonHp")
-        .Field<&B::summonAmmo>("summonAmmo")
-        .Field<&B::summonRebirthSpeed>("summonRebirthSpeed")
-        .Field<&B::damageAddition>("damageAddition")
-        .Field<&B::healthAddition>("healthAddition")
-        .Field<&B::summonExploseRangeAddition>("summonExploseRangeAddition")
-        .Field<&B::summonRangeAddition>("summonRangeAddition")
-        .Field<&B::summonRebirthRate>("summonRebirthRate")
-        .Field<&B::summonMoveSpeedAdRate>("summonMoveSpeedAdRate")
-        .Method<&B::SpawnSolider>("SpawnSolider")
-        .Method<&B::KillAllSoldiers>("KillAllSoldiers")
+        .Field<&B::summonCount>()
+        .Field<&B::summonDamage>()
+        .Field<&B::summonHp>()
+        .Field<&B::summonAmmo>()
+        .Field<&B::summonRebirthSpeed>()
+        .Field<&B::damageAddition>()
+        .Field<&B::healthAddition>()
+        .Field<&B::summonExploseRangeAddition>()
+        .Field<&B::summonRangeAddition>()
+        .Field<&B::summonRebirthRate>()
+        .Field<&B::summonMoveSpeedAdRate>()
+        .Method<&B::SpawnSolider>()
+        .Method<&B::KillAllSoldiers>()
         .StaticMethod<[](BarrackType type, UnitTeam team, float range) {
             B::ResetSoldierHomePlace(type, team, range);
         }>("ResetSoldierHomePlace")
         .Method<[](B& b, Out<engine::Vector3>& position) { return b.PopDeadSoldier(position.value); }>(
             "PopDeadSoldier")
         .StaticMethod<[] { B::ClearAllSoldiers(); }>("ClearAllSoldiers")
-        .Method<&B::SetSoldierVisible>("SetSoldierVisible")
+        .Method<&B::SetSoldierVisible>()
         .StaticMethod<[](int soldierId, int level, const std::string& type) {
             return B::GetValue(soldierId, level, type);
         }>("GetValue")
-        .Method<&B::Reset>("Reset");
+        .Method<&B::Reset>();
 
     using A = AimTarget;
     Class<A, engine::Behaviour>(reg, A::kTypeName)
-        .Field<&A::mainTower>("mainTower")
-        .Field<&A::layerMask>("layerMask", kDebug)
-        .Field<&A::aimState>("aimState", kScript | kDebug)
-        .Field<&A::target>("target", kScript | kDebug)
-        .Field<&A::inRangeTarget>("inRangeTarget", kScript | kDebug)
-        .Field<&A::isEnabled>("isEnabled", kDebug)
-        .Property<&A::IsEnabled, &A::SetIsEnabled>("IsEnabled", kScript | kDebug);
+        .Field<&A::mainTower>()
+        .Field<&A::layerMask>(kDebug)
+        .Field<&A::aimState>(kScript | kDebug)
+        .Field<&A::target>(kScript | kDebug)
+        .Field<&A::inRangeTarget>(kScript | kDebug)
+        .Field<&A::isEnabled>(kDebug)
+        .Property<&A::IsEnabled, &A::SetIsEnabled>(kScript | kDebug);
 }
 
 }  // namespace Battle

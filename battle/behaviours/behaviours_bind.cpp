@@ -25,12 +25,12 @@ template <class M, class C>
 C& Walker(C&& c) {
     using namespace engine::script;
     using G = GroundEnemyBehaviour;
-    return c.template Field<&G::anim>("anim", kScript | kDebug)
-        .template Field<&G::curWeapon>("curWeapon", kScript | kDebug)
+    return c.template Field<&G::anim>(kScript | kDebug)
+        .template Field<&G::curWeapon>(kScript | kDebug)
         .template Property<[](const G& b) { return dynamic_cast<M*>(b.meleeWeapon.Get()); }>("meleeWeapon",
                                                                                              kScript | kDebug)
-        .template Field<&G::m_isFar>("m_isFar")
-        .template Field<&G::m_stopDist>("m_stopDist");
+        .template Field<&G::m_isFar>()
+        .template Field<&G::m_stopDist>();
 }
 
 }  // namespace
@@ -40,17 +40,17 @@ void RegisterBehaviourTypes(engine::script::TypeRegistry& reg) {
 
     using B = BaseBehaviour;
     Class<B, ResetBehaviour>(reg, B::kTypeName)
-        .Field<&B::hitSpeed>("hitSpeed")
-        .Field<&B::m_pause>("m_pause", kDebug)
+        .Field<&B::hitSpeed>()
+        .Field<&B::m_pause>(kDebug)
         // A home point from the scripts is kept as a point, so the defender behaviours read it as the
         // barrack's own; any other value is kept as the script value it is.
         .Method<[](B& b, const std::string& key, engine::Vector3 v) { b.SetVariable(key, v); }>("SetVariable")
         .Method<[](B& b, const std::string& key, LuaRef v) { b.SetVariable(key, std::move(v)); }>(
             "SetVariable")
-        .Method<&B::DisableBehavior>("DisableBehavior")
-        .Method<&B::EnableBehavior>("EnableBehavior")
-        .Method<&B::UpdateStun>("UpdateStun")
-        .Method<&B::Init>("Init");
+        .Method<&B::DisableBehavior>()
+        .Method<&B::EnableBehavior>()
+        .Method<&B::UpdateStun>()
+        .Method<&B::Init>();
 
     Class<TroopShipBehaviour, BaseBehaviour>(reg, TroopShipBehaviour::kTypeName);
 
@@ -59,23 +59,23 @@ void RegisterBehaviourTypes(engine::script::TypeRegistry& reg) {
 
     using Aura = LandAuraBehaviour;
     Class<Aura, LandSingleFireMoveBehaviour>(reg, Aura::kTypeName)
-        .Field<&Aura::fireRate>("fireRate")
-        .Field<&Aura::duration>("duration")
-        .Field<&Aura::buffType>("buffType")
-        .Field<&Aura::range>("range")
-        .Field<&Aura::auraFrequence>("auraFrequence")
-        .Field<&Aura::value>("value")
-        .Field<&Aura::time>("time", kScript | kDebug)
-        .Field<&Aura::buffArgs>("buffArgs", kScript | kDebug)
-        .Method<&Aura::CheckAura>("CheckAura");
+        .Field<&Aura::fireRate>()
+        .Field<&Aura::duration>()
+        .Field<&Aura::buffType>()
+        .Field<&Aura::range>()
+        .Field<&Aura::auraFrequence>()
+        .Field<&Aura::value>()
+        .Field<&Aura::time>(kScript | kDebug)
+        .Field<&Aura::buffArgs>(kScript | kDebug)
+        .Method<&Aura::CheckAura>();
 
     using Burning = Enemy30LandSingleFireMoveBehaviour;
     Walker<MeleeWeapon>(Class<Burning, BaseBehaviour>(reg, Burning::kTypeName))
-        .Field<&Burning::BurnRange>("BurnRange")
-        .Field<&Burning::BurnRate>("BurnRate")
-        .Field<&Burning::DamageRate>("DamageRate")
-        .Field<&Burning::lastStartFireTime>("lastStartFireTime", kScript | kDebug)
-        .Method<&Burning::OnBurn>("OnBurn");
+        .Field<&Burning::BurnRange>()
+        .Field<&Burning::BurnRate>()
+        .Field<&Burning::DamageRate>()
+        .Field<&Burning::lastStartFireTime>(kScript | kDebug)
+        .Method<&Burning::OnBurn>();
 
     Walker<Enemy31MeleeWeapon>(Class<Enemy31LandSingleFireMoveBehaviour, BaseBehaviour>(
         reg, Enemy31LandSingleFireMoveBehaviour::kTypeName));

@@ -52,12 +52,12 @@ void RegisterBuffTypes(engine::script::TypeRegistry& reg) {
 
     Class<BuffArgs>(reg, "Battle.BuffArgs")
         .Constructor<[] { return std::make_shared<BuffArgs>(); }>()
-        .Field<&BuffArgs::type>("type")
-        .Field<&BuffArgs::duration>("duration")
-        .Field<&BuffArgs::value>("value")
-        .Field<&BuffArgs::updateInterval>("updateInterval")
-        .Field<&BuffArgs::value1>("value1")
-        .Field<&BuffArgs::valueVector>("valueVector")
+        .Field<&BuffArgs::type>()
+        .Field<&BuffArgs::duration>()
+        .Field<&BuffArgs::value>()
+        .Field<&BuffArgs::updateInterval>()
+        .Field<&BuffArgs::value1>()
+        .Field<&BuffArgs::valueVector>()
         // The requester's payload: scripts keep any value of theirs here; a payload from C++ reads as nil.
         .Property<[](const BuffArgs& a) {
             const LuaRef* r = std::any_cast<LuaRef>(&a.args);
@@ -68,38 +68,38 @@ void RegisterBuffTypes(engine::script::TypeRegistry& reg) {
     constexpr uint32_t kLive = kScript | kDebug;
     Class<Buff>(reg, "Battle.Buff")
         .ReadOnlyField<&Buff::args>("buffArgs")
-        .ReadOnlyField<&Buff::args>("args")
-        .ReadOnlyField<&Buff::endTime>("endTime")
-        .ReadOnlyField<&Buff::caster>("caster")
-        .ReadOnlyField<&Buff::isAura>("isAura")
-        .ReadOnlyField<&Buff::isDead>("isDead");
+        .ReadOnlyField<&Buff::args>()
+        .ReadOnlyField<&Buff::endTime>()
+        .ReadOnlyField<&Buff::caster>()
+        .ReadOnlyField<&Buff::isAura>()
+        .ReadOnlyField<&Buff::isDead>();
 
     Class<FrozenBuffShow, engine::Behaviour>(reg, FrozenBuffShow::kTypeName)
-        .Field<&FrozenBuffShow::isEnemy>("isEnemy", kLive)
-        .Field<&FrozenBuffShow::m_curIsFrozen>("m_curIsFrozen", kDebug)
-        .Field<&FrozenBuffShow::selfCtrl>("selfCtrl")
-        .Field<&FrozenBuffShow::UseSpecMaterial>("UseSpecMaterial")
-        .Field<&FrozenBuffShow::SpecMaterial>("SpecMaterial")
-        .Field<&FrozenBuffShow::selfCtrlTr>("selfCtrlTr")
-        .Field<&FrozenBuffShow::m_excludeMaterial>("m_excludeMaterial")
-        .Method<&FrozenBuffShow::SetFrozenState>("SetFrozenState");
+        .Field<&FrozenBuffShow::isEnemy>(kLive)
+        .Field<&FrozenBuffShow::m_curIsFrozen>(kDebug)
+        .Field<&FrozenBuffShow::selfCtrl>()
+        .Field<&FrozenBuffShow::UseSpecMaterial>()
+        .Field<&FrozenBuffShow::SpecMaterial>()
+        .Field<&FrozenBuffShow::selfCtrlTr>()
+        .Field<&FrozenBuffShow::m_excludeMaterial>()
+        .Method<&FrozenBuffShow::SetFrozenState>();
 
     Class<BuffMgr, engine::Behaviour>(reg, BuffMgr::kTypeName)
-        .ReadOnlyField<&BuffMgr::stun>("stun")
-        .ReadOnlyField<&BuffMgr::frozen>("frozen")
-        .ReadOnlyField<&BuffMgr::hitBackState>("hitBackState")
-        .ReadOnlyField<&BuffMgr::blackholeSource>("blackholeSource")
-        .Field<&BuffMgr::unitView>("unitView", kLive)
-        .Field<&BuffMgr::attackGo>("attackGo", kLive)
-        .Field<&BuffMgr::shieldGo>("shieldGo", kLive)
-        .Field<&BuffMgr::healGo>("healGo", kLive)
-        .Field<&BuffMgr::posionGo>("posionGo", kLive)
-        .Field<&BuffMgr::dizzyGo>("dizzyGo", kLive)
-        .Field<&BuffMgr::hero9InspaireGo>("hero9InspaireGo", kLive)
+        .ReadOnlyField<&BuffMgr::stun>()
+        .ReadOnlyField<&BuffMgr::frozen>()
+        .ReadOnlyField<&BuffMgr::hitBackState>()
+        .ReadOnlyField<&BuffMgr::blackholeSource>()
+        .Field<&BuffMgr::unitView>(kLive)
+        .Field<&BuffMgr::attackGo>(kLive)
+        .Field<&BuffMgr::shieldGo>(kLive)
+        .Field<&BuffMgr::healGo>(kLive)
+        .Field<&BuffMgr::posionGo>(kLive)
+        .Field<&BuffMgr::dizzyGo>(kLive)
+        .Field<&BuffMgr::hero9InspaireGo>(kLive)
         .Method<[](BuffMgr& m, std::shared_ptr<BuffArgs> a, Unit* caster, bool isAura) {
             return m.AddBuff(std::move(a), caster, isAura);
         }>("AddBuff")
-        .Method<&BuffMgr::AddBuffByBuffEffect>("AddBuffByBuffEffect")
+        .Method<&BuffMgr::AddBuffByBuffEffect>()
         .StaticMethod<[](int id, Unit* target) { return BuffMgr::CreateBuffArgsByBuffEffect(id, target); }>(
             "CreateBuffArgsByBuffEffect")
         .Method<[](BuffMgr& m, std::shared_ptr<Buff> b) { m.RemoveBuff(b); }>("RemoveBuff")
@@ -107,19 +107,19 @@ void RegisterBuffTypes(engine::script::TypeRegistry& reg) {
         .Method<[](BuffMgr& m, float time, std::shared_ptr<Buff> b) {
             m.StartRoutine(m.RemoveBuff(time, b));
         }>("RemoveBuff")
-        .Method<&BuffMgr::HasBuff>("HasBuff")
-        .Method<&BuffMgr::CheckHaveThisBuff>("CheckHaveThisBuff")
-        .Method<&BuffMgr::GetBuff>("GetBuff")
-        .Method<&BuffMgr::GetMaxBuffValue>("GetMaxBuffValue")
-        .Method<&BuffMgr::CheckIsInDiff>("CheckIsInDiff")
-        .Method<&BuffMgr::SetStunCount>("SetStunCount")
+        .Method<&BuffMgr::HasBuff>()
+        .Method<&BuffMgr::CheckHaveThisBuff>()
+        .Method<&BuffMgr::GetBuff>()
+        .Method<&BuffMgr::GetMaxBuffValue>()
+        .Method<&BuffMgr::CheckIsInDiff>()
+        .Method<&BuffMgr::SetStunCount>()
         .Method<[](BuffMgr& m, Unit* caster) { m.AddPoisonTag(caster); }>("AddPoisonTag")
-        .Method<&BuffMgr::RemovePoisonTag>("RemovePoisonTag")
-        .Method<&BuffMgr::AddPoisionTag>("AddPoisionTag")
+        .Method<&BuffMgr::RemovePoisonTag>()
+        .Method<&BuffMgr::AddPoisionTag>()
         .Method<[](BuffMgr& m, Unit* caster) { m.AddBurnTag(caster); }>("AddBurnTag")
-        .Method<&BuffMgr::RemoveBurnTag>("RemoveBurnTag")
-        .Method<&BuffMgr::GetPoisonTowerEffectCount>("GetPoisonTowerEffectCount")
-        .Method<&BuffMgr::GetBurnTowerEffectCount>("GetBurnTowerEffectCount");
+        .Method<&BuffMgr::RemoveBurnTag>()
+        .Method<&BuffMgr::GetPoisonTowerEffectCount>()
+        .Method<&BuffMgr::GetBurnTowerEffectCount>();
 }
 
 }  // namespace Battle

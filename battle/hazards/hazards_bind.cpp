@@ -24,67 +24,67 @@ void RegisterHazardTypes(engine::script::TypeRegistry& reg) {
     constexpr uint32_t kSetUp = kTemplate | kDebug;  // template values the scripts do not touch
 
     Class<UnitTrap, engine::Behaviour>(reg, UnitTrap::kTypeName)
-        .Field<&UnitTrap::targetTeam>("targetTeam", kDebug)
-        .Field<&UnitTrap::effectTime>("effectTime", kSetUp)
-        .Field<&UnitTrap::effectRange>("effectRange", kSetUp)
-        .Field<&UnitTrap::effectDamage>("effectDamage", kSetUp)
-        .Field<&UnitTrap::m_timeInterval>("m_timeInterval", kDebug)
-        .Field<&UnitTrap::m_timeEffect>("m_timeEffect", kDebug)
-        .Field<&UnitTrap::m_updateInterval>("m_updateInterval", kSetUp)
-        .Field<&UnitTrap::m_haveSpawn>("m_haveSpawn", kDebug)
-        .Field<&UnitTrap::m_isBurn>("m_isBurn", kSetUp)
-        .Field<&UnitTrap::m_host>("m_host", kDebug);
+        .Field<&UnitTrap::targetTeam>(kDebug)
+        .Field<&UnitTrap::effectTime>(kSetUp)
+        .Field<&UnitTrap::effectRange>(kSetUp)
+        .Field<&UnitTrap::effectDamage>(kSetUp)
+        .Field<&UnitTrap::m_timeInterval>(kDebug)
+        .Field<&UnitTrap::m_timeEffect>(kDebug)
+        .Field<&UnitTrap::m_updateInterval>(kSetUp)
+        .Field<&UnitTrap::m_haveSpawn>(kDebug)
+        .Field<&UnitTrap::m_isBurn>(kSetUp)
+        .Field<&UnitTrap::m_host>(kDebug);
 
     Class<Poison, engine::Behaviour>(reg, Poison::kTypeName)
-        .Field<&Poison::updateInterval>("updateInterval", kSetUp)
-        .Field<&Poison::raduis>("raduis", kSetUp)
-        .Field<&Poison::damage>("damage", kSetUp)
-        .Field<&Poison::lifeTime>("lifeTime", kSetUp)
-        .Field<&Poison::host>("host", kDebug)
-        .Field<&Poison::fireTime>("fireTime", kDebug)
-        .Field<&Poison::unitId>("unitId", kDebug);
+        .Field<&Poison::updateInterval>(kSetUp)
+        .Field<&Poison::raduis>(kSetUp)
+        .Field<&Poison::damage>(kSetUp)
+        .Field<&Poison::lifeTime>(kSetUp)
+        .Field<&Poison::host>(kDebug)
+        .Field<&Poison::fireTime>(kDebug)
+        .Field<&Poison::unitId>(kDebug);
 
     using BH = BlackholeAddBehaviour;
     Class<BH, BaseBehaviour>(reg, BH::kTypeName)
-        .Field<&BH::time>("time", kDebug)
-        .Field<&BH::timeInterval>("timeInterval", kSetUp)
-        .Field<&BH::center>("center", kDebug)
-        .Field<&BH::exploseRange>("exploseRange", kSetUp)
-        .Field<&BH::blackholeGravity>("blackholeGravity", kSetUp)
-        .Field<&BH::m_checkDamageTime>("m_checkDamageTime", kDebug)
-        .Field<&BH::m_checkDamageInterval>("m_checkDamageInterval", kDebug);
+        .Field<&BH::time>(kDebug)
+        .Field<&BH::timeInterval>(kSetUp)
+        .Field<&BH::center>(kDebug)
+        .Field<&BH::exploseRange>(kSetUp)
+        .Field<&BH::blackholeGravity>(kSetUp)
+        .Field<&BH::m_checkDamageTime>(kDebug)
+        .Field<&BH::m_checkDamageInterval>(kDebug);
 
     using LM = LandMineBehaviour;
     Class<LM, BaseBehaviour>(reg, LM::kTypeName)
-        .Field<&LM::fireSound>("fireSound", kSetUp)
-        .Field<&LM::anim>("anim", kDebug)
+        .Field<&LM::fireSound>(kSetUp)
+        .Field<&LM::anim>(kDebug)
         .Property<[](const LM& m) { return m.layerMask.value; }, [](LM& m, int mask) { m.layerMask = mask; }>(
             "layerMask", kSetUp)
-        .Field<&LM::exploseRange>("exploseRange", kSetUp)
-        .Field<&LM::target>("target", kDebug)
-        .Field<&LM::landMineSource>("landMineSource", kDebug)
-        .Field<&LM::triggerRange>("triggerRange", kSetUp)
-        .Field<&LM::exploded>("exploded", kDebug);
+        .Field<&LM::exploseRange>(kSetUp)
+        .Field<&LM::target>(kDebug)
+        .Field<&LM::landMineSource>(kDebug)
+        .Field<&LM::triggerRange>(kSetUp)
+        .Field<&LM::exploded>(kDebug);
 
     using R = hazards::BigMonsterMoveRectTrap;
     Class<R, engine::Behaviour>(reg, R::kTypeName)
-        .Field<&R::m_height>("m_height")
-        .Field<&R::m_moveSpeed>("m_moveSpeed")
-        .Field<&R::m_width>("m_width")
-        .Field<&R::m_len>("m_len")
-        .Field<&R::m_damageCheckInterval>("m_damageCheckInterval")
-        .Field<&R::m_durationTime>("m_durationTime")
-        .Field<&R::m_pointTr>("m_pointTr")
-        .Field<&R::m_damagePara>("m_damagePara")
-        .Field<&R::m_damageExtra>("m_damageExtra")
-        .Field<&R::m_offSetDis>("m_offSetDis", kSetUp)
-        .Field<&R::m_stunAirTime>("m_stunAirTime")
-        .Field<&R::m_team>("m_team")
-        .Field<&R::rectPoint>("rectPoint", kDebug)
-        .Field<&R::m_beginTime>("m_beginTime", kDebug)
-        .Field<&R::m_timeTemp>("m_timeTemp", kDebug)
-        .Field<&R::m_forward>("m_forward", kDebug)
-        .Method<&R::SetForward>("SetForward");
+        .Field<&R::m_height>()
+        .Field<&R::m_moveSpeed>()
+        .Field<&R::m_width>()
+        .Field<&R::m_len>()
+        .Field<&R::m_damageCheckInterval>()
+        .Field<&R::m_durationTime>()
+        .Field<&R::m_pointTr>()
+        .Field<&R::m_damagePara>()
+        .Field<&R::m_damageExtra>()
+        .Field<&R::m_offSetDis>(kSetUp)
+        .Field<&R::m_stunAirTime>()
+        .Field<&R::m_team>()
+        .Field<&R::rectPoint>(kDebug)
+        .Field<&R::m_beginTime>(kDebug)
+        .Field<&R::m_timeTemp>(kDebug)
+        .Field<&R::m_forward>(kDebug)
+        .Method<&R::SetForward>();
 }
 
 }  // namespace Battle

@@ -41,31 +41,31 @@ void RegisterPoolTypes(engine::script::TypeRegistry& reg) {
         .Constructor<[](std::string name, Tpl t, int size, bool fixed, bool releaseAll) {
             return std::make_shared<PoolInfo>(std::move(name), std::move(t), size, fixed, releaseAll);
         }>()
-        .Field<&PoolInfo::poolName>("poolName")
+        .Field<&PoolInfo::poolName>()
         .Field<&PoolInfo::template_>("template")
-        .Field<&PoolInfo::poolSize>("poolSize")
-        .Field<&PoolInfo::fixedSize>("fixedSize")
-        .Field<&PoolInfo::canReleaseAll>("canReleaseAll");
+        .Field<&PoolInfo::poolSize>()
+        .Field<&PoolInfo::fixedSize>()
+        .Field<&PoolInfo::canReleaseAll>();
 
     Class<PoolObject, engine::Component>(reg, PoolObject::kTypeName)
-        .Field<&PoolObject::poolName>("poolName")
-        .Field<&PoolObject::isPooled>("isPooled");
+        .Field<&PoolObject::poolName>()
+        .Field<&PoolObject::isPooled>();
 
-    Class<HideNode, engine::Behaviour>(reg, HideNode::kTypeName).Field<&HideNode::hideNodes>("hideNodes");
+    Class<HideNode, engine::Behaviour>(reg, HideNode::kTypeName).Field<&HideNode::hideNodes>();
 
     Class<AutoDespawn, engine::Behaviour>(reg, AutoDespawn::kTypeName)
-        .Field<&AutoDespawn::time>("time")
-        .Method<&AutoDespawn::DespawnSelf>("DespawnSelf");
+        .Field<&AutoDespawn::time>()
+        .Method<&AutoDespawn::DespawnSelf>();
 
     Class<ParticleDespawn, engine::Behaviour>(reg, ParticleDespawn::kTypeName)
-        .Field<&ParticleDespawn::time>("time", kTemplate | kDebug);
+        .Field<&ParticleDespawn::time>(kTemplate | kDebug);
 
     using P = EzPool;
     Class<P, engine::Behaviour>(reg, P::kTypeName)
-        .StaticProperty<[] { return P::Instance(); }>("Instance")
+        .StaticProperty<&P::Instance>()
         .StaticProperty<[] { return P::EffectMarkLimit; }, [](int v) { P::EffectMarkLimit = v; }>(
             "EffectMarkLimit")
-        .Field<&P::enableHideNode>("enableHideNode")
+        .Field<&P::enableHideNode>()
         .StaticMethod<[](const std::string& n, Vector3 pos, Quaternion rot, Transform* parent, Cb cb,
                          bool must, PoolType type, bool releaseAll) {
             P::TrySpawn(n, pos, rot, parent, std::move(cb), must, type, releaseAll);
@@ -108,15 +108,15 @@ void RegisterPoolTypes(engine::script::TypeRegistry& reg) {
         .StaticMethod<[](const std::vector<int>& limits) { P::SetSpawnLimit(limits); }>("SetSpawnLimit")
         .StaticMethod<[](Vector3 pos, engine::RectTransform* rect) { return P::WorldPosToUIPos(pos, rect); }>(
             "WorldPosToUIPos")
-        .Method<&P::GetObjectFromPool>("GetObjectFromPool")
-        .Method<&P::ReturnObjectToPool>("ReturnObjectToPool")
-        .Method<&P::RemoveObjectToPool>("RemoveObjectToPool")
-        .Method<&P::DestroyObject>("DestroyObject")
-        .Method<&P::AddPoolInfo>("AddPoolInfo")
-        .Method<&P::ReleaseAll>("ReleaseAll")
-        .Method<&P::ReleaseSpecRes>("ReleaseSpecRes")
-        .Method<&P::AppendClearType>("AppendClearType")
-        .Method<&P::ClearCacheObj>("ClearCacheObj")
+        .Method<&P::GetObjectFromPool>()
+        .Method<&P::ReturnObjectToPool>()
+        .Method<&P::RemoveObjectToPool>()
+        .Method<&P::DestroyObject>()
+        .Method<&P::AddPoolInfo>()
+        .Method<&P::ReleaseAll>()
+        .Method<&P::ReleaseSpecRes>()
+        .Method<&P::AppendClearType>()
+        .Method<&P::ClearCacheObj>()
         .Property<[](P& p) { return p.Canvas(); }>("Canvas")
         .Property<[](P& p) { return p.Camera(); }>("Camera");
 }

@@ -17,25 +17,25 @@ void RegisterProjectileTypes(engine::script::TypeRegistry& reg) {
     Class<Projectile, engine::Behaviour>(reg, Projectile::kTypeName)
         .Property<[](const Projectile& p) { return p.layerMask.value; },
                   [](Projectile& p, int mask) { p.layerMask = mask; }>("layerMask")
-        .Field<&Projectile::lifeTime>("lifeTime")
-        .Field<&Projectile::minRayLen>("minRayLen")
-        .Field<&Projectile::weapon>("weapon", kScript | kDebug)
-        .Field<&Projectile::targetTag>("targetTag")
-        .Field<&Projectile::excludeTargetTag>("excludeTargetTag")
-        .Field<&Projectile::velocity>("velocity", kScript | kDebug)
-        .Field<&Projectile::time>("time", kScript | kDebug)
-        .Field<&Projectile::target>("target", kScript | kDebug)
+        .Field<&Projectile::lifeTime>()
+        .Field<&Projectile::minRayLen>()
+        .Field<&Projectile::weapon>(kScript | kDebug)
+        .Field<&Projectile::targetTag>()
+        .Field<&Projectile::excludeTargetTag>()
+        .Field<&Projectile::velocity>(kScript | kDebug)
+        .Field<&Projectile::time>(kScript | kDebug)
+        .Field<&Projectile::target>(kScript | kDebug)
         .Method<[](Projectile& p, RangeWeapon* weapon, std::shared_ptr<UnitId> target) {
             p.Init(weapon, std::move(target));
         }>("Init")
-        .Method<&Projectile::DespawnSelf>("DespawnSelf")
+        .Method<&Projectile::DespawnSelf>()
         .Method<[](Projectile& p, engine::RaycastHit hit, engine::Quaternion rotate) { p.Hit(hit, rotate); }>(
             "Hit")
         .Method<[](Projectile& p, engine::RaycastHit hit) { p.CheckBounceBullet(hit); }>("CheckBounceBullet")
         .Method<[](Projectile& p, engine::RaycastHit hit) { p.CheckSputteringBullets(hit); }>(
             "CheckSputteringBullets")
-        .Method<&Projectile::Fly>("Fly")
-        .Method<&Projectile::SetParticle>("SetParticle");
+        .Method<&Projectile::Fly>()
+        .Method<&Projectile::SetParticle>();
 
     Class<LineProjectile, Projectile>(reg, LineProjectile::kTypeName);
 

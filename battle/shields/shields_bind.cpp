@@ -17,34 +17,34 @@ void RegisterShieldTypes(engine::script::TypeRegistry& reg) {
     constexpr uint32_t kLive = kScript | kDebug;  // found at creation, not set by templates
 
     Class<Shield, engine::Behaviour>(reg, Shield::kTypeName)
-        .Field<&Shield::value>("value")
-        .Field<&Shield::maxValue>("maxValue")
-        .Field<&Shield::recover>("recover")
-        .Field<&Shield::t>("t", kDebug)
-        .Field<&Shield::shieldGo>("shieldGo", kDebug)
-        .Field<&Shield::anim>("anim", kDebug)
-        .Method<&Shield::Init>("Init")
-        .Method<&Shield::AddShield>("AddShield")
-        .Method<&Shield::SetShield>("SetShield");
+        .Field<&Shield::value>()
+        .Field<&Shield::maxValue>()
+        .Field<&Shield::recover>()
+        .Field<&Shield::t>(kDebug)
+        .Field<&Shield::shieldGo>(kDebug)
+        .Field<&Shield::anim>(kDebug)
+        .Method<&Shield::Init>()
+        .Method<&Shield::AddShield>()
+        .Method<&Shield::SetShield>();
 
     Class<WallShield, engine::Behaviour>(reg, WallShield::kTypeName)
-        .Field<&WallShield::value>("value")
-        .Field<&WallShield::t>("t", kDebug)
-        .Field<&WallShield::shieldGo>("shieldGo", kDebug)
-        .Method<&WallShield::SetShield>("SetShield");
+        .Field<&WallShield::value>()
+        .Field<&WallShield::t>(kDebug)
+        .Field<&WallShield::shieldGo>(kDebug)
+        .Method<&WallShield::SetShield>();
 
     Class<ForceField, engine::Behaviour>(reg, ForceField::kTypeName)
-        .Field<&ForceField::hitSkinName>("hitSkinName")
-        .Method<&ForceField::OnHit>("OnHit");
+        .Field<&ForceField::hitSkinName>()
+        .Method<&ForceField::OnHit>();
 
     Class<TowerForceField, ResetBehaviour>(reg, TowerForceField::kTypeName)
-        .Field<&TowerForceField::forceFieldMax>("forceFieldMax")
-        .Field<&TowerForceField::forceFieldSkill>("forceFieldSkill")
-        .Field<&TowerForceField::forceFieldRegenSpeed>("forceFieldRegenSpeed")
-        .Field<&TowerForceField::forceField>("forceField")
-        .Field<&TowerForceField::t>("t", kDebug)
-        .Field<&TowerForceField::unit>("unit", kLive)
-        .Method<&TowerForceField::Reset>("Reset");
+        .Field<&TowerForceField::forceFieldMax>()
+        .Field<&TowerForceField::forceFieldSkill>()
+        .Field<&TowerForceField::forceFieldRegenSpeed>()
+        .Field<&TowerForceField::forceField>()
+        .Field<&TowerForceField::t>(kDebug)
+        .Field<&TowerForceField::unit>(kLive)
+        .Method<&TowerForceField::Reset>();
 }
 
 }  // namespace Battle

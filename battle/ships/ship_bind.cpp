@@ -15,28 +15,28 @@ void RegisterShipTypes(engine::script::TypeRegistry& reg) {
     constexpr uint32_t kLive = kScript | kDebug;  // run-time state, not set by templates
 
     Class<UnitShip, engine::Behaviour>(reg, UnitShip::kTypeName)
-        .Field<&UnitShip::m_speedValue>("m_speedValue")
-        .Field<&UnitShip::m_intervalDis>("m_intervalDis")
-        .Field<&UnitShip::m_moveTarget>("m_moveTarget", kLive)
-        .Field<&UnitShip::m_state>("m_state", kLive)
-        .Field<&UnitShip::m_noBomb>("m_noBomb")
-        .Field<&UnitShip::m_speed>("m_speed", kLive)
-        .Field<&UnitShip::m_ownUnits>("m_ownUnits", kLive)
-        .Field<&UnitShip::m_center>("m_center", kDebug)
-        .Field<&UnitShip::m_start1>("m_start1", kDebug)
-        .Field<&UnitShip::m_start2>("m_start2", kDebug)
-        .Field<&UnitShip::m_memberParent>("m_memberParent", kDebug)
-        .Field<&UnitShip::m_loginPoint>("m_loginPoint", kDebug)
-        .Method<&UnitShip::Init>("Init")
-        .Method<&UnitShip::DespawnAllMember>("DespawnAllMember");
+        .Field<&UnitShip::m_speedValue>()
+        .Field<&UnitShip::m_intervalDis>()
+        .Field<&UnitShip::m_moveTarget>(kLive)
+        .Field<&UnitShip::m_state>(kLive)
+        .Field<&UnitShip::m_noBomb>()
+        .Field<&UnitShip::m_speed>(kLive)
+        .Field<&UnitShip::m_ownUnits>(kLive)
+        .Field<&UnitShip::m_center>(kDebug)
+        .Field<&UnitShip::m_start1>(kDebug)
+        .Field<&UnitShip::m_start2>(kDebug)
+        .Field<&UnitShip::m_memberParent>(kDebug)
+        .Field<&UnitShip::m_loginPoint>(kDebug)
+        .Method<&UnitShip::Init>()
+        .Method<&UnitShip::DespawnAllMember>();
 
     Class<UnitShipDead, Dead>(reg, UnitShipDead::kTypeName)
-        .Field<&UnitShipDead::DownTime>("DownTime")
-        .Field<&UnitShipDead::m_speed>("m_speed")
-        .Field<&UnitShipDead::m_RotateDegree>("m_RotateDegree")
-        .Field<&UnitShipDead::m_downAnim>("m_downAnim", kLive)
-        .Field<&UnitShipDead::m_timeTemp>("m_timeTemp", kLive)
-        .Method<&UnitShipDead::DoDead>("DoDead");
+        .Field<&UnitShipDead::DownTime>()
+        .Field<&UnitShipDead::m_speed>()
+        .Field<&UnitShipDead::m_RotateDegree>()
+        .Field<&UnitShipDead::m_downAnim>(kLive)
+        .Field<&UnitShipDead::m_timeTemp>(kLive)
+        .Method<&UnitShipDead::DoDead>();
 }
 
 }  // namespace Battle

@@ -17,14 +17,14 @@ void RegisterTimerTypes(engine::script::TypeRegistry& reg) {
     Class<TimerNode>(reg, "Battle.TimerNode");
 
     Class<Timer, engine::Behaviour>(reg, Timer::kTypeName)
-        .StaticProperty<[] { return Timer::Instance(); }>("Instance")
+        .StaticProperty<&Timer::Instance>()
         .StaticProperty<[] { return Timer::TimeNearShift; }>("TimeNearShift")
         .StaticProperty<[] { return Timer::TimeNearNum; }>("TimeNearNum")
         .StaticProperty<[] { return Timer::TimeNearMask; }>("TimeNearMask")
         .StaticProperty<[] { return Timer::TimeLevelShift; }>("TimeLevelShift")
         .StaticProperty<[] { return Timer::TimeLevelNum; }>("TimeLevelNum")
         .StaticProperty<[] { return Timer::TimeLevelMask; }>("TimeLevelMask")
-        .Field<&Timer::frameLen>("frameLen")
+        .Field<&Timer::frameLen>()
         .Method<[](Timer& t, float time, std::function<void()> fn) {
             return t.TimeOut(time, std::move(fn));
         }>("TimeOut")
@@ -40,7 +40,7 @@ void RegisterTimerTypes(engine::script::TypeRegistry& reg) {
         }>("TimeOut")
         .Method<[](Timer& t, std::function<void()> fn) { return t.NextFrame(std::move(fn)); }>("NextFrame")
         .Method<[](Timer& t, std::shared_ptr<TimerNode> node) { t.RemoveTimer(node); }>("RemoveTimer")
-        .Method<&Timer::InnerUpdate>("InnerUpdate");
+        .Method<&Timer::InnerUpdate>();
 }
 
 }  // namespace Battle

@@ -84,50 +84,50 @@ void RegisterUnitTypes(engine::script::TypeRegistry& reg) {
     Enum<BattleMode>(reg, "Battle.BattleMode");
 
     Class<UnitId>(reg, "Battle.UnitId")
-        .ReadOnlyField<&UnitId::uid>("uid")
-        .Field<&UnitId::isDead>("isDead", kScript | kDebug)
-        .Property<&UnitId::IsDead, &UnitId::SetIsDead>("IsDead", kScript | kDebug)
-        .ReadOnlyField<&UnitId::unit>("unit");
+        .ReadOnlyField<&UnitId::uid>()
+        .Field<&UnitId::isDead>(kScript | kDebug)
+        .Property<&UnitId::IsDead, &UnitId::SetIsDead>(kScript | kDebug)
+        .ReadOnlyField<&UnitId::unit>();
 
     Class<Unit, engine::Behaviour>(reg, Unit::kTypeName)
-        .Field<&Unit::unitTag>("unitTag")
-        .Field<&Unit::unitTeam>("unitTeam", kScript | kDebug)
-        .Field<&Unit::weapons>("weapons", kScript | kDebug)
-        .Field<&Unit::material_Normal>("material_Normal")
-        .Field<&Unit::ignoreSettlement>("ignoreSettlement")
-        .Field<&Unit::cachedAttr>("cachedAttr", kScript | kDebug)
-        .Field<&Unit::material_Special>("material_Special")
-        .Field<&Unit::passiveWeapons>("passiveWeapons", kScript | kDebug)
-        .Event<&Unit::OnDeadEvent>("OnDeadEvent")
-        .Event<&Unit::OnShieldBroken>("OnShieldBroken")
+        .Field<&Unit::unitTag>()
+        .Field<&Unit::unitTeam>(kScript | kDebug)
+        .Field<&Unit::weapons>(kScript | kDebug)
+        .Field<&Unit::material_Normal>()
+        .Field<&Unit::ignoreSettlement>()
+        .Field<&Unit::cachedAttr>(kScript | kDebug)
+        .Field<&Unit::material_Special>()
+        .Field<&Unit::passiveWeapons>(kScript | kDebug)
+        .Event<&Unit::OnDeadEvent>()
+        .Event<&Unit::OnShieldBroken>()
         .Property<[](const Unit& u) { return const_cast<Unit&>(u).GetUnitId(); }, &Unit::SetUnitId>(
             "UnitId", kScript | kDebug)
-        .Property<&Unit::OppositionTeam>("OppositionTeam", kScript | kDebug)
-        .Method<&Unit::GetPosition>("GetPosition")
-        .Method<&Unit::SetLineStatus>("SetLineStatus")
-        .Method<&Unit::SetNormalMeterial>("SetNormalMeterial")
-        .Method<&Unit::SetSpecialMeterial>("SetSpecialMeterial")
-        .Method<&Unit::DispatchDead>("DispatchDead")
-        .Method<&Unit::DispatchShieldBroken>("DispatchShieldBroken")
-        .Method<&Unit::SetFormation>("SetFormation")
-        .Method<&Unit::GetFormationPos>("GetFormationPos")
-        .Method<&Unit::RemoveFormationBuff>("RemoveFormationBuff")
-        .Method<&Unit::IsFormationFlag>("IsFormationFlag")
-        .Method<&Unit::ClearFormationData>("ClearFormationData")
-        .Method<&Unit::ResetAllWhenDisposeAllEnemy>("ResetAllWhenDisposeAllEnemy");
+        .Property<&Unit::OppositionTeam>(kScript | kDebug)
+        .Method<&Unit::GetPosition>()
+        .Method<&Unit::SetLineStatus>()
+        .Method<&Unit::SetNormalMeterial>()
+        .Method<&Unit::SetSpecialMeterial>()
+        .Method<&Unit::DispatchDead>()
+        .Method<&Unit::DispatchShieldBroken>()
+        .Method<&Unit::SetFormation>()
+        .Method<&Unit::GetFormationPos>()
+        .Method<&Unit::RemoveFormationBuff>()
+        .Method<&Unit::IsFormationFlag>()
+        .Method<&Unit::ClearFormationData>()
+        .Method<&Unit::ResetAllWhenDisposeAllEnemy>();
 
     Class<Health, engine::Behaviour>(reg, Health::kTypeName)
-        .Field<&Health::maxHealth>("maxHealth")
-        .Field<&Health::health>("health")
-        .Field<&Health::team>("team")
+        .Field<&Health::maxHealth>()
+        .Field<&Health::health>()
+        .Field<&Health::team>()
         .Method<[](Health& h, float value, Out<float>& realValue) {
             return h.ChangeHealth(value, realValue.value);
         }>("ChangeHealth")
-        .Method<&Health::SetHealthProportion>("SetHealthProportion")
-        .Method<&Health::SetHealth>("SetHealth")
-        .Method<&Health::SetMaxHealth>("SetMaxHealth")
-        .Method<&Health::OnEnable>("OnEnable")
-        .Method<&Health::OnDisable>("OnDisable");
+        .Method<&Health::SetHealthProportion>()
+        .Method<&Health::SetHealth>()
+        .Method<&Health::SetMaxHealth>()
+        .Method<&Health::OnEnable>()
+        .Method<&Health::OnDisable>();
 
     Class<SwingBone, engine::Component>(reg, SwingBone::kTypeName);
 

@@ -21,32 +21,32 @@ void RegisterDeathTypes(engine::script::TypeRegistry& reg) {
     Class<Dead, engine::Behaviour>(reg, Dead::kTypeName);
 
     Class<AircraftCrash, Dead>(reg, AircraftCrash::kTypeName)
-        .Field<&AircraftCrash::plane>("plane", kState)
-        .Field<&AircraftCrash::time>("time", kState)
-        .Field<&AircraftCrash::crashProbability>("crashProbability", kSetUp)
-        .Field<&AircraftCrash::minRotateSpeed>("minRotateSpeed", kSetUp)
-        .Field<&AircraftCrash::maxRotateSpeed>("maxRotateSpeed", kSetUp)
-        .Field<&AircraftCrash::selfRotateInit>("selfRotateInit", kSetUp)
-        .Field<&AircraftCrash::selfRotateAcc>("selfRotateAcc", kSetUp)
-        .Field<&AircraftCrash::playDie2Effect>("playDie2Effect", kSetUp)
-        .Field<&AircraftCrash::rotateSpeed>("rotateSpeed", kState)
-        .Field<&AircraftCrash::selfRotate>("selfRotate", kState)
-        .Field<&AircraftCrash::moveSpeed>("moveSpeed", kSetUp)
-        .Field<&AircraftCrash::layerMask>("layerMask", kState)
-        .Field<&AircraftCrash::smoke>("smoke", kState)
-        .Field<&AircraftCrash::rotateAxis>("rotateAxis", kSetUp);
+        .Field<&AircraftCrash::plane>(kState)
+        .Field<&AircraftCrash::time>(kState)
+        .Field<&AircraftCrash::crashProbability>(kSetUp)
+        .Field<&AircraftCrash::minRotateSpeed>(kSetUp)
+        .Field<&AircraftCrash::maxRotateSpeed>(kSetUp)
+        .Field<&AircraftCrash::selfRotateInit>(kSetUp)
+        .Field<&AircraftCrash::selfRotateAcc>(kSetUp)
+        .Field<&AircraftCrash::playDie2Effect>(kSetUp)
+        .Field<&AircraftCrash::rotateSpeed>(kState)
+        .Field<&AircraftCrash::selfRotate>(kState)
+        .Field<&AircraftCrash::moveSpeed>(kSetUp)
+        .Field<&AircraftCrash::layerMask>(kState)
+        .Field<&AircraftCrash::smoke>(kState)
+        .Field<&AircraftCrash::rotateAxis>(kSetUp);
 
     Class<AnimDead, Dead>(reg, AnimDead::kTypeName)
-        .Field<&AnimDead::animName>("animName", kSetUp)
-        .Field<&AnimDead::anim>("anim", kState);
+        .Field<&AnimDead::animName>(kSetUp)
+        .Field<&AnimDead::anim>(kState);
 
     Class<TowerDead, Dead>(reg, TowerDead::kTypeName)
-        .Field<&TowerDead::UseSelfDeadEffect>("UseSelfDeadEffect")
-        .Field<&TowerDead::DelayTime>("DelayTime")
-        .Field<&TowerDead::EffectName>("EffectName")
-        .Field<&TowerDead::AppointEffect>("AppointEffect")
-        .Field<&TowerDead::root>("root")
-        .Method<&TowerDead::DoDead>("DoDead");
+        .Field<&TowerDead::UseSelfDeadEffect>()
+        .Field<&TowerDead::DelayTime>()
+        .Field<&TowerDead::EffectName>()
+        .Field<&TowerDead::AppointEffect>()
+        .Field<&TowerDead::root>()
+        .Method<&TowerDead::DoDead>();
 
     Class<SpiderFactorySpawnEffect, engine::Behaviour>(reg, SpiderFactorySpawnEffect::kTypeName);
 }

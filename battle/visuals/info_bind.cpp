@@ -23,28 +23,28 @@ void RegisterMonsterInfoTypes(engine::script::TypeRegistry& reg) {
 
     // Set takes a configuration row, which has no script type: the spawner calls it from C++.
     Class<I, engine::Behaviour>(reg, I::kTypeName)
-        .Field<&I::iconWatcher>("iconWatcher")
-        .Field<&I::nameWatcher>("nameWatcher")
-        .Field<&I::hpValue>("hpValue")
-        .Field<&I::colorWatcher>("colorWatcher")
-        .Field<&I::m_owner>("m_owner", kLive)
-        .Field<&I::parent>("parent", kLive)
-        .Field<&I::localZ>("localZ", kLive)
-        .Field<&I::extraHeight>("extraHeight", kLive)
+        .Field<&I::iconWatcher>()
+        .Field<&I::nameWatcher>()
+        .Field<&I::hpValue>()
+        .Field<&I::colorWatcher>()
+        .Field<&I::m_owner>(kLive)
+        .Field<&I::parent>(kLive)
+        .Field<&I::localZ>(kLive)
+        .Field<&I::extraHeight>(kLive)
         .StaticProperty<[] { return std::vector<engine::Color>(I::colors.begin(), I::colors.end()); }>(
             "colors");
 
     using R = visuals::RotateAnim;
     Class<R, engine::Behaviour>(reg, R::kTypeName)
-        .Field<&R::leftAnim>("leftAnim")
-        .Field<&R::rightAnim>("rightAnim")
-        .Field<&R::startRotateY>("startRotateY", kLive)
-        .Field<&R::m_target>("m_target")
-        .Field<&R::anim>("anim", kDebug);
+        .Field<&R::leftAnim>()
+        .Field<&R::rightAnim>()
+        .Field<&R::startRotateY>(kLive)
+        .Field<&R::m_target>()
+        .Field<&R::anim>(kDebug);
 
     Class<ShakeTrigger, engine::Behaviour>(reg, ShakeTrigger::kTypeName)
-        .Field<&ShakeTrigger::shakeParams>("shakeParams", kTemplate | kDebug)
-        .Method<&ShakeTrigger::Stomp>("Stomp");
+        .Field<&ShakeTrigger::shakeParams>(kTemplate | kDebug)
+        .Method<&ShakeTrigger::Stomp>();
 }
 
 }  // namespace Battle

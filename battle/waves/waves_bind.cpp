@@ -22,24 +22,24 @@ void RegisterWaveTypes(engine::script::TypeRegistry& reg) {
 
     using Sp = Spawner;
     Class<Sp, engine::Behaviour>(reg, Sp::kTypeName)
-        .StaticProperty<[] { return Sp::Instance(); }>("Instance")
-        .Field<&Sp::useEnemyId>("useEnemyId")
+        .StaticProperty<&Sp::Instance>()
+        .Field<&Sp::useEnemyId>()
         .Field<&Sp::battleMode>("BattleMode", kScript | kDebug)
-        .Field<&Sp::wave>("wave", kScript | kDebug)
-        .Field<&Sp::level>("level", kScript | kDebug)
-        .Field<&Sp::isPause>("isPause", kScript | kDebug)
-        .Field<&Sp::startSpawnTime>("startSpawnTime", kScript | kDebug)
-        .Field<&Sp::gridsGo>("gridsGo", kScript | kDebug)
-        .Field<&Sp::egridsGo>("egridsGo", kScript | kDebug)
-        .Field<&Sp::spawnPoint>("spawnPoint", kDebug)
-        .Property<&Sp::IsPvP>("IsPvP", kScript | kDebug)
+        .Field<&Sp::wave>(kScript | kDebug)
+        .Field<&Sp::level>(kScript | kDebug)
+        .Field<&Sp::isPause>(kScript | kDebug)
+        .Field<&Sp::startSpawnTime>(kScript | kDebug)
+        .Field<&Sp::gridsGo>(kScript | kDebug)
+        .Field<&Sp::egridsGo>(kScript | kDebug)
+        .Field<&Sp::spawnPoint>(kDebug)
+        .Property<&Sp::IsPvP>(kScript | kDebug)
         .Property<[](const Sp& s) { return s.enemyHp; }>("EnemyHp", kScript | kDebug)
         .Property<[](const Sp& s) { return s.portals; }>("Portals", kScript | kDebug)
         .Property<[](const Sp& s) { return table::ScriptRow{s.regionDef}; }>("RegionDefine", kScript)
-        .Method<&Sp::StartSpawn>("StartSpawn")
-        .Method<&Sp::StopSpawn>("StopSpawn")
-        .Method<&Sp::ClearData>("ClearData")
-        .Method<&Sp::SetEnemyReduceValue>("SetEnemyReduceValue")
+        .Method<&Sp::StartSpawn>()
+        .Method<&Sp::StopSpawn>()
+        .Method<&Sp::ClearData>()
+        .Method<&Sp::SetEnemyReduceValue>()
         .Method<[](Sp& s, int enemyId, engine::Vector3 at, bool isDropItem, Sp::SpawnedCallback spawned) {
             s.SpawnEnemy(enemyId, at, isDropItem, std::move(spawned));
         }>("SpawnEnemy")
@@ -47,50 +47,50 @@ void RegisterWaveTypes(engine::script::TypeRegistry& reg) {
                    Sp::SpawnedCallback spawned) {
             s.SpawnFormationEnemy(enemyId, at, isDropItem, forward, std::move(spawned));
         }>("SpawnFormationEnemy")
-        .Method<&Sp::SpawnShipEnemy>("SpawnShipEnemy");
+        .Method<&Sp::SpawnShipEnemy>();
 
     Class<Formation, engine::Behaviour>(reg, Formation::kTypeName)
-        .Field<&Formation::m_members>("m_members", kScript | kDebug)
-        .Field<&Formation::m_moveSpeed>("m_moveSpeed", kScript | kDebug)
-        .Field<&Formation::m_serachRange>("m_serachRange", kScript | kDebug)
-        .Field<&Formation::m_targetDis>("m_targetDis")
-        .Field<&Formation::m_FireDuration>("m_FireDuration")
-        .Field<&Formation::m_MoveDuration>("m_MoveDuration")
-        .Method<&Formation::Init>("Init")
-        .Method<&Formation::IsInFire>("IsInFire")
-        .Method<&Formation::GetFormationState>("GetFormationState")
-        .Method<&Formation::CaculatePos>("CaculatePos")
-        .Method<&Formation::RemoveMember>("RemoveMember");
+        .Field<&Formation::m_members>(kScript | kDebug)
+        .Field<&Formation::m_moveSpeed>(kScript | kDebug)
+        .Field<&Formation::m_serachRange>(kScript | kDebug)
+        .Field<&Formation::m_targetDis>()
+        .Field<&Formation::m_FireDuration>()
+        .Field<&Formation::m_MoveDuration>()
+        .Method<&Formation::Init>()
+        .Method<&Formation::IsInFire>()
+        .Method<&Formation::GetFormationState>()
+        .Method<&Formation::CaculatePos>()
+        .Method<&Formation::RemoveMember>();
 
     Class<waves::SpawnerPoint, engine::Behaviour>(reg, waves::SpawnerPoint::kTypeName)
-        .Field<&waves::SpawnerPoint::range>("range")
-        .Field<&waves::SpawnerPoint::range_obj>("range_obj");
+        .Field<&waves::SpawnerPoint::range>()
+        .Field<&waves::SpawnerPoint::range_obj>();
 
     using S = ShipSpawnerPoint;
     Class<S, engine::Behaviour>(reg, S::kTypeName)
-        .Field<&S::m_target>("m_target")
-        .Field<&S::m_haveCreateTroop>("m_haveCreateTroop", kScript | kDebug)
-        .Field<&S::m_createShip>("m_createShip", kScript | kDebug)
-        .Method<&S::IsFree>("IsFree")
-        .Method<&S::SetUnitShip>("SetUnitShip")
-        .Method<&S::GetStartPoint>("GetStartPoint")
-        .Method<&S::GetTargetPoint>("GetTargetPoint")
-        .Method<&S::Reset>("Reset");
+        .Field<&S::m_target>()
+        .Field<&S::m_haveCreateTroop>(kScript | kDebug)
+        .Field<&S::m_createShip>(kScript | kDebug)
+        .Method<&S::IsFree>()
+        .Method<&S::SetUnitShip>()
+        .Method<&S::GetStartPoint>()
+        .Method<&S::GetTargetPoint>()
+        .Method<&S::Reset>();
 
     Class<waves::GridPoint, engine::Behaviour>(reg, waves::GridPoint::kTypeName)
-        .Field<&waves::GridPoint::radius>("radius")
-        .Field<&waves::GridPoint::objPoint>("objPoint")
-        .Field<&waves::GridPoint::objText>("objText")
-        .Field<&waves::GridPoint::nullstring>("nullstring");
+        .Field<&waves::GridPoint::radius>()
+        .Field<&waves::GridPoint::objPoint>()
+        .Field<&waves::GridPoint::objText>()
+        .Field<&waves::GridPoint::nullstring>();
 
     Class<TurretDefaultRotate, engine::Component>(reg, TurretDefaultRotate::kTypeName)
-        .Field<&TurretDefaultRotate::defaultRotate>("defaultRotate");
+        .Field<&TurretDefaultRotate::defaultRotate>();
 
-    Class<DropItem, engine::Component>(reg, DropItem::kTypeName).Field<&DropItem::gold>("gold");
+    Class<DropItem, engine::Component>(reg, DropItem::kTypeName).Field<&DropItem::gold>();
 
     // bulletSize is internal to the battle: templates and the debugger see it, the scripts do not.
     Class<EliteMonsterData, engine::Component>(reg, EliteMonsterData::kTypeName)
-        .Field<&EliteMonsterData::bulletSize>("bulletSize", kTemplate | kDebug);
+        .Field<&EliteMonsterData::bulletSize>(kTemplate | kDebug);
 }
 
 }  // namespace Battle

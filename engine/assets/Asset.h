@@ -7,10 +7,13 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Object.h"
 #include "engine/math/Rect.h"
 #include "engine/math/Vector.h"
 
 namespace engine {
+
+class Texture2D;
 
 class Asset {
 public:
@@ -38,9 +41,19 @@ private:
     std::string m_bytes;
 };
 
-/// A picture: a whole image file, or a named region of a sheet ("sheet[name]").
+/// A picture: a whole image file, or a named region of a sheet ("sheet[name]"), or a region of a texture
+/// made at run time (a downloaded picture).
 class Sprite final : public Asset {
 public:
+    /// Pixels of the texture per world unit, unless the sprite was given its own.
+    static constexpr float kDefaultPixelsPerUnit = 100;
+
+    /// A sprite over `rect` (pixels) of a live texture, with a normalised pivot. The sprite does not own the
+    /// texture: whoever made the texture destroys it, and the sprite's texture() reads null from then on.
+    /// Null when the texture is null.
+    static std::shared_ptr<Sprite> Create(Texture2D* texture, Rect rect, Vector2 pivot,
+                                          float pixelsPerUnit = kDefaultPixelsPerUnit);
+
     Sprite(std::string key, std::string name, std::string textureKey, int textureWidth, int textureHeight,
            Rect rect, Vector2 pivot)
         : Asset(std::move(key), std::move(name)),
@@ -57,12 +70,18 @@ public:
     Rect rect() const { return m_rect; }
     /// Normalised pivot within the rect; default centre (0.5, 0.5).
     Vector2 pivot() const { return m_pivot; }
+    float pixelsPerUnit() const { return m_pixelsPerUnit; }
+    /// The texture of a sprite made over one (Create); null for content sprites, which name theirs by key,
+    /// and once that texture was destroyed.
+    Texture2D* texture() const;
 
 private:
     std::string m_textureKey;
     int m_textureWidth = 0, m_textureHeight = 0;
     Rect m_rect;
     Vector2 m_pivot{0.5f, 0.5f};
+    float m_pixelsPerUnit = kDefaultPixelsPerUnit;
+    Ref<Texture2D> m_texture;
 };
 
 /// What the audio model needs to know of a sound file.

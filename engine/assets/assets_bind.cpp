@@ -41,7 +41,8 @@ void RegisterAssetTypes(script::TypeRegistry& reg) {
     Class<Sprite, Asset>(reg, "Sprite")
         .Property<&Sprite::rect>(kScript | kDebug)
         .Property<&Sprite::pivot>(kScript | kDebug)
-        .Property<&Sprite::textureKey>(kScript | kDebug);
+        .Property<&Sprite::textureKey>(kScript | kDebug)
+        .Property<&Sprite::pixelsPerUnit>(kScript | kDebug);
     Class<AudioClipInfo, Asset>(reg, "AudioClipInfo")
         .Property<&AudioClipInfo::length>(kScript | kDebug)
         .Property<&AudioClipInfo::frequency>(kScript | kDebug)

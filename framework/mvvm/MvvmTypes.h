@@ -12,4 +12,13 @@ namespace Vorlin::MVVM {
 /// locale types (LocalizedText).
 void RegisterMvvmTypes(engine::script::TypeRegistry& reg);
 
+namespace Watcher {
+/// The value, two-way, widget event, counting and press gesture watchers (watchers_bind.cpp); called by
+/// RegisterMvvmTypes.
+void RegisterWatcherKinds(engine::script::TypeRegistry& reg);
+}  // namespace Watcher
+/// LuaBehaviourWatcher, LocalizedTextArgsWatcher, LocalizedImageWatcher, ImageDownLoadWatcher and
+/// ImageDTFillWatcher (framework/mvvm/script_image_bind.cpp); called by RegisterMvvmTypes.
+void RegisterScriptAndImageWatcherTypes(engine::script::TypeRegistry& reg);
+
 }  // namespace Vorlin::MVVM

@@ -1,10 +1,7 @@
 #include "framework/mvvm/ViewWatcher.h"
 
-#include <stdexcept>
-#include <string>
-
-#include "framework/core/EngineExtension.h"
 #include "framework/mvvm/ComponentWatcher.h"
+#include "framework/mvvm/watcher/WatcherSupport.h"
 
 namespace Vorlin::MVVM {
 
@@ -18,8 +15,7 @@ int ViewWatcher::NotifyType() const {
 namespace Watcher {
 
 void ThrowNoTarget(const char* kind, const ViewWatcher& watcher) {
-    throw std::logic_error(std::string(kind) + " on " + EngineExtension::GetFullPath(&watcher) +
-                           " has no Target");
+    ThrowTemplateError(kind, watcher, "has no Target");
 }
 
 }  // namespace Watcher

@@ -5,7 +5,6 @@
 #include "engine/script/Bind.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "framework/locale/LocalizedText.h"
 #include "framework/mvvm/MvvmTypes.h"
@@ -13,8 +12,7 @@
 #include "framework/mvvm/ViewWatcherCollector.h"
 #include "framework/mvvm/watcher/ImageSpriteWatcher.h"
 #include "framework/mvvm/watcher/LocalizedTextWatcher.h"
-#include "framework/mvvm/watcher/SliderValueWatcher.h"
-#include "framework/mvvm/watcher/TextColorWatcher.h"
+#include "framework/mvvm/watcher/WatcherSupport.h"
 
 template <>
 struct engine::script::IsScriptValue<Vorlin::MVVM::ViewWatcherCollector::WatcherBindField> : std::true_type {
@@ -22,26 +20,10 @@ struct engine::script::IsScriptValue<Vorlin::MVVM::ViewWatcherCollector::Watcher
 
 namespace Vorlin::MVVM {
 
-namespace {
-/// The array part of a script table up to its first gap, each element as text.
-std::vector<std::string> ArrayTexts(const engine::script::LuaTable& table) {
-    std::vector<std::string> out;
-    if (!table.IsTable()) return out;
-    for (int64_t i = 1;; ++i) {
-        engine::script::LuaRef e = table.Get(i);
-        if (e.IsNil()) break;
-        out.push_back(e.ToString());
-    }
-    return out;
-}
-}  // namespace
-
 void RegisterMvvmTypes(engine::script::TypeRegistry& reg) {
     using namespace engine::script;
     using Watcher::ImageSpriteWatcher;
     using Watcher::LocalizedTextWatcher;
-    using Watcher::SliderValueWatcher;
-    using Watcher::TextColorWatcher;
 
     Class<ViewWatcher, engine::Behaviour>(reg, ViewWatcher::kTypeName)
         .Field<&ViewWatcher::Path>()
@@ -65,15 +47,6 @@ void RegisterMvvmTypes(engine::script::TypeRegistry& reg) {
         .Field<&ViewWatcherCollector::WatcherBindList>()
         .Method<&ViewWatcherCollector::Collect>();
 
-    Class<TextColorWatcher, ViewWatcher>(reg, TextColorWatcher::kTypeName)
-        .Field<&TextColorWatcher::Target>()
-        .Method<&TextColorWatcher::OnValueChanged>();
-
-    Class<SliderValueWatcher, ViewWatcher>(reg, SliderValueWatcher::kTypeName)
-        .Field<&SliderValueWatcher::Target>()
-        .Field<&SliderValueWatcher::OnViewChanged>(kScript | kDebug)
-        .Method<&SliderValueWatcher::OnValueChanged>();
-
     Class<LocalizedTextWatcher, ViewWatcher>(reg, LocalizedTextWatcher::kTypeName)
         .Field<&LocalizedTextWatcher::Target>()
         .Method<[](LocalizedTextWatcher& w, const std::string& key) { w.OnValueChanged(key); }>(
@@ -83,7 +56,7 @@ void RegisterMvvmTypes(engine::script::TypeRegistry& reg) {
                 w.OnValueChanged(std::vector<std::string>{});  // an absent table: only the Target check
                 return;
             }
-            w.OnValueChanged(ArrayTexts(table));
+            w.OnValueChanged(Watcher::ArrayTexts(table));
         }>("OnValueChanged");
 
     Class<ImageSpriteWatcher, ViewWatcher>(reg, ImageSpriteWatcher::kTypeName)
@@ -94,6 +67,9 @@ void RegisterMvvmTypes(engine::script::TypeRegistry& reg) {
             "SpriteReference")
         .Property<&ImageSpriteWatcher::SpriteKey, &ImageSpriteWatcher::SetSpriteKey>()
         .Method<&ImageSpriteWatcher::OnValueChanged>();
+
+    Watcher::RegisterWatcherKinds(reg);
+    RegisterScriptAndImageWatcherTypes(reg);
 }
 
 }  // namespace Vorlin::MVVM

@@ -1,18 +1,16 @@
 // Model to view: the pushed colour becomes the text label's colour.
 #pragma once
 
-#include "engine/math/Color.h"
-#include "engine/ui/Text.h"
-#include "framework/mvvm/ComponentWatcher.h"
+#include "framework/mvvm/watcher/ValueWatchers.h"
 
 namespace Vorlin::MVVM::Watcher {
 
-class TextColorWatcher : public ComponentWatcher<engine::Text>, public INotifyModelChanged {
+/// Label colour = c (red, green, blue, alpha). The battle's enemy labels push their name colour here.
+class TextColorWatcher
+    : public SetterWatcher<TextColorWatcher, engine::Text, engine::Color, &engine::Graphic::SetColor>,
+      public INotifyModelChanged {
 public:
     static constexpr const char* kTypeName = "Vorlin.MVVM.Watcher.TextColorWatcher";
-
-    /// Label colour = c (red, green, blue, alpha).
-    void OnValueChanged(engine::Color c);
 };
 
 }  // namespace Vorlin::MVVM::Watcher

@@ -23,6 +23,21 @@
 
 namespace uitest {
 
+/// A new object under `parent` with the widget T, whose rectangle covers `screen` (pixels from the lower
+/// left) when the parent covers the whole screen.
+template <class T>
+T* PlacedWidget(engine::GameObject* parent, const char* name, engine::Rect screen) {
+    engine::GameObject* go = engine::GameObject::Create(name, parent->transform());
+    T* w = go->AddComponent<T>();
+    auto* rt = go->GetComponent<engine::RectTransform>();
+    rt->SetAnchorMin({0, 0});
+    rt->SetAnchorMax({0, 0});
+    rt->SetPivot({0, 0});
+    rt->SetSizeDelta({screen.width, screen.height});
+    rt->SetAnchoredPosition({screen.x, screen.y});
+    return w;
+}
+
 struct UiFixture : ::testing::Test {
     engine::Player player;
     engine::InputSystem* in = engine::InputSystem::Get();
@@ -40,15 +55,7 @@ struct UiFixture : ::testing::Test {
     /// A widget whose rectangle covers `screen` (pixels from the lower left) when its parent is the canvas.
     template <class T>
     T* Widget(engine::GameObject* parent, const char* name, engine::Rect screen) {
-        engine::GameObject* go = engine::GameObject::Create(name, parent->transform());
-        T* w = go->AddComponent<T>();
-        auto* rt = go->GetComponent<engine::RectTransform>();
-        rt->SetAnchorMin({0, 0});
-        rt->SetAnchorMax({0, 0});
-        rt->SetPivot({0, 0});
-        rt->SetSizeDelta({screen.width, screen.height});
-        rt->SetAnchoredPosition({screen.x, screen.y});
-        return w;
+        return PlacedWidget<T>(parent, name, screen);
     }
     template <class T>
     T* Widget(const char* name, engine::Rect screen) {

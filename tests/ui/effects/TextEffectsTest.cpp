@@ -11,13 +11,13 @@
 #include "engine/platform/Application.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Mesh.h"
-#include "engine/script/EngineTypes.h"
 #include "engine/script/ScriptState.h"
 #include "engine/script/TypeRegistry.h"
 #include "engine/ui/RichText.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiFixture.h"
 #include "engine/ui/VertexHelper.h"
+#include "framework/FrameworkTypes.h"
 #include "support/TempDir.h"
 #include "ui/WidgetTypes.h"
 #include "ui/effects/Font_Manager.h"
@@ -26,6 +26,7 @@
 #include "ui/effects/RainbowText.h"
 #include "ui/effects/TextGradient.h"
 #include "ui/effects/TextLinkHandler.h"
+#include "ui/watchers/RainbowTextWatchers.h"
 
 using namespace engine;
 using namespace widgets;
@@ -47,7 +48,7 @@ struct TextEffects : uitest::UiFixture {
     std::unique_ptr<AssetCatalogue> catalogue;
 
     TextEffects() {
-        RegisterEngineTypes(reg);
+        Vorlin::RegisterFrameworkTypes(reg);  // the engine's, and the watchers the layer's own build on
         RegisterWidgetTypes(reg);
         reg.InstallComponentFactory();
         WriteGradient(kGradientAsset);
@@ -308,10 +309,38 @@ TEST_F(TextEffects, ScriptsAndTemplatesSeeTheEffects) {
               "6 3 4 5.0 false");
 }
 
+TEST_F(TextEffects, RainbowTextWatchersWriteNumbersAndTexts) {
+    auto* label = Widget<RichText>("Title", {0, 0, 400, 40});
+    auto* rainbow = label->gameObject()->AddComponent<RainbowText>();
+    auto* super = label->gameObject()->AddComponent<Vorlin::MVVM::Watcher::SuperTextValueWatcher>();
+    super->Target = rainbow;
+    super->OnValueChanged(1234567);
+    EXPECT_EQ(label->text(), "1 234 567");
+    super->OnValueChanged(std::string("<rainbow>top"));
+    EXPECT_EQ(label->text(), "top");
+    EXPECT_TRUE(rainbow->m_haveRainBow);
+
+    // The older name is the same watcher; scripts reach both overloads and may push nil.
+    script::ScriptState lua(reg);
+    lua.SetGlobal("go", label->gameObject());
+    EXPECT_EQ(lua.DoString(R"(
+        local w = go:AddComponent(Vorlin.MVVM.Watcher.RainbowTextWacher)
+        w.Target = go:GetComponent(RainbowText)
+        w:OnValueChanged(-1000)
+        local number = go:GetComponent(RichText).text
+        w:OnValueChanged(nil)
+        local ok = pcall(w.OnValueChanged, w, true)
+        return number .. "|" .. go:GetComponent(RichText).text .. "|" .. tostring(ok) .. "|" .. w.NotifyType
+    )",
+                           "test")
+                  .ToString(),
+              "-1 000||false|0");
+}
+
 TEST(GradientTextDataContent, TheDemoAssetLoads) {
     Player player;
     script::TypeRegistry reg;
-    RegisterEngineTypes(reg);
+    Vorlin::RegisterFrameworkTypes(reg);
     RegisterWidgetTypes(reg);
     reg.InstallComponentFactory();
     AssetCatalogue catalogue(std::make_shared<FolderContentSource>(vtest::SourceDir() / "content"));

@@ -1,0 +1,1 @@
+vorlin_bench(framework_mvvm vorlin_framework vorlin_engine)

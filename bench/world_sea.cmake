@@ -1,0 +1,1 @@
+vorlin_bench(world_sea vorlin_world)
