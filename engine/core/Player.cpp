@@ -120,17 +120,38 @@ void Player::Impl::RunQuitHooks() {
 }
 
 void Player::Impl::AddBehaviour(Behaviour* b) {
-    if (b->m_listIndex >= 0) return;
-    b->m_listIndex = static_cast<int>(behaviours.size());
-    behaviours.push_back(b);
+    if (b->m_listIndex[kAll] >= 0) return;
+    // Most behaviours override one frame hook or none; the walks of the others never visit them.
+    const unsigned hooks = b->OverriddenFrameHooks() << 1 | 1u;
+    for (int l = 0; l < kListCount; ++l) {
+        if (!(hooks & (1u << l))) continue;
+        b->m_listIndex[l] = static_cast<int>(lists[l].size());
+        lists[l].push_back(b);
+    }
 }
 
 void Player::Impl::RemoveBehaviour(Behaviour* b) {
-    int i = b->m_listIndex;
-    if (i < 0 || i >= static_cast<int>(behaviours.size()) || behaviours[i] != b) return;
-    behaviours[i] = nullptr;
-    b->m_listIndex = -1;
-    behavioursDirty = true;  // compacted at the end of the next walk, keeping the update order
+    for (int l = 0; l < kListCount; ++l) {
+        const int i = b->m_listIndex[l];
+        if (i < 0 || i >= static_cast<int>(lists[l].size()) || lists[l][i] != b) continue;
+        lists[l][i] = nullptr;
+        b->m_listIndex[l] = -1;
+        behavioursDirty = true;  // compacted at the end of the next walk, keeping the update order
+    }
+}
+
+void Player::Impl::CompactBehaviours() {
+    for (int l = 0; l < kListCount; ++l) {
+        std::vector<Behaviour*>& list = lists[l];
+        size_t w = 0;
+        for (Behaviour* b : list) {
+            if (!b) continue;
+            b->m_listIndex[l] = static_cast<int>(w);
+            list[w++] = b;
+        }
+        list.resize(w);
+    }
+    behavioursDirty = false;
 }
 
 void Player::FlushDestroys() {
@@ -206,9 +227,11 @@ void Player::Step(float realDelta) {
         p.fixedAccumulator -= t.fixedDelta;
         t.fixedTime += t.fixedDelta;
         t.inFixed = true;
-        p.WalkBehaviours([](Behaviour* b) {
-            if (b->m_activeAndEnabled && b->m_started) b->FixedUpdate();
-        });
+        p.WalkBehaviours(
+            [](Behaviour* b) {
+                if (b->m_activeAndEnabled && b->m_started) b->FixedUpdate();
+            },
+            Impl::kFixedUpdate);
         p.WalkSystems([&](FrameSystem* s) { s->OnFixedStep(t.fixedDelta); });
         p.WalkSystems([&](FrameSystem* s) { s->OnAfterFixedStep(); });
         t.inFixed = false;
@@ -216,9 +239,11 @@ void Player::Step(float realDelta) {
     if (p.fixedAccumulator < 0) p.fixedAccumulator = 0;
 
     // 5. Update.
-    p.WalkBehaviours([](Behaviour* b) {
-        if (b->m_activeAndEnabled && b->m_started) b->Update();
-    });
+    p.WalkBehaviours(
+        [](Behaviour* b) {
+            if (b->m_activeAndEnabled && b->m_started) b->Update();
+        },
+        Impl::kUpdate);
 
     // 6. Routines.
     p.RunRoutinePhase(false);
@@ -228,9 +253,11 @@ void Player::Step(float realDelta) {
     p.WalkSystems([&](FrameSystem* s) { s->OnMainThreadActions(); });
 
     // 9. LateUpdate, 10. render.
-    p.WalkBehaviours([](Behaviour* b) {
-        if (b->m_activeAndEnabled && b->m_started) b->LateUpdate();
-    });
+    p.WalkBehaviours(
+        [](Behaviour* b) {
+            if (b->m_activeAndEnabled && b->m_started) b->LateUpdate();
+        },
+        Impl::kLateUpdate);
     p.WalkSystems([&](FrameSystem* s) { s->OnRender(); });
 
     // 11. End-of-frame routines.
