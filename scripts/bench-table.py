@@ -27,6 +27,8 @@ ROWS = [
      "update of 16 x 1 MB packages vs curl multi alone"),
     ("framework_io", "BM_VFS_FileHash/4096", "BM_NettleMD5/4096", "throughput", 0.9,
      "file MD5 of a 4 KiB file vs nettle MD5 in memory"),
+    ("framework_io", "BM_VFS_FileHash/4096", "BM_SyscallsAndNettleMD5/4096", "throughput", 0.9,
+     "file MD5 of a 4 KiB file vs its floor: open, one read, close and nettle MD5"),
     ("config_load", "BM_LoadTheFile", "BM_Md5OfTheFile", "time", 2.0,
      "configuration load, 20,000 rows vs MD5 of the same bytes"),
     ("battle_damage", "BM_DamageTarget", "BM_BareDamageArithmetic", "time", 4.0,
