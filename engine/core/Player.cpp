@@ -52,6 +52,7 @@ Player::~Player() {
     m_impl->routineById.clear();
     // Owned systems go last, newest first, once no component can call into them any more.
     m_impl->systems.clear();
+    m_impl->RebuildSystemHooks();
     while (!m_impl->ownedSystems.empty())
         m_impl->ownedSystems.pop_back();
     if (g_current == this) g_current = nullptr;
@@ -61,17 +62,55 @@ void Player::SetRealClock(std::function<double()> clock) {
     m_impl->realClock = std::move(clock);
 }
 
+namespace {
+// Whether a system's class overrides a hook: g++ reads the final overrider out of the vtable, compared with
+// what a plain FrameSystem answers. Elsewhere every system serves every hook.
+template <class... A>
+bool Serves(FrameSystem* s, void (FrameSystem::*hook)(A...)) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    using Fn = void (*)(FrameSystem*, A...);
+    static FrameSystem plain;
+    return (Fn)(s->*hook) != (Fn)(plain.*hook);
+#pragma GCC diagnostic pop
+#else
+    (void)s;
+    (void)hook;
+    return true;
+#endif
+}
+}  // namespace
+
+void Player::Impl::RebuildSystemHooks() {
+    void (FrameSystem::*const noArgs[])() = {&FrameSystem::OnFrameBegin,        nullptr,
+                                             &FrameSystem::OnAfterFixedStep,    nullptr,
+                                             &FrameSystem::OnMainThreadActions, &FrameSystem::OnRender,
+                                             &FrameSystem::OnFrameEnd};
+    for (int h = 0; h < kSystemHookCount; ++h) {
+        systemHooks[h].clear();
+        for (FrameSystem* s : systems) {
+            const bool serves = h == kFixedStep       ? Serves(s, &FrameSystem::OnFixedStep)
+                                : h == kAnimationStep ? Serves(s, &FrameSystem::OnAnimationStep)
+                                                      : Serves(s, noArgs[h]);
+            if (serves) systemHooks[h].push_back(s);
+        }
+    }
+}
+
 void Player::AddSystem(FrameSystem* s) {
     auto& v = m_impl->systems;
     if (!s || std::find(v.begin(), v.end(), s) != v.end()) return;
     v.push_back(s);
     std::stable_sort(v.begin(), v.end(),
                      [](FrameSystem* a, FrameSystem* b) { return a->Order() < b->Order(); });
+    m_impl->RebuildSystemHooks();
 }
 
 void Player::RemoveSystem(FrameSystem* s) {
     auto& v = m_impl->systems;
     v.erase(std::remove(v.begin(), v.end(), s), v.end());
+    m_impl->RebuildSystemHooks();
 }
 
 FrameSystem* Player::AdoptSystem(std::unique_ptr<FrameSystem> s) {
@@ -206,7 +245,7 @@ void Player::Step(float realDelta) {
     t.frameCount += 1;
 
     // 2. Input, UI events and polling.
-    p.WalkSystems([&](FrameSystem* s) { s->OnFrameBegin(); });
+    p.WalkSystems(Impl::kFrameBegin, [&](FrameSystem* s) { s->OnFrameBegin(); });
 
     // 3. Start of behaviours that have not started.
     {
@@ -232,8 +271,8 @@ void Player::Step(float realDelta) {
                 if (b->m_activeAndEnabled && b->m_started) b->FixedUpdate();
             },
             Impl::kFixedUpdate);
-        p.WalkSystems([&](FrameSystem* s) { s->OnFixedStep(t.fixedDelta); });
-        p.WalkSystems([&](FrameSystem* s) { s->OnAfterFixedStep(); });
+        p.WalkSystems(Impl::kFixedStep, [&](FrameSystem* s) { s->OnFixedStep(t.fixedDelta); });
+        p.WalkSystems(Impl::kAfterFixedStep, [&](FrameSystem* s) { s->OnAfterFixedStep(); });
         t.inFixed = false;
     }
     if (p.fixedAccumulator < 0) p.fixedAccumulator = 0;
@@ -249,8 +288,8 @@ void Player::Step(float realDelta) {
     p.RunRoutinePhase(false);
 
     // 7. Animation step, then 8. the main-thread action queue.
-    p.WalkSystems([&](FrameSystem* s) { s->OnAnimationStep(t.delta); });
-    p.WalkSystems([&](FrameSystem* s) { s->OnMainThreadActions(); });
+    p.WalkSystems(Impl::kAnimationStep, [&](FrameSystem* s) { s->OnAnimationStep(t.delta); });
+    p.WalkSystems(Impl::kMainThreadActions, [&](FrameSystem* s) { s->OnMainThreadActions(); });
 
     // 9. LateUpdate, 10. render.
     p.WalkBehaviours(
@@ -258,11 +297,11 @@ void Player::Step(float realDelta) {
             if (b->m_activeAndEnabled && b->m_started) b->LateUpdate();
         },
         Impl::kLateUpdate);
-    p.WalkSystems([&](FrameSystem* s) { s->OnRender(); });
+    p.WalkSystems(Impl::kRender, [&](FrameSystem* s) { s->OnRender(); });
 
     // 11. End-of-frame routines.
     p.RunRoutinePhase(true);
-    p.WalkSystems([&](FrameSystem* s) { s->OnFrameEnd(); });
+    p.WalkSystems(Impl::kFrameEnd, [&](FrameSystem* s) { s->OnFrameEnd(); });
 
     // 12. Deferred destroys, last.
     FlushDestroys();

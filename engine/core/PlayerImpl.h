@@ -47,6 +47,20 @@ struct Player::Impl {
     int eofPhase = 0;
 
     std::vector<FrameSystem*> systems;
+    /// Per frame point, the systems whose class overrides its hook, in the order of `systems`: most systems
+    /// serve one or two points, and the others' walks never visit them.
+    enum SystemHook {
+        kFrameBegin,
+        kFixedStep,
+        kAfterFixedStep,
+        kAnimationStep,
+        kMainThreadActions,
+        kRender,
+        kFrameEnd,
+        kSystemHookCount
+    };
+    std::vector<FrameSystem*> systemHooks[kSystemHookCount];
+    void RebuildSystemHooks();
     std::vector<FrameSystem*> systemWalk;  // the list as a walk found it; kept, so a frame allocates nothing
     bool walkingSystems = false;
     std::vector<std::unique_ptr<FrameSystem>> ownedSystems;
@@ -70,10 +84,10 @@ struct Player::Impl {
     template <class F>
     void WalkBehaviours(F&& f, List list = kAll);
     void CompactBehaviours();
-    /// Calls f on each system of the list as it stands when the walk starts (systems added meanwhile wait
-    /// for the next walk).
+    /// Calls f on each system serving `hook` as the list stands when the walk starts (systems added
+    /// meanwhile wait for the next walk).
     template <class F>
-    void WalkSystems(F&& f);
+    void WalkSystems(SystemHook hook, F&& f);
 
     // Routines
     uint64_t Launch(Routine::Handle h, Behaviour* host, uint64_t parent);
@@ -103,14 +117,16 @@ void Player::Impl::WalkBehaviours(F&& f, List list) {
 }
 
 template <class F>
-void Player::Impl::WalkSystems(F&& f) {
+void Player::Impl::WalkSystems(SystemHook hook, F&& f) {
+    const std::vector<FrameSystem*>& serving = systemHooks[hook];
+    if (serving.empty()) return;
     if (walkingSystems) {  // a walk inside a walk takes a copy of its own
-        for (FrameSystem* s : std::vector<FrameSystem*>(systems))
+        for (FrameSystem* s : std::vector<FrameSystem*>(serving))
             f(s);
         return;
     }
     walkingSystems = true;
-    systemWalk.assign(systems.begin(), systems.end());
+    systemWalk.assign(serving.begin(), serving.end());
     try {
         for (FrameSystem* s : systemWalk)
             f(s);
