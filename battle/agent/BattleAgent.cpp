@@ -412,12 +412,13 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
     ApplyAttackerEffects(attackerRef, target, targetAttrRef, engine::Ref<UnitView>(parts.view), real,
                          bounceDamageRate);
 
-    if (const Health* h = healthRef.Get()) {
-        const int hp = Util::ToInt(h->health), maxHp = Util::ToInt(h->maxHealth);
-        const bool hero = Util::HasTag(tags, UnitTag::Hero);
-        if (targetPos >= 0 && !hero) DispatchTowerHpChangeEvent(team, targetPos, hp, maxHp);
-        if (hero) DispatchHeroHpChangeEvent(team, targetId, hp, maxHp, targetPos);
-    }
+    const bool hero = Util::HasTag(tags, UnitTag::Hero);
+    if (targetPos >= 0 || hero)
+        if (const Health* h = healthRef.Get()) {
+            const int hp = Util::ToInt(h->health), maxHp = Util::ToInt(h->maxHealth);
+            if (!hero) DispatchTowerHpChangeEvent(team, targetPos, hp, maxHp);
+            if (hero) DispatchHeroHpChangeEvent(team, targetId, hp, maxHp, targetPos);
+        }
 
     const Spawner* spawner = Spawner::Instance();
     if (team == UnitTeam::Enemy && spawner && spawner->battleMode == BattleMode::Boss && spawner->wave == 2)
