@@ -8,9 +8,10 @@ class TypeRegistry;
 
 namespace Battle {
 
-void RegisterUnitTypes(engine::script::TypeRegistry& reg);        ///< battle/units/units_bind.cpp
-void RegisterAttributeTypes(engine::script::TypeRegistry& reg);   ///< battle/attributes/attributes_bind.cpp
-void RegisterWeaponTypes(engine::script::TypeRegistry& reg);      ///< battle/weapons/weapons_bind.cpp
+void RegisterUnitTypes(engine::script::TypeRegistry& reg);          ///< battle/units/units_bind.cpp
+void RegisterAttributeTypes(engine::script::TypeRegistry& reg);     ///< battle/attributes/attributes_bind.cpp
+void RegisterWeaponTypes(engine::script::TypeRegistry& reg);        ///< battle/weapons/weapons_bind.cpp
+void RegisterRangedWeaponTypes(engine::script::TypeRegistry& reg);  ///< battle/weapons/ranged_bind.cpp
 void RegisterProjectileTypes(engine::script::TypeRegistry& reg);  ///< battle/projectiles/projectiles_bind.cpp
 void RegisterAgentTypes(engine::script::TypeRegistry& reg);       ///< battle/agent/agent_bind.cpp
 void RegisterUnitViewTypes(engine::script::TypeRegistry& reg);    ///< battle/visuals/unitview_bind.cpp
@@ -26,6 +27,7 @@ void RegisterMonsterInfoTypes(engine::script::TypeRegistry& reg);  ///< battle/v
 void RegisterShipTypes(engine::script::TypeRegistry& reg);         ///< battle/ships/ship_bind.cpp
 void RegisterHazardTypes(engine::script::TypeRegistry& reg);       ///< battle/hazards/hazards_bind.cpp
 void RegisterBarrackTypes(engine::script::TypeRegistry& reg);      ///< battle/barrack/barrack_bind.cpp
+void RegisterDefenderTypes(engine::script::TypeRegistry& reg);     ///< battle/behaviours/defenders_bind.cpp
 
 /// Every battle type, in dependency order. The engine's types must be registered first.
 void RegisterBattleTypes(engine::script::TypeRegistry& reg);

@@ -6,6 +6,7 @@ void RegisterBattleTypes(engine::script::TypeRegistry& reg) {
     RegisterUnitTypes(reg);
     RegisterAttributeTypes(reg);
     RegisterWeaponTypes(reg);
+    RegisterRangedWeaponTypes(reg);
     RegisterProjectileTypes(reg);
     RegisterAgentTypes(reg);
     RegisterUnitViewTypes(reg);
@@ -21,6 +22,7 @@ void RegisterBattleTypes(engine::script::TypeRegistry& reg) {
     RegisterShipTypes(reg);
     RegisterHazardTypes(reg);
     RegisterBarrackTypes(reg);
+    RegisterDefenderTypes(reg);
 }
 
 }  // namespace Battle

@@ -7,9 +7,13 @@
 //   frames stay alike; every 150 frames (untimed) the bullets that crossed the field are put back at its
 //   start. `allocs` counts heap allocations per frame (expected 0).
 // - BM_BulletFrameParked: the same frame with the bullets switched off: the cost of the battle around them.
+// - BM_MixedBulletFrame: the same frame with the flying kinds mixed, 250 each: straight bullets as above,
+//   rising rockets and missiles steering at a beacon unit 30 over the field (they circle it, turning at
+//   their capped rate with their jitter drawn every frame), and lobs arcing 100 units across the field (put
+//   back untimed with the straight ones). BM_MixedBulletFrameParked is its battle without them.
 // - BM_BareRays: the same 1,000 rays (same origins, directions, lengths and mask) cast straight through the
 //   collision world, and nothing else. (Frame − parked frame) / bare rays is the cost of a bullet's step
-//   over its ray.
+//   over its ray; the mixed frame is measured against the same reference.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -20,11 +24,14 @@
 #include "battle/attributes/WeaponAttr.h"
 #include "battle/pool/EzPool.h"
 #include "battle/pool/PoolInfo.h"
+#include "battle/projectiles/ParabolaProjectile.h"
 #include "battle/projectiles/Projectile.h"
+#include "battle/projectiles/SteeringProjectile.h"
 #include "battle/timer/Timer.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/waves/Spawner.h"
+#include "battle/weapons/ParabolaWeapon.h"
 #include "battle/weapons/RangeWeapon.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/core/GameObject.h"
@@ -46,7 +53,10 @@ constexpr int kUnits = 300;
 constexpr float kDt = 1.f / 30;
 constexpr float kSpeed = 20;
 constexpr float kHalfField = 50;
-constexpr int kLap = 150;  // frames before a bullet has crossed the field
+constexpr int kLap = 150;       // frames before a bullet has crossed the field
+constexpr float kLobSpeed = 4;  // 100 units at 4²/100 a second: 80 % of the arc in a lap
+constexpr float kLobReach = 100;
+constexpr int kWarmUp = 90;  // untimed frames in which the steering kinds settle into their circles
 
 struct Field {
     engine::Player player;
@@ -57,7 +67,7 @@ struct Field {
     std::vector<engine::Vector3> starts;
     int frames = 0;
 
-    Field() {
+    explicit Field(bool mixed = false) {
         bench::UseTables(R"({"Common": {"Crit": 1}})");
         bench::RegisterBattle(reg);
         std::string error;
@@ -89,37 +99,77 @@ struct Field {
             mgr->AddEnemy(u);
         }
 
-        // The tower whose gun fired them all.
+        // The beacon the steering kinds circle: an enemy unit outside the bullet mask.
+        engine::GameObject* beacon = engine::GameObject::Create("beacon", root->transform());
+        beacon->transform()->SetPosition({0, 30, 0});
+        mgr->AddEnemy(beacon->AddComponent<Unit>());
+
+        // The tower whose guns fired them all: the straight gun, and for the mix the rocket, missile and lob
+        // guns, one muzzle each.
         engine::GameObject* tower = engine::GameObject::Create("tower", root->transform());
         tower->SetActive(false);
         tower->AddComponent<Unit>();
-        engine::GameObject* gunGo = engine::GameObject::Create("gun", tower->transform());
-        auto* numbers = gunGo->AddComponent<WeaponAttr>();
-        numbers->initBulletSpeed = kSpeed;
-        numbers->initMaxAmmo = 1;
-        gun = gunGo->AddComponent<RangeWeapon>();
-        gun->targetTag = UnitTag::Land;
-        gun->bulletLayerMask = engine::LayerMask::GetMask({"Ground"});
-        gun->bulletLifeTime = 1e9f;
-        engine::GameObject* muzzle = engine::GameObject::Create("muzzle", gunGo->transform());
-        gun->outters.emplace_back(muzzle->transform());
+        gun = Gun<RangeWeapon>(*tower, kSpeed, "");
+        std::vector<RangeWeapon*> guns{gun};
+        if (mixed) {
+            guns.push_back(Gun<RangeWeapon>(*tower, kSpeed, "Homing"));
+            guns.push_back(Gun<RangeWeapon>(*tower, kSpeed, "Missile"));
+            auto* lobber = Gun<ParabolaWeapon>(*tower, kLobSpeed, "");
+            lobber->flyHeight = 1;
+            guns.push_back(lobber);
+        }
         tower->SetActive(true);
         mgr->AddFriend(tower->GetComponent<Unit>());
 
-        // Level flight along +x, 0.5 over the boxes, starting in rows across the field.
+        // Along +x, starting in rows across the field: level 0.5 over the boxes, or (lobs) arcing up to 20
+        // over them.
         const engine::Quaternion alongX = engine::Quaternion::LookRotation({1, 0, 0});
+        const std::shared_ptr<UnitId> aim = beacon->GetComponent<Unit>()->GetUnitId();
         for (int i = 0; i < kBullets; ++i) {
-            gun->SpawnBullet(muzzle->transform(), alongX);
-            starts.push_back({-kHalfField - 10 + 0.1f * float(i % 100), 2.5f, -kHalfField + 0.1f * float(i)});
+            RangeWeapon* w = guns[static_cast<size_t>(i % static_cast<int>(guns.size()))];
+            const engine::Vector3 start{-kHalfField - 10 + 0.1f * float(i % 100), 2.5f,
+                                        -kHalfField + 0.1f * float(i)};
+            w->target = aim;
+            if (auto* lobber = dynamic_cast<ParabolaWeapon*>(w))
+                lobber->targetPosition = start + engine::Vector3{kLobReach, 0, 0};
+            w->outters.front()->SetPosition(start);
+            w->SpawnBullet(w->outters.front().Get(), alongX);
+            starts.push_back(start);
         }
         engine::GameObject::FindObjectsOfType(bullets);
-        PutBack();
         player.Step(kDt);
+        for (int i = 0; mixed && i < kWarmUp; ++i)
+            Step();
     }
 
+    // One gun on the tower: its numbers, the straight bullet's mask and a lifetime no run reaches.
+    template <class W>
+    static W* Gun(engine::GameObject& tower, float speed, const char* kind) {
+        engine::GameObject* go = engine::GameObject::Create("gun", tower.transform());
+        auto* numbers = go->AddComponent<WeaponAttr>();
+        numbers->initBulletSpeed = speed;
+        numbers->initMaxAmmo = 1;
+        W* w = go->AddComponent<W>();
+        w->targetTag = UnitTag::Land;
+        w->bulletLayerMask = engine::LayerMask::GetMask({"Ground"});
+        w->bulletLifeTime = 1e9f;
+        w->bulletTypeStr = kind;
+        w->outters.emplace_back(engine::GameObject::Create("muzzle", go->transform())->transform());
+        return w;
+    }
+
+    // The bullets that crossed the field back at its start (the steering kinds circle on).
     void PutBack() {
-        for (size_t i = 0; i < bullets.size(); ++i)
-            bullets[i]->transform()->SetPosition(starts[i]);
+        for (size_t i = 0; i < bullets.size(); ++i) {
+            Projectile* p = bullets[i];
+            if (auto* lob = dynamic_cast<ParabolaProjectile*>(p)) {
+                lob->startPosition = starts[i];
+                lob->flightTime = 0;
+            } else if (dynamic_cast<SteeringProjectile*>(p)) {
+                continue;
+            }
+            p->transform()->SetPosition(starts[i]);
+        }
     }
 
     void Step() {
@@ -132,8 +182,8 @@ void Report(benchmark::State& state, size_t allocs, size_t frames) {
     state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
 }
 
-void BM_BulletFrame(benchmark::State& state) {
-    Field f;
+// The frames of a field with its bullets flying, timed but for the untimed put-back every lap.
+void RunFrames(benchmark::State& state, Field& f) {
     if (f.bullets.size() != kBullets) {
         state.SkipWithError("the bullets did not spawn");
         return;
@@ -157,11 +207,31 @@ void BM_BulletFrame(benchmark::State& state) {
     Report(state, allocs, frames);
 }
 
-void BM_BulletFrameParked(benchmark::State& state) {
-    Field f;
+// The same field's frames with its bullets switched off.
+void RunParked(benchmark::State& state, Field& f) {
     for (Projectile* p : f.bullets)
         p->SetEnabled(false);
     bench::CountedFrames(state, [&f] { f.player.Step(kDt); });
+}
+
+void BM_BulletFrame(benchmark::State& state) {
+    Field f;
+    RunFrames(state, f);
+}
+
+void BM_BulletFrameParked(benchmark::State& state) {
+    Field f;
+    RunParked(state, f);
+}
+
+void BM_MixedBulletFrame(benchmark::State& state) {
+    Field f(true);
+    RunFrames(state, f);
+}
+
+void BM_MixedBulletFrameParked(benchmark::State& state) {
+    Field f(true);
+    RunParked(state, f);
 }
 
 void BM_BareRays(benchmark::State& state) {
@@ -186,6 +256,8 @@ void BM_BareRays(benchmark::State& state) {
 
 BENCHMARK(BM_BulletFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BulletFrameParked)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixedBulletFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MixedBulletFrameParked)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareRays)->Unit(benchmark::kMillisecond);
 
 }  // namespace

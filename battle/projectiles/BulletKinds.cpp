@@ -2,7 +2,14 @@
 
 #include <map>
 
+#include "battle/projectiles/BombLineProjectile.h"
+#include "battle/projectiles/HomingProjectile.h"
 #include "battle/projectiles/LineProjectile.h"
+#include "battle/projectiles/LineShineProjectile.h"
+#include "battle/projectiles/MissileProjectile.h"
+#include "battle/projectiles/MysteryProjectile.h"
+#include "battle/projectiles/PoisonParabolaProjectile.h"
+#include "battle/projectiles/SleighsProjectile.h"
 
 namespace Battle {
 
@@ -21,7 +28,14 @@ Table& Kinds() {
     static Table table = [] {
         Table t;
         // Every projectile kind a weapon may name in bulletTypeStr: one line each.
+        Put<HomingProjectile>(t);
+        Put<MissileProjectile>(t);
         Put<LineProjectile>(t);
+        Put<BombLineProjectile>(t);
+        Put<PoisonParabolaProjectile>(t);
+        Put<SleighsProjectile>(t);
+        Put<LineShineProjectile>(t);
+        Put<MysteryProjectile>(t);
         return t;
     }();
     return table;

@@ -6,6 +6,7 @@
 #include "battle/pool/AutoDespawn.h"
 #include "battle/pool/EzPool.h"
 #include "battle/pool/PoolObject.h"
+#include "battle/projectiles/EjectionProjectile.h"
 #include "battle/projectiles/SmokeProjectile.h"
 #include "battle/rules/BattleModes.h"
 #include "battle/timer/Timer.h"
@@ -17,6 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/CollisionWorld.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/ParticleSystemRenderer.h"
@@ -37,9 +39,34 @@ void Projectile::Init(RangeWeapon* w, std::shared_ptr<UnitId> t) {
     }
     time = 0;
     SetEnabled(true);  // a bullet that ended earlier was left switched off
-    const WeaponAttr* numbers = w ? w->weaponAttr.Get() : nullptr;
-    velocity = transform()->forward() * (numbers ? numbers->bulletSpeed : 0.f);
+    velocity = transform()->forward() * BulletSpeed();
     target = std::move(t);
+}
+
+std::shared_ptr<UnitId> Projectile::NextInChain(const RangeWeapon& w, engine::Vector3 center,
+                                                const std::vector<std::shared_ptr<UnitId>>& exclude) const {
+    const UnitMgr* mgr = UnitMgr::Instance();
+    const WeaponAttr* numbers = w.weaponAttr.Get();
+    if (!mgr || !numbers) return nullptr;
+    return mgr->FindUnit(w.targetTeam, targetTag, excludeTargetTag, w.targetRule, numbers->range, center,
+                         &exclude);
+}
+
+bool Projectile::ChainOn(RangeWeapon* w, int& count, engine::Vector3 center,
+                         std::vector<std::shared_ptr<UnitId>>& chain) {
+    --count;
+    if (count <= 0 || !w) return false;
+    std::shared_ptr<UnitId> next = NextInChain(*w, center, chain);
+    if (!next) return false;
+    chain.push_back(next);
+    target = std::move(next);
+    return true;
+}
+
+float Projectile::BulletSpeed() const {
+    const RangeWeapon* w = weapon.Get();
+    const WeaponAttr* numbers = w ? w->weaponAttr.Get() : nullptr;
+    return numbers ? numbers->bulletSpeed : 0.f;
 }
 
 RangeWeapon* Projectile::LiveWeapon() const {
@@ -80,9 +107,29 @@ void Projectile::Update() {
 bool Projectile::Expire() {
     time += engine::Time::deltaTime();
     if (lifeTime > time) return false;
+    Finish();
+    return true;
+}
+
+void Projectile::Finish() {
     DespawnSelf();
     SetEnabled(false);
-    return true;
+}
+
+void Projectile::ArriveAt(engine::Vector3 point) {
+    transform()->SetPosition(point);
+    engine::RaycastHit hit;
+    if (HitHolding(point, layerMask, targetTag, excludeTargetTag, hit))
+        Hit(hit, transform()->rotation());
+    else
+        Finish();
+}
+
+void Projectile::CannotSetUp(std::string_view kind, std::string_view why) {
+    if (RangeWeapon* w = weapon.Get())
+        w->WarnOnce(Weapon::kWarnBulletSetUp, "fired a " + std::string(kind) + " that " + std::string(why) +
+                                                  ": the bullet goes back to the pool");
+    Finish();
 }
 
 void Projectile::TestStretch(engine::Vector3 from, engine::Vector3 to) {
@@ -98,6 +145,22 @@ void Projectile::TestStretch(engine::Vector3 from, engine::Vector3 to) {
 
 bool Projectile::Stops(const Unit* unit, UnitTag tags, UnitTag excluded) {
     return !unit || (Util::HasTag(unit->unitTag, tags) && !Util::HasTag(unit->unitTag, excluded));
+}
+
+bool Projectile::HitHolding(engine::Vector3 point, engine::LayerMask mask, UnitTag tags, UnitTag excluded,
+                            engine::RaycastHit& hit) {
+    const std::span<engine::Collider*> found = Weapon::colliders();
+    const int n = engine::Physics::OverlapSphereNonAlloc(point, 0, found, mask);
+    for (int i = 0; i < n; ++i) {
+        engine::Collider* c = found[static_cast<size_t>(i)];
+        if (!c || !Stops(c->GetComponent<Unit>(), tags, excluded)) continue;
+        hit = engine::RaycastHit{};
+        hit.point = point;
+        hit.colliderHandle = c->handle();
+        hit.owner = c->Id().Packed();
+        return true;
+    }
+    return false;
 }
 
 bool Projectile::Stops(const engine::RaycastHit& hit) const {
@@ -150,14 +213,19 @@ void Projectile::SetParticle(bool enable) {
     }
 }
 
+Unit* Projectile::BounceSource(const RangeWeapon* w, const engine::RaycastHit& hit) {
+    const WeaponAttr* numbers = w ? w->weaponAttr.Get() : nullptr;
+    if (!numbers || numbers->bulletBounceCount <= 0 || !UnitMgr::Instance()) return nullptr;
+    const engine::GameObject* struck = hit.gameObject();
+    return struck ? struck->GetComponent<Unit>() : nullptr;
+}
+
 void Projectile::CheckSputteringBullets(const engine::RaycastHit& hit) {
     const RangeWeapon* w = weapon.Get();
-    const WeaponAttr* numbers = w ? w->weaponAttr.Get() : nullptr;
-    if (!numbers || numbers->bulletBounceCount <= 0) return;
-    const engine::GameObject* struck = hit.gameObject();
-    Unit* unit = struck ? struck->GetComponent<Unit>() : nullptr;
+    Unit* unit = BounceSource(w, hit);
+    if (!unit) return;
+    const WeaponAttr* numbers = w->weaponAttr.Get();
     UnitMgr* mgr = UnitMgr::Instance();
-    if (!unit || !mgr) return;
     const engine::Vector3 centre = unit->transform()->position();
     const UnitMgr::HandleList exclude{unit->GetUnitId()};
     const UnitMgr::HandleList found =
@@ -189,9 +257,37 @@ void Projectile::CheckSputteringBullets(const engine::RaycastHit& hit) {
     }
 }
 
-void Projectile::CheckBounceBullet(const engine::RaycastHit& /*hit*/) {
-    // Launches the chain kind (EjectionProjectile) from the unit that was hit; nothing calls it, and it
-    // waits for that kind.
+void Projectile::CheckBounceBullet(const engine::RaycastHit& hit) {
+    RangeWeapon* w = LiveWeapon();
+    Unit* unit = BounceSource(w, hit);
+    if (!unit) return;
+    const WeaponAttr* numbers = w->weaponAttr.Get();
+    UnitMgr* mgr = UnitMgr::Instance();
+    std::shared_ptr<UnitId> from = unit->GetUnitId();
+    const UnitMgr::HandleList exclude{from};
+    std::shared_ptr<UnitId> next = mgr->FindUnit(w->targetTeam, targetTag, excludeTargetTag, w->targetRule,
+                                                 numbers->range, unit->transform()->position(), &exclude);
+    if (!next) return;
+    EzPool::TrySpawn(
+        w->Bullet(), unit->transform()->position(),
+        [self = engine::Ref<RangeWeapon>(w), shooter = m_hostId, from = std::move(from),
+         next = std::move(next)](engine::GameObject* go) {
+            RangeWeapon* live = RangeWeapon::StillFiring(self, shooter, go);
+            const WeaponAttr* n = live ? live->weaponAttr.Get() : nullptr;
+            if (!n) return;
+            // The chain flies as its own kind, whatever kind the object carried before. The old kind goes at
+            // the end of the frame: it may be the very bullet whose hit asked for the chain.
+            std::vector<Projectile*> kinds;
+            go->GetComponents(kinds);
+            for (Projectile* p : kinds) {
+                p->SetEnabled(false);
+                engine::Object::Destroy(p);
+            }
+            auto* chain = go->AddComponent<EjectionProjectile>();
+            chain->Init(live, from);
+            chain->Set(from, next, n->bulletBounceCount);
+        },
+        true);
 }
 
 }  // namespace Battle

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "battle/units/BattleEnums.h"
 #include "battle/units/UnitId.h"
@@ -60,8 +62,9 @@ public:
     /// A counting hit: back to the pool (after the weapon's delayGroundTime when it struck the ground), the
     /// hit to the weapon, the component off, then the splash.
     virtual void Hit(const engine::RaycastHit& hitPoint, engine::Quaternion rotate);
-    /// A chain bullet from the unit that was hit. Nothing calls it; it does nothing until the chain kind
-    /// exists.
+    /// A chain bullet (EjectionProjectile) from the unit that was hit toward the next one within the
+    /// weapon's range, bouncing bulletBounceCount times. The hit path does not call it; weapons and scripts
+    /// may.
     virtual void CheckBounceBullet(const engine::RaycastHit& hit);
     /// Splash hits: up to the weapon's bulletBounceCount units near the unit that was hit, each with a beam.
     virtual void CheckSputteringBullets(const engine::RaycastHit& hit);
@@ -73,6 +76,10 @@ public:
 
     /// A bullet of these tags stops at the unit; at a collider without one (null) it always stops.
     static bool Stops(const Unit* unit, UnitTag targetTag, UnitTag excludeTargetTag);
+    /// The first collider on `mask` holding the point that would stop a bullet of these tags, as a hit
+    /// record at the point; false when none holds it. Fills the weapons' shared collider buffer.
+    static bool HitHolding(engine::Vector3 point, engine::LayerMask mask, UnitTag targetTag,
+                           UnitTag excludeTargetTag, engine::RaycastHit& hit);
 
     /// Launches since the component was made; a delayed return keys on it, so it never reaches a later use
     /// of the pooled object.
@@ -95,6 +102,24 @@ protected:
     bool Stops(const engine::RaycastHit& hit) const;
     /// The weapon, while it exists and the unit that fired is still the one alive; else null.
     RangeWeapon* LiveWeapon() const;
+    /// A chain's next unit: the weapon's search (its side and rule, this bullet's tags) within
+    /// weaponAttr.range of the point, skipping `exclude`; null when none is found.
+    std::shared_ptr<UnitId> NextInChain(const RangeWeapon& weapon, engine::Vector3 center,
+                                        const std::vector<std::shared_ptr<UnitId>>& exclude) const;
+    /// After a chain's hit: one count less and, while counts are left, the next unit around the point
+    /// becomes the target and joins `chain`. False when the chain ends here.
+    bool ChainOn(RangeWeapon* weapon, int& count, engine::Vector3 center,
+                 std::vector<std::shared_ptr<UnitId>>& chain);
+    /// The weapon's weaponAttr.bulletSpeed, 0 without a weapon or numbers.
+    float BulletSpeed() const;
+    /// Back to the pool and switched off: how a flight ends without a hit.
+    void Finish();
+    /// A bullet launched where it was to arrive: what holds the point takes the hit at once (as at the end
+    /// of a flight), and with nothing there it ends.
+    void ArriveAt(engine::Vector3 point);
+    /// A launch the kind cannot set up (the firing weapon is of the wrong kind or lacks what the kind
+    /// reads): written once per weapon, naming the kind, and the bullet goes back to the pool.
+    void CannotSetUp(std::string_view kind, std::string_view why);
 
 private:
     // Runs `action` after `seconds` on the battle timer unless this launch has ended meanwhile (the object
@@ -102,6 +127,9 @@ private:
     template <class F>
     void AfterThisLaunch(float seconds, F action);
     bool LaunchStillOn(uint32_t life) const;
+    // The unit a splash or chain starts from: the one on the hit collider's own object, when the weapon
+    // bounces at all and a registry is there to search.
+    static Unit* BounceSource(const RangeWeapon* weapon, const engine::RaycastHit& hit);
 
     // The handle the firing unit had at launch: a bullet whose unit died or was registered again deals
     // nothing.

@@ -162,63 +162,70 @@ void RangeWeapon::Fire() {
 void RangeWeapon::Fire(engine::Vector3 targetPosition) {
     WeaponAttr* numbers = Numbers();
     if (!numbers || !CanShoot()) return;
-    const float ammo = numbers->ammo;
+    const int n = BulletsThisShot(*numbers);
+    if (n <= 0) return;
+    TryPlayFireSound();
+    for (int i = 0; i < n; ++i)
+        ShootNext(*numbers, targetPosition, nullptr);
+    EndShot(*numbers);
+}
+
+int RangeWeapon::BulletsThisShot(WeaponAttr& numbers) {
+    const float ammo = numbers.ammo;
     const int n =
         ammo >= static_cast<float>(bulletCount) ? bulletCount : (ammo >= 1 ? static_cast<int>(ammo) : 0);
-    if (n <= 0) {
-        // Less than one bullet left: the magazine counts as empty, or the weapon would stay valid and fire
-        // nothing for ever.
-        if (ammo > 0) {
-            numbers->ammo = 0;
-            if (HostAlive()) StartReload();
-        }
-        return;
+    // Less than one bullet left: the magazine counts as empty, or the weapon would stay valid and fire
+    // nothing for ever.
+    if (n <= 0 && ammo > 0) {
+        numbers.ammo = 0;
+        if (HostAlive()) StartReload();
     }
-    TryPlayFireSound();
-    for (int i = 0; i < n; ++i) {
-        const int muzzles = static_cast<int>(outters.size());
-        outIndex = (outIndex % muzzles + muzzles) % muzzles;  // scripts may have changed the list
-        engine::Transform* muzzle = outters[static_cast<size_t>(outIndex)].Get();
-        if (!muzzle) WarnOnce(kWarnNoMuzzles, "lost a muzzle: its turn fires nothing");
-        if (muzzle && !Bullet().empty()) {
-            engine::Vector3 jitter;
-            const float spread = numbers->spread;
-            if (spread > 0) {
-                jitter.x = engine::Random::Range(-spread, spread) / 100;
-                jitter.y = engine::Random::Range(-spread, spread) / 100;
-                jitter.z = engine::Random::Range(-spread, spread) / 100;
-            }
-            const engine::Vector3 aim = targetPosition + jitter;
-            const engine::Vector3 dir = GetLaunchVelocity(muzzle->position(), aim).Normalized();
-            if (dir == engine::Vector3::zero())
-                Arrive(aim, muzzle->rotation());
-            else {
-                muzzle->SetForward(dir);
-                SpawnBullet(muzzle, engine::Quaternion::LookRotation(muzzle->forward()));
-            }
+    return n;
+}
+
+void RangeWeapon::ShootNext(WeaponAttr& numbers, engine::Vector3 targetPosition,
+                            const std::shared_ptr<UnitId>* carried) {
+    const int muzzles = static_cast<int>(outters.size());
+    if (muzzles <= 0) return;
+    outIndex = (outIndex % muzzles + muzzles) % muzzles;  // scripts may have changed the list
+    engine::Transform* muzzle = outters[static_cast<size_t>(outIndex)].Get();
+    if (!muzzle) WarnOnce(kWarnNoMuzzles, "lost a muzzle: its turn fires nothing");
+    if (muzzle && !Bullet().empty()) {
+        engine::Vector3 jitter;
+        const float spread = numbers.spread;
+        if (spread > 0) {
+            jitter.x = engine::Random::Range(-spread, spread) / 100;
+            jitter.y = engine::Random::Range(-spread, spread) / 100;
+            jitter.z = engine::Random::Range(-spread, spread) / 100;
         }
-        outIndex = (outIndex + 1) % muzzles;
+        const engine::Vector3 aim = targetPosition + jitter;
+        const engine::Vector3 dir = GetLaunchVelocity(muzzle->position(), aim).Normalized();
+        if (dir == engine::Vector3::zero()) {
+            Arrive(aim, muzzle->rotation());
+        } else {
+            muzzle->SetForward(dir);
+            const engine::Quaternion rotate = engine::Quaternion::LookRotation(muzzle->forward());
+            if (carried)
+                LaunchBullet(muzzle, rotate, *carried);
+            else
+                SpawnBullet(muzzle, rotate);
+        }
     }
+    outIndex = (outIndex + 1) % muzzles;
+}
+
+void RangeWeapon::EndShot(WeaponAttr& numbers) {
     // The full count, even when fewer bullets were left.
-    numbers->ammo -= static_cast<float>(bulletCount);
-    if (!(numbers->ammo > 0) && HostAlive()) StartReload();
+    numbers.ammo -= static_cast<float>(bulletCount);
+    if (!(numbers.ammo > 0) && HostAlive()) StartReload();
     lastFireTime = engine::Time::time();
 }
 
 void RangeWeapon::Arrive(engine::Vector3 point, engine::Quaternion rotate) {
     // A shot at its own muzzle has nowhere to fly: it strikes what holds the point, as a bullet would there.
-    const std::span<engine::Collider*> found = colliders();
-    const int n = engine::Physics::OverlapSphereNonAlloc(point, 0, found, bulletLayerMask);
-    for (int i = 0; i < n; ++i) {
-        engine::Collider* c = found[static_cast<size_t>(i)];
-        if (!c || !Projectile::Stops(c->GetComponent<Unit>(), targetTag, excludeTargetTag)) continue;
-        engine::RaycastHit hit;
-        hit.point = point;
-        hit.colliderHandle = c->handle();
-        hit.owner = c->Id().Packed();
+    engine::RaycastHit hit;
+    if (Projectile::HitHolding(point, bulletLayerMask, targetTag, excludeTargetTag, hit))
         OnBulletHit(hit, rotate, nullptr);
-        return;
-    }
 }
 
 engine::Vector3 RangeWeapon::GetLaunchVelocity(engine::Vector3 startPosition,
@@ -227,20 +234,18 @@ engine::Vector3 RangeWeapon::GetLaunchVelocity(engine::Vector3 startPosition,
 }
 
 void RangeWeapon::SpawnBullet(engine::Transform* outter, engine::Quaternion rotate) {
+    LaunchBullet(outter, rotate, target);
+}
+
+void RangeWeapon::LaunchBullet(engine::Transform* outter, engine::Quaternion rotate,
+                               std::shared_ptr<UnitId> aimed) {
     if (!outter) return;
-    // The bullet is launched at the target of this moment, and only while the weapon and the unit that
-    // fired still stand: a bullet that arrives for a weapon gone, or for a unit dead or registered again,
-    // goes straight back.
     EzPool::TrySpawn(
         Bullet(), outter->position(), rotate, nullptr,
         [self = engine::Ref<RangeWeapon>(this), shooter = host ? host->GetUnitId() : nullptr,
-         aimed = target](engine::GameObject* go) {
-            if (!go) return;
-            RangeWeapon* w = self.Get();
-            if (!w || !shooter || shooter->IsDead()) {
-                EzPool::Despawn(go);
-                return;
-            }
+         aimed = std::move(aimed)](engine::GameObject* go) {
+            RangeWeapon* w = StillFiring(self, shooter, go);
+            if (!w) return;
             const WeaponAttr* numbers = w->weaponAttr.Get();
             engine::Vector3 scale = engine::Vector3::one();
             if (numbers && numbers->extraBulletRange > 0) scale.x = 1 + numbers->extraBulletRange;
@@ -252,6 +257,19 @@ void RangeWeapon::SpawnBullet(engine::Transform* outter, engine::Quaternion rota
             if (Projectile* p = kind->attach(*go)) p->Init(w, aimed);
         },
         true, PoolType::Effect, true);
+}
+
+RangeWeapon* RangeWeapon::StillFiring(const engine::Ref<RangeWeapon>& weapon,
+                                      const std::shared_ptr<UnitId>& shooter, engine::GameObject* go) {
+    if (!go) return nullptr;
+    // A bullet is launched only while the weapon and the unit that fired still stand: one that arrives for
+    // a weapon gone, or for a unit dead or registered again, goes straight back.
+    RangeWeapon* w = weapon.Get();
+    if (!w || !shooter || shooter->IsDead()) {
+        EzPool::Despawn(go);
+        return nullptr;
+    }
+    return w;
 }
 
 bool RangeWeapon::Aim(engine::Vector3 targetPosition) {
@@ -280,10 +298,17 @@ bool RangeWeapon::Aim(engine::Vector3 targetPosition) {
 
 void RangeWeapon::OnBulletHit(const engine::RaycastHit& hit, engine::Quaternion rotate,
                               Projectile* /*projectile*/) {
+    const std::shared_ptr<UnitId> id = ResolveHit(hit, rotate, nullptr);
+    CheckBulletEffect(id ? id->unit.Get() : nullptr);
+    TryPlayHitSound();
+}
+
+std::shared_ptr<UnitId> RangeWeapon::ResolveHit(const engine::RaycastHit& hit, engine::Quaternion rotate,
+                                                EzPool::SpawnCallback impactArrived) {
     engine::GameObject* struck = hit.gameObject();
     Unit* unit = struck ? struck->GetComponent<Unit>() : nullptr;
     // Kept as a handle: the damage below may send the unit back to the pool.
-    const std::shared_ptr<UnitId> id = unit ? unit->GetUnitId() : nullptr;
+    std::shared_ptr<UnitId> id = unit ? unit->GetUnitId() : nullptr;
     bool shieldTookIt = false;
     if (ForceField* field = unit ? unit->GetComponent<ForceField>() : nullptr) {
         field->OnHit(hit.point, bigWeapon);
@@ -302,11 +327,10 @@ void RangeWeapon::OnBulletHit(const engine::RaycastHit& hit, engine::Quaternion 
         if (!unit && !missImpact.empty())
             EzPool::TrySpawn(missImpact, hit.point, r, nullptr, false);
         else if (!shieldTookIt)
-            EzPool::TrySpawn(impact, hit.point, r, nullptr, false);
+            EzPool::TrySpawn(impact, hit.point, r, std::move(impactArrived), false);
         ShakeAt(hit.point);
     }
-    CheckBulletEffect(id ? id->unit.Get() : nullptr);
-    TryPlayHitSound();
+    return id;
 }
 
 void RangeWeapon::OnBulletHit(Projectile* /*projectile*/, engine::Vector3 position,

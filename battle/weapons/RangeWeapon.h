@@ -4,6 +4,8 @@
 // handler every projectile reports back to.
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,8 +15,9 @@
 #include "engine/math/Quaternion.h"
 
 namespace engine {
+class GameObject;
 class Transform;
-}
+}  // namespace engine
 
 namespace Battle {
 
@@ -133,6 +136,10 @@ public:
     void BombAndStun(engine::Vector3 center);
     /// Template set-up: towerBase "Rotate", towerGun "Pitch" and every "muzzle" below the parent.
     void AutoSet();
+    /// In a spawn callback: the weapon while it and the unit that fired still stand; otherwise the arrived
+    /// object goes straight back to the pool and the answer is null.
+    static RangeWeapon* StillFiring(const engine::Ref<RangeWeapon>& weapon,
+                                    const std::shared_ptr<UnitId>& shooter, engine::GameObject* go);
 
     /// One triple of addBuffs, as parsed.
     struct ExtraBuff {
@@ -156,6 +163,27 @@ protected:
     /// A shot whose aim point is at its muzzle has arrived as it leaves: the first collider holding the
     /// point that would stop a bullet takes the hit there (OnBulletHit without a projectile).
     void Arrive(engine::Vector3 point, engine::Quaternion rotate);
+
+    // ---- pieces of a shot, for kinds that change one step of it ----
+
+    /// How many bullets the magazine gives this shot (at most bulletCount); less than one bullet left
+    /// empties it and starts the reload, and answers 0.
+    int BulletsThisShot(WeaponAttr& numbers);
+    /// One bullet from the next muzzle toward the point (spread, launch direction, the muzzle turned), then
+    /// the muzzle index moves on. The bullet carries `carried` as its target instead of the weapon's when
+    /// given.
+    void ShootNext(WeaponAttr& numbers, engine::Vector3 targetPosition,
+                   const std::shared_ptr<UnitId>* carried);
+    /// After a shot: the ammunition taken (the full bulletCount), the reload started when the magazine is
+    /// empty and the host lives, the time stamped.
+    void EndShot(WeaponAttr& numbers);
+    /// SpawnBullet's request, with the target the bullet is launched at.
+    void LaunchBullet(engine::Transform* outter, engine::Quaternion rotate, std::shared_ptr<UnitId> aimed);
+    /// The ray-hit handler's damage and impact steps (force field, explosion or direct damage, impact
+    /// effect and shake); `impactArrived` receives the regular impact effect when the pool hands it out.
+    /// Answers the handle of the unit that was hit, or null.
+    std::shared_ptr<UnitId> ResolveHit(const engine::RaycastHit& hit, engine::Quaternion rotate,
+                                       std::function<void(engine::GameObject*)> impactArrived);
 
 private:
     template <class PerUnit>

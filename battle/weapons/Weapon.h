@@ -183,6 +183,7 @@ public:
         kWarnBulletType = 1u << 6,
         kWarnAddBuffs = 1u << 7,
         kWarnNoAgent = 1u << 8,
+        kWarnBulletSetUp = 1u << 9,
     };
     /// Writes a warning naming this weapon the first time it meets `problem`.
     void WarnOnce(uint32_t problem, std::string_view message);

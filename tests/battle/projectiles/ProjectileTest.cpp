@@ -11,6 +11,7 @@
 #include "battle/pool/Pool.h"
 #include "battle/pool/PoolObject.h"
 #include "battle/projectiles/BulletKinds.h"
+#include "battle/projectiles/KindKit.h"
 #include "battle/projectiles/LineProjectile.h"
 #include "battle/projectiles/Projectile.h"
 #include "battle/units/UnitMgr.h"
@@ -26,45 +27,16 @@ namespace {
 
 constexpr float kDt = 0.25f;
 
-class ProjectileTest : public BattleFixture {
+// The kit's tower: one muzzle at (0, 1, 0.5) facing +z, bullets of speed 4 (1 unit a frame of 0.25 s), 10
+// damage a hit on Land units, the impact "impact1".
+class ProjectileTest : public kindtest::KindFixture {
 protected:
-    ProjectileTest() {
-        Tables(kCommonTables);
-        Bullets({"bullet1", "impact1"});
-    }
+    ProjectileTest() { Bullets({"bullet1", "impact1"}); }
 
-    // A friendly tower at the origin whose one muzzle stands at (0, 1, 0.5), facing +z; bullets of speed 4
-    // (1 unit a frame of 0.25 s), 10 damage a hit on Land units, the impact "impact1".
-    TestUnit Tower(std::function<void(RangeWeapon&, WeaponAttr&)> more = {}) {
-        return Enlist(UnitSpec("tower")
-                          .Team(UnitTeam::Friend)
-                          .Turret<RangeWeapon>("gun", [more](RangeWeapon& w, WeaponAttr& a) {
-                              a.initMaxAmmo = 100;
-                              a.initBulletSpeed = 4;
-                              Deals(w, a, 10);
-                              w.impact = "impact1";
-                              w.bulletLayerMask = engine::LayerMask::GetMask({"Ground"});
-                              if (more) more(w, a);
-                          }));
-    }
     // An enemy with a box of `size` whose near face (toward the tower) is at z = front.
     TestUnit Enemy(const char* name, float front, UnitTag tags = UnitTag::Land,
                    engine::Vector3 size = {1, 2, 1}) {
-        return Enlist(UnitSpec(name)
-                          .Team(UnitTeam::Enemy)
-                          .Tags(tags)
-                          .At({0, 0, front + size.z / 2})
-                          .Box(size, {0, size.y / 2, 0})
-                          .Hp(1000));
-    }
-    static RangeWeapon& Gun(const TestUnit& u) { return *u.WeaponAs<RangeWeapon>(); }
-    // One bullet from the muzzle toward the point; the projectile that flies.
-    Projectile* Shoot(RangeWeapon& w, engine::Vector3 at) {
-        const std::vector<Projectile*> before = Flying();
-        w.Fire(at);
-        for (Projectile* p : Flying())
-            if (std::find(before.begin(), before.end(), p) == before.end()) return p;
-        return nullptr;
+        return Foe(name, {0, 0, front + size.z / 2}, tags, size);
     }
 };
 

@@ -38,6 +38,15 @@ TEST(BattleModes, EachSetHoldsItsOwnModes) {
         {"kDefendAroundEnemyGrid", BattleModes::kDefendAroundEnemyGrid, "8 13 21"},
         {"kMeleeHitLimit", BattleModes::kMeleeHitLimit, "2 12"},
         {"kBulletsLookBack", BattleModes::kBulletsLookBack, "9"},
+        {"kDefendersReachFurther", BattleModes::kDefendersReachFurther, "12"},
+        {"kFlyHeroGrounded", BattleModes::kFlyHeroGrounded, "5"},
+        {"kTransformerQuickStart", BattleModes::kTransformerQuickStart, "8 21"},
+        {"kSummonSilent", BattleModes::kSummonSilent, "1 3 4 5"},
+        {"kSummonCap", BattleModes::kSummonCap, "20"},
+        {"kBarrackIdle", BattleModes::kBarrackIdle, "3 4 5"},
+        {"kSoldierAtkFix", BattleModes::kSoldierAtkFix, "8 21"},
+        {"kSoldierFarSight", BattleModes::kSoldierFarSight, "8 9 21"},
+        {"kSoldierAirLast", BattleModes::kSoldierAirLast, "8 21"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Members(c.set), c.members) << c.name;
