@@ -9,6 +9,7 @@
 #include "battle/projectiles/KindKit.h"
 #include "battle/projectiles/SpringProjectile.h"
 #include "battle/ships/UnitShip.h"
+#include "battle/weapons/RayWeapon.h"
 #include "battle/weapons/Weapon119.h"
 #include "battle/weapons/Weapon121.h"
 #include "battle/weapons/Weapon122.h"
@@ -19,6 +20,8 @@
 #include "engine/core/Time.h"
 #include "engine/physics/CollisionWorld.h"
 #include "engine/physics/Physics.h"
+#include "engine/script/LuaRef.h"
+#include "engine/script/ScriptState.h"
 
 using namespace kindtest;
 
@@ -308,6 +311,34 @@ TEST_F(NumberedTest, Weapon129NeverFiresNeverTriggersWithoutTheSkillAndSkipsShip
     w.target = ship.unit->GetUnitId();
     EXPECT_FALSE(w.CheckTarget());
     EXPECT_FALSE(w.CanUse(30, 30));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NumberedTest, ScriptsReachTheKindsByTheirOwnNames) {
+    TestUnit strip = Numbered<Weapon124>(true);
+    TestUnit hop = Numbered<Weapon129>(true);
+    TestUnit beam = Tower<RayWeapon>();
+    TestUnit orc = Foe("orc", {0, 0, 6});
+    clock.RunFor(0.5f, 0.1f);
+    Lua().SetGlobal("strip", strip.WeaponAs<Weapon124>());
+    Lua().SetGlobal("hop", hop.WeaponAs<Weapon129>());
+    Lua().SetGlobal("beam", beam.WeaponAs<RayWeapon>());
+    Lua().SetGlobal("orc", orc.unit);
+    const std::string seen =
+        Lua()
+            .DoString(
+                "strip.damageRate = 3; hop.triggerRate = 1; hop:TrySpawnBullet(orc.unitId, 100); "
+                "return table.concat({Battle.Weapon124.maxLength, strip.halfSize.y, tostring(strip.hited), "
+                "tostring(strip:IsStateValid()), tostring(hop:IsStateValid()), beam.Bullet, "
+                "tostring(beam.BulletLayerMask == beam.bulletLayerMask)}, ' ')",
+                "test")
+            .ToString();
+    EXPECT_EQ(seen, "100.0 1.5 false true false bullet1 true");
+    EXPECT_EQ(strip.WeaponAs<Weapon124>()->damageRate, 3);
+    EXPECT_EQ(hop.WeaponAs<Weapon129>()->damageDict.size(), 1u) << "the follow-up carries the blow's damage";
 }
 
 }  // namespace
