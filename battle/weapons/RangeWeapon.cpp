@@ -267,16 +267,9 @@ RangeWeapon* RangeWeapon::StillFiring(const engine::Ref<RangeWeapon>& weapon,
 }
 
 bool RangeWeapon::Aim(engine::Vector3 targetPosition) {
-    engine::Transform* gun = towerGun.Get();
-    if (!gun) {
-        WarnOnce(kWarnNoTurret, "has no turret gun (towerGun): it counts as aimed");
-        return true;
-    }
-    const WeaponAttr* numbers = weaponAttr.Get();
-    const float step = (numbers ? numbers->aimRotateSpeed : 0.f) * engine::Time::deltaTime();
-    const engine::Quaternion look =
-        engine::Quaternion::LookRotation(GetLaunchVelocity(gun->position(), targetPosition));
-    return Turret::Turn(towerBase.Get(), *gun, look, step, aimDir);
+    return Turret::Aim(*this, towerBase.Get(), towerGun.Get(), [this, targetPosition](engine::Vector3 gun) {
+        return GetLaunchVelocity(gun, targetPosition);
+    });
 }
 
 // ---- hits ----

@@ -59,6 +59,12 @@ protected:
             out.push_back(u.unit->GetUnitId()->uid);
         return out;
     }
+    // The tower and its row out of the cases that follow.
+    static void LeaveAll(const TestUnit& tower, const std::vector<TestUnit>& row) {
+        Leave(tower);
+        for (const TestUnit& u : row)
+            Leave(u);
+    }
     // `frames` frames of 0.1 s, the weapon fired while it fires (never started again).
     void Follow(Weapon& w, int frames) {
         for (int i = 0; i < frames; ++i) {
@@ -107,9 +113,7 @@ TEST_F(ChainLaserTest, TheChainStrikesOnceAtItsStartWithTheBounceRateThatDoesNot
         EXPECT_TRUE(w.lasers.empty());
         EXPECT_EQ(InUse("beam2"), 0);
         EXPECT_EQ(InUse("bullet1"), 1) << "only the beam's own kept object";
-        Leave(tower);
-        for (const TestUnit& u : row)
-            Leave(u);
+        LeaveAll(tower, row);
     }
 }
 
@@ -189,9 +193,7 @@ TEST_F(ChainLaserTest, AChainWhoseHostDiesMidChainIsTornDown) {
         clock.Step(0.1f);
         EXPECT_FALSE(w.isFiring) << commander;
         EXPECT_EQ(InUse("beam2"), 0) << commander;
-        Leave(tower);
-        for (const TestUnit& u : row)
-            Leave(u);
+        LeaveAll(tower, row);
     }
 }
 
@@ -218,9 +220,7 @@ TEST_F(CommanderChainTest, TheChainReachesUnitsWithinTheBounceRangeAndTicksTenAn
         EXPECT_EQ(Amounts(), tick) << c.bounces << " bounces, " << c.gap << " apart";
         EXPECT_TRUE(w.isFiring) << "it fires until it is stopped";
         w.StopFire();
-        Leave(tower);
-        for (const TestUnit& u : row)
-            Leave(u);
+        LeaveAll(tower, row);
     }
 }
 
