@@ -11,3 +11,17 @@ add_custom_command(
   COMMENT "Copying the scenes and templates into ${VORLIN_DATA_DIR}/Assets"
   VERBATIM)
 add_custom_target(vorlin_content_assets ALL DEPENDS "${_vorlin_assets_stamp}")
+
+# The battle pools load templates by their short names ("MainTower", "bullet1"): addresses.json in the data
+# folder gives each file of Assets/Battle its path.
+file(GLOB _vorlin_battle_assets CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/Assets/Battle/*)
+list(SORT _vorlin_battle_assets)
+set(_vorlin_addresses "{\n")
+set(_sep "")
+foreach(_f IN LISTS _vorlin_battle_assets)
+  get_filename_component(_name "${_f}" NAME)
+  string(APPEND _vorlin_addresses "${_sep}  \"${_name}\": \"Assets/Battle/${_name}\"")
+  set(_sep ",\n")
+endforeach()
+string(APPEND _vorlin_addresses "\n}\n")
+file(CONFIGURE OUTPUT "${VORLIN_DATA_DIR}/addresses.json" CONTENT "${_vorlin_addresses}" @ONLY)

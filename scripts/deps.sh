@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the client builds against, when any is missing.
-# Run as root (CI and the dev machines are); a normal user runs it with sudo.
+# Run as root (CI and the dev machines are); a normal user runs it with sudo. Arguments name further
+# packages a script needs beside these (the digest check's clang).
 set -euo pipefail
 PKGS=(
   build-essential cmake ninja-build ccache pkg-config
@@ -8,6 +9,7 @@ PKGS=(
   libbullet-dev libbox2d-dev librecast-dev libcurl4-openssl-dev libboost-dev
   libcpp-httplib-dev libglm-dev libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev libstb-dev
+  "$@"
 )
 missing=()
 for p in "${PKGS[@]}"; do

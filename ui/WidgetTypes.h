@@ -18,11 +18,30 @@ void RegisterTextEffectTypes(engine::script::TypeRegistry& reg);
 /// SuperTextValueWatcher, RainbowTextWacher (ui/watchers/watchers_bind.cpp). Needs the framework's watcher
 /// types.
 void RegisterUiWatcherTypes(engine::script::TypeRegistry& reg);
+
 /// Vorlin.PanelAnimator and Vorlin.MVVM.Watcher.PanelStateWatcher with its PanelState
 /// (ui/panels/panels_bind.cpp). Needs the animation, UI and watcher types.
 void RegisterPanelTypes(engine::script::TypeRegistry& reg);
 
 /// Pelk.UICollectRes (ui/widgets/collect_bind.cpp).
 void RegisterCollectResTypes(engine::script::TypeRegistry& reg);
+
+/// Vorlin.OptimizedScrollView, Vorlin.GridScrollView, Pelk.CenterScrollView with its parameters and watchers,
+/// Vorlin.ScrollToChild (ui/lists/lists_bind.cpp). Needs the watcher types (Vorlin::MVVM::RegisterMvvmTypes).
+void RegisterListTypes(engine::script::TypeRegistry& reg);
+
+/// Pelk.UIFollowTarget, Pelk.UIFollowVector, Pelk.TransformFollower, Pelk.LookForward and their watchers
+/// (ui/widgets/follow_bind.cpp).
+void RegisterFollowTypes(engine::script::TypeRegistry& reg);
+
+/// The small widgets (ui/widgets/small_bind.cpp): Vorlin.ChildFinder, DestroySelf, HideSelf, CascadeActive,
+/// BattleShipCellSlider, InvertedToggleEvent, NoDrawGraphic, OpenUrl, Pelk.ChannelActive, TextureViewRaycast,
+/// ButtonTargetGraphChange, CheckOperationEffective, EdgeAdjust, LimitRect, UIShowNoClick, SuperTextHolder,
+/// and Vorlin.TutorialFinger.
+void RegisterSmallWidgetTypes(engine::script::TypeRegistry& reg);
+
+/// Pelk.TouchDrag, MetaballRenderer and Bubble, UIEditArrow, Vorlin.CampChatSizeFilter
+/// (ui/widgets/scene_bind.cpp). Needs the input types (FingerFilter, ScreenDepth).
+void RegisterSceneWidgetTypes(engine::script::TypeRegistry& reg);
 
 }  // namespace widgets

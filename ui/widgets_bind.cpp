@@ -6,6 +6,10 @@ namespace widgets {
 void RegisterWidgetTypes(engine::script::TypeRegistry& reg) {
     RegisterTextEffectTypes(reg);
     RegisterUiWatcherTypes(reg);
+    RegisterListTypes(reg);
+    RegisterFollowTypes(reg);
+    RegisterSmallWidgetTypes(reg);
+    RegisterSceneWidgetTypes(reg);
     RegisterPanelTypes(reg);
     RegisterCollectResTypes(reg);
 }

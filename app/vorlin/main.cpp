@@ -20,6 +20,7 @@
 
 #include "Cli.h"
 #include "ConsoleView.h"
+#include "battle/BattleTypes.h"
 #include "brick/BrickTypes.h"
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/assets/ContentSource.h"
@@ -290,6 +291,7 @@ int main(int argc, char** argv) {
     // types up.
     engine::script::TypeRegistry registry;
     Vorlin::Package::RegisterStartupTypes(registry);
+    Battle::RegisterBattleTypes(registry);
     widgets::RegisterWidgetTypes(registry);
     world::RegisterWorldTypes(registry);
     BattleBrick::RegisterBrickTypes(registry);

@@ -1,7 +1,7 @@
 -- The demo's entry module. The launcher calls Start once the packages are in place (with the file log sink,
 -- the launcher's scene object and the version-check answer) and Quit when the application quits or
--- restarts. The demo reads a text from the packages, says hello to the game server, waits for the echo and
--- quits after a few seconds of game time.
+-- restarts. The demo reads a text from the packages, says hello to the game server, waits for the echo,
+-- plays a battle of the demo level and quits.
 local Log = Vorlin.Log
 
 local M = {}
@@ -10,6 +10,10 @@ local kRunSeconds = 3 -- game seconds the demo stays up once the echo exchange i
 -- Wall-clock seconds after which it quits whatever the game server did. Game time is no measure here: an
 -- unthrottled runner steps thousands of frames while one network message travels.
 local kGiveUpSeconds = 10
+-- The demo battle: the level and how many of its waves, and the wall-clock bound of the whole battle.
+local kBattleLevel = 1
+local kBattleWaves = 3
+local kBattleGiveUpSeconds = 120
 local kHello = "hello from main.lua"
 
 local state
@@ -67,17 +71,36 @@ function M.Start(fileLogger, launcher, versionData)
     end
 
     local updates = Vorlin.UpdateManager.Instance
-    local function Tick()
+    local function Finish(result)
+        updates.OnUpdate:Remove(state.tick)
+        Log.Info(string.format("main: %.1f s of game time, echo %s, battle %s; quitting", Time.time - state.started,
+            state.echoed and "received" or "missing", result))
+        Vorlin.GameApp.Instance:Quit()
+    end
+    state.tick = function()
         local now = Time.time
-        local done = state.talkEnd and now - state.talkEnd >= kRunSeconds
-        if done or os.time() - state.startedWall >= kGiveUpSeconds then
-            updates.OnUpdate:Remove(Tick)
-            Log.Info(string.format("main: %.1f s of game time, echo %s; quitting", now - state.started,
-                state.echoed and "received" or "missing"))
-            Vorlin.GameApp.Instance:Quit()
+        if not state.battle then
+            local talked = state.talkEnd and now - state.talkEnd >= kRunSeconds
+            if not talked and os.time() - state.startedWall < kGiveUpSeconds then return end
+            state.battleWall = os.time()
+            local ok, battle = pcall(function()
+                return require("demo.DemoBattle").Start({ level = kBattleLevel, waves = kBattleWaves })
+            end)
+            if not ok then
+                Log.Error("main: the demo battle did not start:", tostring(battle))
+                Finish("not started")
+                return
+            end
+            state.battle = battle
+        elseif state.battle.finished then
+            state.battle:Stop()
+            Finish(state.battle.won and "won" or "lost")
+        elseif os.time() - state.battleWall >= kBattleGiveUpSeconds then
+            state.battle:Stop()
+            Finish("unfinished")
         end
     end
-    updates.OnUpdate:Add(Tick)
+    updates.OnUpdate:Add(state.tick)
 end
 
 function M.Quit()

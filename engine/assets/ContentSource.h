@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace engine {
@@ -17,9 +18,11 @@ public:
     virtual std::vector<std::string> Labelled(const std::string& label) const = 0;
 };
 
-/// Keys are paths relative to a folder ("Assets/Prefabs/Battle/Enemy1.prefab"). Labels come from the
-/// folder's "labels.json": {"Enemies": ["Assets/...", ...], ...}. Keys that would leave the folder (absolute,
-/// "..", backslashes) are refused.
+/// Keys are paths relative to a folder ("Assets/Prefabs/Battle/Enemy1.prefab"), or addresses the folder's
+/// "addresses.json" gives a path: {"Enemy1.prefab": "Assets/Prefabs/Battle/Enemy1.prefab", ...} (the battle
+/// pools load templates by their short names). Labels come from the folder's "labels.json": {"Enemies":
+/// ["Assets/...", ...], ...}. Keys and paths that would leave the folder (absolute, "..", backslashes) are
+/// refused.
 class FolderContentSource final : public ContentSource {
 public:
     explicit FolderContentSource(std::filesystem::path root);
@@ -32,7 +35,12 @@ public:
     static bool IsSafeKey(const std::string& key);
 
 private:
+    /// The path an address names, or the key itself.
+    const std::string& Resolve(const std::string& key) const;
+
     std::filesystem::path m_root;
+    mutable bool m_addressesRead = false;
+    mutable std::unordered_map<std::string, std::string> m_addresses;
     mutable bool m_labelsRead = false;
     mutable std::vector<std::pair<std::string, std::vector<std::string>>> m_labels;
 };

@@ -29,12 +29,40 @@ bool FolderContentSource::IsSafeKey(const std::string& key) {
     return true;
 }
 
-bool FolderContentSource::Exists(const std::string& key) const {
+const std::string& FolderContentSource::Resolve(const std::string& key) const {
+    if (!m_addressesRead) {
+        m_addressesRead = true;
+        std::string text, err;
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(m_root / "addresses.json", ec) &&
+            Read("addresses.json", text, err)) {
+            auto j = nlohmann::json::parse(text, nullptr, false);
+            if (!j.is_object()) {
+                Debug::LogWarning("addresses.json of " + m_root.string() +
+                                  " is not a JSON object; no addresses");
+            } else {
+                for (auto& [address, path] : j.items()) {
+                    if (path.is_string() && IsSafeKey(path.get<std::string>()))
+                        m_addresses.emplace(address, path.get<std::string>());
+                    else
+                        Debug::LogWarning("addresses.json of " + m_root.string() + ": address '" + address +
+                                          "' names no usable path; left out");
+                }
+            }
+        }
+    }
+    auto it = m_addresses.find(key);
+    return it == m_addresses.end() ? key : it->second;
+}
+
+bool FolderContentSource::Exists(const std::string& address) const {
+    const std::string& key = Resolve(address);
     std::error_code ec;
     return IsSafeKey(key) && std::filesystem::is_regular_file(m_root / key, ec);
 }
 
-bool FolderContentSource::Read(const std::string& key, std::string& bytes, std::string& error) const {
+bool FolderContentSource::Read(const std::string& address, std::string& bytes, std::string& error) const {
+    const std::string& key = address == "addresses.json" ? address : Resolve(address);
     if (!IsSafeKey(key)) {
         error = "invalid key '" + key + "'";
         return false;

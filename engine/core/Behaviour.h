@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -33,7 +35,21 @@ public:
     void StopRoutine(const RoutineHandle& handle);
     void StopAllRoutines();
 
+    /// Calls the method `method` (one that CallByName knows) after `seconds` of scaled time (engine/core/
+    /// DelayedCall.h): kept while the behaviour is disabled or its object inactive, dropped with the
+    /// behaviour. A negative delay counts as 0.
+    void Invoke(std::string method, float seconds);
+    /// Cancels every pending call of this behaviour, or only those of `method`.
+    void CancelInvoke();
+    void CancelInvoke(std::string_view method);
+    bool IsInvoking() const;
+    bool IsInvoking(std::string_view method) const;
+
 protected:
+    /// Runs the parameterless method called `method` for a delayed call; false when there is none of that
+    /// name. Behaviours whose methods are invoked by name override this.
+    virtual bool CallByName(std::string_view /*method*/) { return false; }
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -44,6 +60,8 @@ protected:
     virtual void OnDestroy() {}
     virtual void OnApplicationQuit() {}
     virtual void OnApplicationPause(bool /*paused*/) {}
+    /// A child was added to its object's transform or left it (re-parented or destroyed); only while live.
+    virtual void OnTransformChildrenChanged() {}
 
     void OnAttached() override;
     void OnActiveChanged(bool activeInHierarchy) override;
@@ -52,6 +70,8 @@ protected:
 private:
     friend class Player;
     friend class GameObject;
+    friend class DelayedCalls;
+    friend class Transform;
     void Refresh();  // recompute m_activeAndEnabled and run OnEnable / OnDisable on a change
     void RunAwake();
 

@@ -252,6 +252,7 @@ void GameObject::DestroyNow() {
     if (Transform* parent = m_transform->parent()) {
         auto& sib = parent->m_children;
         sib.erase(std::remove(sib.begin(), sib.end(), m_transform), sib.end());
+        Transform::ChildrenChanged(parent);
     } else if (m_scene) {
         m_scene->RemoveRoot(this);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/PlayerImpl.h"
@@ -142,6 +143,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     Quaternion worldRot = rotation();
     Vector3 worldScale = lossyScale();
     Scene* scene = go->scene();
+    Transform* oldParent = m_parent;
 
     if (m_parent) {
         auto& sib = m_parent->m_children;
@@ -165,6 +167,20 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     }
     PoseChanged();
     go->UpdateActiveInHierarchy(parent ? parent->gameObject()->activeInHierarchy() : true);
+    ChildrenChanged(oldParent);
+    ChildrenChanged(parent);
+}
+
+void Transform::ChildrenChanged(Transform* parent) {
+    GameObject* go = parent ? parent->gameObject() : nullptr;
+    if (!go || go->IsDestroying()) return;
+    // By handle: a behaviour may add or destroy components of its object from the hook.
+    std::vector<ObjectId> ids;
+    for (const auto& c : go->components())
+        if (dynamic_cast<Behaviour*>(c.get())) ids.push_back(c->Id());
+    for (ObjectId id : ids)
+        if (auto* b = dynamic_cast<Behaviour*>(Object::Resolve(id)); b && b->isActiveAndEnabled())
+            b->OnTransformChildrenChanged();
 }
 
 Transform* Transform::root() const {

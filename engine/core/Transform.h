@@ -103,6 +103,8 @@ public:
 private:
     friend class GameObject;
     Transform() = default;
+    /// Tells the live behaviours of `parent`'s object that its list of children changed.
+    static void ChildrenChanged(Transform* parent);
     void DestroyNow() override {}  // a transform goes with its game object
 
     /// Every write of the local pose or the parent ends here: the cached world pose of this transform and

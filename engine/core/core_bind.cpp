@@ -166,7 +166,12 @@ void RegisterCoreTypes(script::TypeRegistry& reg) {
 
     Class<Behaviour, Component>(reg, "Behaviour")
         .Property<&Behaviour::enabled, &Behaviour::SetEnabled>()
-        .Property<&Behaviour::isActiveAndEnabled>(kScript | kDebug);
+        .Property<&Behaviour::isActiveAndEnabled>(kScript | kDebug)
+        .Method<&Behaviour::Invoke>()
+        .Method<static_cast<void (Behaviour::*)()>(&Behaviour::CancelInvoke)>()
+        .Method<static_cast<void (Behaviour::*)(std::string_view)>(&Behaviour::CancelInvoke)>()
+        .Method<static_cast<bool (Behaviour::*)() const>(&Behaviour::IsInvoking)>()
+        .Method<static_cast<bool (Behaviour::*)(std::string_view) const>(&Behaviour::IsInvoking)>();
 
     Class<Transform, Component>(reg, "Transform")
         .Property<&Transform::position, &Transform::SetPosition>(kScript | kDebug)

@@ -123,6 +123,7 @@ void RegisterInputTypes(script::TypeRegistry& reg) {
                         [](float v) { Gestures::settings().tapMaxDuration = v; }>("tapMaxDuration");
 
     Static(reg, "UIHitTest").StaticMethod<&UIHitTest::IsOverUI>().StaticMethod<&UIHitTest::Topmost>();
+    RegisterFingerTypes(reg);
 }
 
 }  // namespace engine

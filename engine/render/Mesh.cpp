@@ -18,11 +18,20 @@ void Mesh::DestroyNow() {
     if (RenderSystem* rs = RenderSystem::Find()) rs->Release(this);
 }
 
-void Mesh::SetVertices(std::vector<Vector3> vertices) {
-    m_vertices = std::move(vertices);
+void Mesh::DropStalePerVertex() {
     // Per-vertex data of another vertex count no longer describes these vertices.
     if (m_colors.size() != m_vertices.size()) m_colors.clear();
     if (m_uv.size() != m_vertices.size()) m_uv.clear();
+}
+
+void Mesh::SetVertices(std::vector<Vector3> vertices) {
+    m_vertices = std::move(vertices);
+    DropStalePerVertex();
+}
+
+void Mesh::AssignVertices(const std::vector<Vector3>& vertices) {
+    m_vertices.assign(vertices.begin(), vertices.end());
+    DropStalePerVertex();
 }
 
 namespace {
@@ -46,7 +55,7 @@ bool Mesh::SetUVs(std::vector<Vector2> uv) {
     return SetPerVertex(*this, "texture coordinates", m_uv, uv);
 }
 
-bool Mesh::SetTriangles(std::vector<int> triangles) {
+bool Mesh::TrianglesFit(const std::vector<int>& triangles) const {
     if (triangles.size() % 3 != 0) {
         Debug::LogError("Mesh " + GetName() + ": triangle index count is not a multiple of 3; ignored");
         return false;
@@ -58,7 +67,18 @@ bool Mesh::SetTriangles(std::vector<int> triangles) {
             return false;
         }
     }
+    return true;
+}
+
+bool Mesh::SetTriangles(std::vector<int> triangles) {
+    if (!TrianglesFit(triangles)) return false;
     m_triangles = std::move(triangles);
+    return true;
+}
+
+bool Mesh::AssignTriangles(const std::vector<int>& triangles) {
+    if (!TrianglesFit(triangles)) return false;
+    m_triangles.assign(triangles.begin(), triangles.end());
     return true;
 }
 

@@ -28,7 +28,12 @@ public:
     /// Indices, three per triangle. A count that is not a multiple of 3 or an index outside the vertices
     /// is refused (logged) and the triangles stay as they were.
     bool SetTriangles(std::vector<int> triangles);
-    /// Empties the mesh; keepVertexLayout only matters to a real device.
+    /// The same as SetVertices / SetTriangles, copying into the mesh's own buffers, so a mesh rewritten every
+    /// frame with lists of steady sizes allocates nothing.
+    void AssignVertices(const std::vector<Vector3>& vertices);
+    bool AssignTriangles(const std::vector<int>& triangles);
+    /// Empties the mesh (its buffers are kept for the next fill); keepVertexLayout only matters to a real
+    /// device.
     void Clear(bool keepVertexLayout = true);
     /// Marks the mesh as rewritten often.
     void MarkDynamic() { m_dynamic = true; }
@@ -38,6 +43,8 @@ public:
 
 private:
     void DestroyNow() override;
+    bool TrianglesFit(const std::vector<int>& triangles) const;
+    void DropStalePerVertex();
     std::vector<Vector3> m_vertices;
     std::vector<int> m_triangles;
     std::vector<Color32> m_colors;

@@ -20,6 +20,8 @@ void RegisterNavTypes(script::TypeRegistry& reg);        ///< engine/nav/nav_bin
 /// engine/input/input_bind.cpp: Input, Touch, TouchPhase, KeyCode, Gestures and the notices FingerTap,
 /// FingerDrag and FingerPinch, and the UIHitTest statics. Needs the core and maths types.
 void RegisterInputTypes(script::TypeRegistry& reg);
+void RegisterFingerTypes(
+    script::TypeRegistry& reg);  ///< engine/input/fingers_bind.cpp, from RegisterInputTypes
 /// engine/ui/ui_bind.cpp: RectTransform, Canvas, CanvasGroup, the widgets (Graphic, Image, Text, RichText,
 /// Selectable, Button, Slider, Toggle, the dropdowns, the input fields, ScrollRect, LayoutElement), the
 /// pointer event system and the layout helpers under their bare names. Needs the engine's types before it

@@ -53,24 +53,24 @@ public:
     using Map = std::vector<ValueEntry>;
 
     Value() = default;
-    Value(std::nullptr_t) {}
-    Value(bool b) : m_v(b) {}
-    Value(int v) : m_v(int64_t(v)) {}
-    Value(int64_t v) : m_v(v) {}
-    Value(double v) : m_v(v) {}
-    Value(float v) : m_v(double(v)) {}
-    Value(std::string s) : m_v(std::move(s)) {}
-    Value(const char* s) : m_v(std::string(s)) {}
-    Value(engine::Vector2 v) : m_v(v) {}
-    Value(engine::Vector3 v) : m_v(v) {}
-    Value(engine::Vector4 v) : m_v(v) {}
-    Value(engine::Quaternion v) : m_v(v) {}
-    Value(engine::Color v) : m_v(v) {}
-    Value(engine::Rect v) : m_v(v) {}
-    Value(ObjectId id) : m_v(id) {}
-    Value(SharedValue s) : m_v(std::move(s)) {}
-    Value(List l) : m_v(std::move(l)) {}
-    Value(Map m) : m_v(std::move(m)) {}
+    Value(std::nullptr_t);
+    Value(bool b);
+    Value(int v);
+    Value(int64_t v);
+    Value(double v);
+    Value(float v);
+    Value(std::string s);
+    Value(const char* s);
+    Value(engine::Vector2 v);
+    Value(engine::Vector3 v);
+    Value(engine::Vector4 v);
+    Value(engine::Quaternion v);
+    Value(engine::Color v);
+    Value(engine::Rect v);
+    Value(ObjectId id);
+    Value(SharedValue s);
+    Value(List l);
+    Value(Map m);
 
     Kind kind() const { return static_cast<Kind>(m_v.index()); }
     bool IsNil() const { return kind() == Kind::Nil; }
@@ -99,5 +99,25 @@ struct ValueEntry {
     std::string key;
     Value value;
 };
+
+// Defined here, once ValueEntry is complete: constructing the variant may instantiate the map's vector.
+inline Value::Value(std::nullptr_t) {}
+inline Value::Value(bool b) : m_v(b) {}
+inline Value::Value(int v) : m_v(int64_t(v)) {}
+inline Value::Value(int64_t v) : m_v(v) {}
+inline Value::Value(double v) : m_v(v) {}
+inline Value::Value(float v) : m_v(double(v)) {}
+inline Value::Value(std::string s) : m_v(std::move(s)) {}
+inline Value::Value(const char* s) : m_v(std::string(s)) {}
+inline Value::Value(engine::Vector2 v) : m_v(v) {}
+inline Value::Value(engine::Vector3 v) : m_v(v) {}
+inline Value::Value(engine::Vector4 v) : m_v(v) {}
+inline Value::Value(engine::Quaternion v) : m_v(v) {}
+inline Value::Value(engine::Color v) : m_v(v) {}
+inline Value::Value(engine::Rect v) : m_v(v) {}
+inline Value::Value(ObjectId id) : m_v(id) {}
+inline Value::Value(SharedValue s) : m_v(std::move(s)) {}
+inline Value::Value(List l) : m_v(std::move(l)) {}
+inline Value::Value(Map m) : m_v(std::move(m)) {}
 
 }  // namespace engine::script

@@ -46,10 +46,12 @@ public:
 
 /// A controller that lays out its children. A mark for rebuild below a layout group rebuilds from the
 /// outermost group of the chain.
-class ILayoutGroup : public ILayoutController {};
+class ILayoutGroup : public virtual ILayoutController {};
 
-/// A controller that sizes its own rectangle. On one object, self-controllers run before the others.
-class ILayoutSelfController : public ILayoutController {};
+/// A controller that sizes its own rectangle. On one object, self-controllers run before the others. A
+/// controller may be a group and a self-controller at once (the bases are virtual); it then runs once, with
+/// the self-controllers.
+class ILayoutSelfController : public virtual ILayoutController {};
 
 /// An element that asks to be left out of its parent group's layout.
 class ILayoutIgnorer {

@@ -12,5 +12,7 @@ namespace engine {
 /// events with the rectangle and layout helpers (engine/ui/events_bind.cpp).
 void RegisterUiWidgetTypes(script::TypeRegistry& reg);
 void RegisterUiEventTypes(script::TypeRegistry& reg);
+/// The recycling list and grid with their parameter records (engine/ui/lists_bind.cpp).
+void RegisterUiListTypes(script::TypeRegistry& reg);
 
 }  // namespace engine

@@ -186,6 +186,7 @@ void RegisterUiTypes(script::TypeRegistry& reg) {
 
     RegisterUiWidgetTypes(reg);
     RegisterUiEventTypes(reg);
+    RegisterUiListTypes(reg);
 }
 
 }  // namespace engine

@@ -103,6 +103,7 @@ protected:
         EXPECT_TRUE(Contains(r.err, "main.Start: Texts/Welcome.txt says: Welcome")) << r.err;
         EXPECT_TRUE(Contains(r.err, "main: echo from the game server: \"hello from main.lua\"")) << r.err;
         EXPECT_FALSE(Contains(r.err, "(missing)")) << r.err;
+        EXPECT_TRUE(Contains(r.err, "battle: result: won after 3 of 3 waves")) << r.err;
     }
 
     vtest::TempDir m_dir;
@@ -113,8 +114,9 @@ protected:
 };
 
 TEST_F(RunnerTest, AFixedStepRunWaitsForItsRepliesInsteadOfSpendingItsLimit) {
-    // 100 s of game time would pass in a blink if frames ran on while the requests are out.
-    ExpectTheDemoRan(Run(Settings(), {"--seconds", "100"}));
+    // 300 s of game time (the demo battle takes about half) would pass in a blink if frames ran on while
+    // the requests are out.
+    ExpectTheDemoRan(Run(Settings(), {"--seconds", "300"}));
 }
 
 TEST_F(RunnerTest, APanelThatWaitsForAPressEndsTheRunWithItsTextAndReason) {

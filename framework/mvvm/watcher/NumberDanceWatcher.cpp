@@ -103,8 +103,8 @@ void CountingNumberWatcher<Derived, T>::Show(T value) {
 template <class Derived, class T>
 void CountingNumberWatcher<Derived, T>::SetValue(T value) {
     if (!text_.Get() && !richText_.Get()) {
-        text_ = gameObject()->GetComponent<engine::Text>();
-        if (!text_.Get()) richText_ = gameObject()->GetComponent<engine::RichText>();
+        text_ = gameObject()->template GetComponent<engine::Text>();
+        if (!text_.Get()) richText_ = gameObject()->template GetComponent<engine::RichText>();
     }
     const std::string shown = GroupedNumberText(value);
     if (engine::Text* text = text_.Get())

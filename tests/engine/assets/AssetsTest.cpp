@@ -321,6 +321,24 @@ TEST(FolderContentSource, KeysStayInsideTheFolder) {
     EXPECT_TRUE(FolderContentSource::IsSafeKey("Assets/Prefabs/Battle/Enemy1.prefab"));
 }
 
+TEST(FolderContentSource, AddressesNameTheirPathsAndNeverLeaveTheFolder) {
+    vtest::TempDir dir;
+    dir.Write("Assets/Battle/MainTower.prefab", "tower");
+    dir.Write("secret.txt", "no");
+    dir.Write("addresses.json", R"({"MainTower.prefab": "Assets/Battle/MainTower.prefab",
+        "Up.prefab": "../secret.txt", "Odd.prefab": 7})");
+    const FolderContentSource source(dir.Path());
+    std::string bytes, error;
+    EXPECT_TRUE(source.Exists("MainTower.prefab"));
+    ASSERT_TRUE(source.Read("MainTower.prefab", bytes, error)) << error;
+    EXPECT_EQ(bytes, "tower");
+    EXPECT_TRUE(source.Read("Assets/Battle/MainTower.prefab", bytes, error)) << "paths still work";
+    for (const char* refused : {"Up.prefab", "Odd.prefab"}) {
+        EXPECT_FALSE(source.Exists(refused)) << refused;
+        EXPECT_FALSE(source.Read(refused, bytes, error)) << refused;
+    }
+}
+
 }  // namespace
 
 #include "engine/script/ScriptState.h"

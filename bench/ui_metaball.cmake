@@ -1,0 +1,1 @@
+vorlin_bench(ui_metaball vorlin_ui vorlin_battle)
