@@ -28,6 +28,7 @@ void RegisterMonsterInfoTypes(engine::script::TypeRegistry& reg);  ///< battle/v
 void RegisterShipTypes(engine::script::TypeRegistry& reg);         ///< battle/ships/ship_bind.cpp
 void RegisterHazardTypes(engine::script::TypeRegistry& reg);       ///< battle/hazards/hazards_bind.cpp
 void RegisterBarrackTypes(engine::script::TypeRegistry& reg);      ///< battle/barrack/barrack_bind.cpp
+void RegisterDefenderTypes(engine::script::TypeRegistry& reg);     ///< battle/behaviours/defenders_bind.cpp
 
 /// Every battle type, in dependency order. The engine's types must be registered first.
 void RegisterBattleTypes(engine::script::TypeRegistry& reg);

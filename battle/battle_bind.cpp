@@ -23,6 +23,7 @@ void RegisterBattleTypes(engine::script::TypeRegistry& reg) {
     RegisterShipTypes(reg);
     RegisterHazardTypes(reg);
     RegisterBarrackTypes(reg);
+    RegisterDefenderTypes(reg);
 }
 
 }  // namespace Battle

@@ -15,9 +15,7 @@ case "$kind" in
   *) echo "usage: build.sh release|test|bench|digest|clang [targets...]" >&2; exit 2 ;;
 esac
 if command -v ccache >/dev/null 2>&1; then
-  # The bind files compile against a precompiled Bind.h; ccache caches such compiles only when told to
-  # leave the header's macros and time stamps to it.
-  launcher="env;CCACHE_SLOPPINESS=pch_defines,time_macros;ccache"
+  launcher="$PWD/scripts/compile-launcher.sh"
   args+=("-DCMAKE_C_COMPILER_LAUNCHER=$launcher" "-DCMAKE_CXX_COMPILER_LAUNCHER=$launcher")
 fi
 cmake -S . -B "$dir" -G Ninja "${args[@]}" >/dev/null

@@ -18,6 +18,7 @@
 namespace engine {
 class ClipPlayer;
 class NavMeshAgent;
+class Transform;
 }  // namespace engine
 
 namespace Battle {
@@ -98,7 +99,15 @@ protected:
         bool recheckFiring = false;
         /// Dropping the weapon answers false (the unit may move in that frame).
         bool dropAnswersFalse = false;
+        /// A model whose tilt is levelled before a firing weapon fires (the helicopter's).
+        engine::Transform* levelBeforeFire = nullptr;
+        /// A flag raised before an idle weapon aims (the helicopter's hover).
+        bool* raiseBeforeAim = nullptr;
     };
+    /// The scan's pick: without a current weapon, the host's weapons are tried from a random start (one draw
+    /// in [0, n), none without weapons) and the first that CanFire becomes current (its isFiring cleared
+    /// when `clearFiring`). Answers the current weapon, or null.
+    Weapon* PickWeapon(engine::Ref<Weapon>& current, bool clearFiring);
     /// The weapon scan: without a current weapon, the host's weapons are tried from a random start
     /// (one draw in [0, n)) and the first that CanFire becomes current. Then the agent stops and the current
     /// weapon fires, or is dropped when it can no longer fire (picked again from the next frame), or aims
@@ -142,6 +151,8 @@ protected:
         std::optional<engine::Vector3> goal = engine::Vector3::zero();
         /// A running knock-back keeps the agent stopped.
         bool knockBackStops = true;
+        /// A black hole's pull keeps the agent stopped.
+        bool pullStops = true;
     };
     /// The walk toward a goal (the main tower at the origin): the agent stops within stoppingDistance +
     /// stopDist of the end of its path, while a black hole pulls the unit or a knock-back runs; else it
@@ -159,6 +170,9 @@ protected:
                       std::function<void()> then);
     /// Turns the unit to face a point, heights ignored; a point straight above or below keeps its rotation.
     void FacePoint(engine::Vector3 point);
+    /// Turns the unit toward the look rotation at `point` by at most `maxDegrees` (reaching it when the rest
+    /// is smaller); a point at the unit's own position keeps its rotation.
+    void TurnToward(engine::Vector3 point, float maxDegrees);
 
     /// Writes a problem of the unit's template once per unit (bits of m_unitWarned).
     void WarnUnitOnce(uint32_t problem, std::string_view message);

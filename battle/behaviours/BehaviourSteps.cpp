@@ -57,7 +57,7 @@ bool BaseBehaviour::HeldInPlace(bool forcedStop) {
 
 // ---- weapons ----
 
-bool BaseBehaviour::ScanWeapons(engine::Ref<Weapon>& current, const ScanRules& rules) {
+Weapon* BaseBehaviour::PickWeapon(engine::Ref<Weapon>& current, bool clearFiring) {
     const Unit* host = m_host.Get();
     if (current.IsNull() && host && !host->weapons.empty()) {
         const int n = static_cast<int>(host->weapons.size());
@@ -66,20 +66,26 @@ bool BaseBehaviour::ScanWeapons(engine::Ref<Weapon>& current, const ScanRules& r
             Weapon* w = host->weapons[static_cast<size_t>((s + i) % n)].Get();
             if (!w || !w->CanFire()) continue;
             current = w;
-            if (rules.clearFiring) w->isFiring = false;
+            if (clearFiring) w->isFiring = false;
             break;
         }
     }
-    Weapon* w = current.Get();
+    return current.Get();
+}
+
+bool BaseBehaviour::ScanWeapons(engine::Ref<Weapon>& current, const ScanRules& rules) {
+    Weapon* w = PickWeapon(current, rules.clearFiring);
     if (!w) return false;
     if (engine::NavMeshAgent* agent = Agent(rules.stopAgent)) agent->SetIsStopped(true);
     if (w->isFiring) {
+        if (rules.levelBeforeFire) rules.levelBeforeFire->SetLocalRotation(engine::Quaternion::identity());
         w->Fire();
     } else if (!w->CanFire()) {
         current = nullptr;
         if (rules.dropAnswersFalse) return false;
-    } else if (w->Aim() && !(rules.recheckFiring && w->isFiring)) {
-        w->StartFire();
+    } else {
+        if (rules.raiseBeforeAim) *rules.raiseBeforeAim = true;
+        if (w->Aim() && !(rules.recheckFiring && w->isFiring)) w->StartFire();
     }
     return true;
 }
@@ -178,7 +184,7 @@ void BaseBehaviour::WalkToGoal(engine::ClipPlayer* anim, const WalkRules& rules)
         if (rules.goal) agent->SetDestination(*rules.goal);
         const BuffMgr* buffs = m_buffMgr.Get();
         const bool stop = agent->remainingDistance() <= agent->stoppingDistance() + rules.stopDist ||
-                          (buffs && !buffs->blackholeSource.IsNull()) ||
+                          (rules.pullStops && buffs && !buffs->blackholeSource.IsNull()) ||
                           (rules.knockBackStops && buffs && buffs->hitBackState > 0);
         agent->SetIsStopped(stop);
     }
@@ -215,6 +221,14 @@ void BaseBehaviour::PlayClipThen(engine::ClipPlayer* anim, const std::string& cl
 
 void BaseBehaviour::FacePoint(engine::Vector3 point) {
     transform()->SetForward(Flat(point - transform()->position()));
+}
+
+void BaseBehaviour::TurnToward(engine::Vector3 point, float maxDegrees) {
+    engine::Transform* t = transform();
+    const engine::Vector3 dir = point - t->position();
+    if (dir.SqrMagnitude() < 1e-12f) return;  // the look rotation at one's own position is none
+    t->SetRotation(
+        engine::Quaternion::RotateTowards(t->rotation(), engine::Quaternion::LookRotation(dir), maxDegrees));
 }
 
 void BaseBehaviour::WarnUnitOnce(uint32_t problem, std::string_view message) {

@@ -72,6 +72,25 @@ inline constexpr ModeSet kNoLandmines{BattleMode::Idle, BattleMode::EditTower, B
 /// The landmine weapon lays its mines from its own side's grid toward the other's, not from the origin toward
 /// a portal.
 inline constexpr ModeSet kMinesGridToGrid{BattleMode::Pvp, BattleMode::Championship};
+/// Defending heroes look `expendRange` further from the defended centre.
+inline constexpr ModeSet kDefendersReachFurther{BattleMode::ClimbTower};
+/// The flying hero stays on the ground (the hero editor).
+inline constexpr ModeSet kFlyHeroGrounded{BattleMode::EditHero};
+/// The transforming hero's first robot stint is 8 s instead of 30 s.
+inline constexpr ModeSet kTransformerQuickStart{BattleMode::Pvp, BattleMode::Championship};
+/// Summon weapons never fire (the idle scene and the editors).
+inline constexpr ModeSet kSummonSilent{BattleMode::Idle, BattleMode::EditTower, BattleMode::EditTowerMain,
+                                       BattleMode::EditHero};
+/// The "walle3" summons of one summon weapon are capped.
+inline constexpr ModeSet kSummonCap{BattleMode::EndLessBattle};
+/// Barrack towers field no soldiers (the editors).
+inline constexpr ModeSet kBarrackIdle{BattleMode::EditTower, BattleMode::EditTowerMain, BattleMode::EditHero};
+/// Barrack soldiers take the tower's PvpAtkFix.
+inline constexpr ModeSet kSoldierAtkFix{BattleMode::Pvp, BattleMode::Championship};
+/// Barrack soldiers look 100 around and shoot from 1000.
+inline constexpr ModeSet kSoldierFarSight{BattleMode::Pvp, BattleMode::Boss, BattleMode::Championship};
+/// Soldier kinds listed in Common.PVPNoFlySummon shoot fliers last.
+inline constexpr ModeSet kSoldierAirLast{BattleMode::Pvp, BattleMode::Championship};
 /// The running battle's mode: the spawner's, or `Idle` while no spawner lives (no battle runs).
 BattleMode Current();
 

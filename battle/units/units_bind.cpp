@@ -98,6 +98,7 @@ void RegisterUnitTypes(engine::script::TypeRegistry& reg) {
         .Field<&Unit::cachedAttr>(kScript | kDebug)
         .Field<&Unit::material_Special>()
         .Field<&Unit::passiveWeapons>(kScript | kDebug)
+        .Field<&Unit::m_isForamtion>(kScript | kDebug)
         .Event<&Unit::OnDeadEvent>()
         .Event<&Unit::OnShieldBroken>()
         .Property<[](const Unit& u) { return const_cast<Unit&>(u).GetUnitId(); }, &Unit::SetUnitId>(

@@ -102,6 +102,14 @@ function M.Start(def)
     self.mgr = Battle.UnitMgr.Instance
     local tower = Battle.EzPool.Spawn("MainTower", Vector3(0, 0, 0), false):GetComponent("Battle.Unit")
     self.mgr:AddFriend(tower)
+    -- Beside it a hero guarding a point in front, a healing tower and a barrack tower with its swordsmen.
+    Battle.Barrack.ClearAllSoldiers()
+    for _, d in ipairs({{"Hero1", Vector3(0, 0, 4)}, {"TowerHeal1", Vector3(-5, 0, 1)},
+                        {"TowerBarrack1", Vector3(5, 0, 1)}}) do
+        local u = Battle.EzPool.Spawn(d[1], d[2], false):GetComponent("Battle.Unit")
+        self.mgr:AddFriend(u)
+        if d[1] == "Hero1" then u:GetComponent("Battle.HeroDefendBehaviour"):SetVariable("initPosition", d[2]) end
+    end
 
     self.onGold = function(g) self.gold = self.gold + g end
     self.onDead = function(uid)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/behaviours/BehaviourKit.h"
 #include "battle/behaviours/Enemy30LandSingleFireMoveBehaviour.h"
 #include "battle/behaviours/LandAuraBehaviour.h"
 #include "battle/behaviours/LandSingleFireMoveBehaviour.h"
@@ -27,32 +28,11 @@ using namespace battletest;
 namespace {
 
 constexpr float kDt = 0.05f;
-using Lines = std::vector<std::string>;
-
-// A weapon whose answers the test sets; it writes every call the steps make into a shared trace.
-class ScriptedWeapon : public Weapon {
-public:
-    bool canFire = true, aimed = true;
-    Lines* trace = nullptr;
-    bool CanFire() override { return Note("CanFire"), canFire; }
-    bool Aim() override { return Note("Aim"), aimed; }
-    bool Aim(engine::Vector3) override { return aimed; }
-    void StartFire() override {
-        Note("StartFire");
-        isFiring = true;
-    }
-    void Fire() override { Note("Fire"); }
-
-private:
-    void Note(const char* what) {
-        if (trace) trace->push_back(gameObject()->GetName() + " " + what);
-    }
-};
+using namespace behaviourtest;
 
 // The clips a walker's template gives its player.
-void Clips(engine::GameObject& go) {
-    go.AddComponent<engine::ClipPlayer>()->SetClips(
-        {{.name = "run", .length = 0.8f, .loop = true}, {.name = "stand", .length = 1, .loop = true}});
+void WalkClips(engine::GameObject& go) {
+    Clips(go);
 }
 
 class GroundEnemyTest : public BattleFixture {
@@ -65,7 +45,7 @@ protected:
             .Team(UnitTeam::Enemy)
             .Tags(UnitTag::Land)
             .At(at)
-            .Also(Clips)
+            .Also(WalkClips)
             .Also([setup](engine::GameObject& go) {
                 B* b = go.AddComponent<B>();
                 if (setup) setup(*b);

@@ -34,7 +34,7 @@ public:
     void TestBody() override {}
     void Finish() { TearDown(); }
 
-    std::string Play(int level, int lastWave, int32_t seed, int maxFrames) {
+    std::string Play(int level, int lastWave, int32_t seed, int maxFrames, bool defenders) {
         Tables(*table::ReadTableSources(vtest::SourceDir() / "content/tables"));
         // What the client registers beside the battle for these templates: sounds, the floating panel's
         // watchers and localised name.
@@ -53,9 +53,11 @@ public:
         engine::Random::InitState(seed);
 
         auto& lua = Lua();
-        lua.DoString("level = " + std::to_string(level) + "; lastWave = " + std::to_string(lastWave),
+        lua.DoString("level = " + std::to_string(level) + "; lastWave = " + std::to_string(lastWave) +
+                         "; defenders = " + (defenders ? "true" : "false"),
                      "set-up");
-        lua.DoString(vtest::ReadFile(vtest::SourceDir() / "tests/battle/integration/battle_run.lua"), "battle_run");
+        lua.DoString(vtest::ReadFile(vtest::SourceDir() / "tests/battle/integration/battle_run.lua"),
+                     "battle_run");
         const engine::script::LuaRef tick = lua.Global("tick");
         const float dt = 1.f / 30;
         int frame = 0;
@@ -95,12 +97,12 @@ struct Story {
     }
 };
 
-Story PlayTwice(int level, int lastWave, int32_t seed) {
+Story PlayTwice(int level, int lastWave, int32_t seed, bool defenders) {
     Story first;
     std::string second;
     {
         BattleRun run;
-        first.text = run.Play(level, lastWave, seed, 30 * 300);
+        first.text = run.Play(level, lastWave, seed, 30 * 300, defenders);
         first.finished = run.finished;
         first.frames = run.frames;
         first.console = run.consoleDump;
@@ -111,47 +113,91 @@ Story PlayTwice(int level, int lastWave, int32_t seed) {
     }
     {
         BattleRun run;
-        second = run.Play(level, lastWave, seed, 30 * 300);
+        second = run.Play(level, lastWave, seed, 30 * 300, defenders);
         run.Finish();
     }
     EXPECT_EQ(first.text, second) << "the same seed must tell the same story";
     return first;
 }
 
+::testing::AssertionResult Ended(const Story& story) {
+    if (story.finished) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the battle did not end in " << story.frames << " frames:\n"
+                                         << story.text << "\nconsole:\n"
+                                         << story.console;
+}
+
+// How many lines of the story start with each prefix.
+void ExpectCounts(const Story& story, std::initializer_list<std::pair<const char*, int>> expected) {
+    for (const auto& [prefix, n] : expected)
+        EXPECT_EQ(story.Count(prefix), n) << prefix << "\n" << story.text;
+}
+
 }  // namespace
 
 TEST(BattleRunTest, TheTowerHoldsLevelOneThroughItsThreeWaves) {
-    const Story story = PlayTwice(1, 3, 7);
-    ASSERT_TRUE(story.finished) << "the battle did not end in " << story.frames << " frames:\n"
-                                << story.text << "\nconsole:\n"
-                                << story.console;
+    const Story story = PlayTwice(1, 3, 7, true);
+    ASSERT_TRUE(Ended(story));
     // Row 101 six raiders (1001); row 102 eight raiders and four slingers (1003); row 103 three brutes
     // (1002), four slingers, a formation of 3 x 3 raiders around a warlord flag bearer (1005) and the elite
-    // warlord itself.
-    const std::pair<const char*, int> expected[] = {
-        {"spawn 1001", 22}, {"spawn 1002", 3},     {"spawn 1003", 8},      {"spawn 1005", 2},
-        {"dead ", 35},      {"game over true", 3}, {"game over false", 0}, {"level 103 wave 3", 1},
-    };
-    for (const auto& [prefix, n] : expected)
-        EXPECT_EQ(story.Count(prefix), n) << prefix << "\n" << story.text;
+    // warlord itself. The defenders: the hero (who falls in the third wave: the 36th death), the healing
+    // tower, the barrack and its two swordsmen.
+    ExpectCounts(story, {{"spawn 1001", 22},
+                         {"spawn 1002", 3},
+                         {"spawn 1003", 8},
+                         {"spawn 1005", 2},
+                         {"dead ", 36},
+                         {"game over true", 3},
+                         {"game over false", 0},
+                         {"level 103 wave 3", 1},
+                         {"friend Hero1(Clone) 2 ", 1},
+                         {"friend TowerHeal1(Clone) 3 ", 1},
+                         {"friend TowerBarrack1(Clone) 4 ", 1},
+                         {"friend Soldier1(Clone)", 2},
+                         {"hero hp 0 / 900", 1}});
     EXPECT_GT(story.bullets, 0) << "the guns fire pooled bullets";
-    EXPECT_GT(story.towerHits, 0) << "the enemies reached the tower and hit it";
-    EXPECT_EQ(story.Count("tower hp 0 "), 0) << "and it stands";
+    EXPECT_EQ(story.Count("tower hp 0 "), 0) << "the towers stand";
+    EXPECT_GT(story.Count("hero hp "), 10) << "the hero fights in front of them and is healed";
     EXPECT_EQ(story.errors, 0) << story.console;
     // When a battle rule on this road changes on purpose, print the story, check it by reading, and pin
     // the new digest.
-    EXPECT_EQ(Vorlin::Hash::MD5Sum(story.text), "03aa2af7222e37a9c494ed4f33c7d375") << story.text;
+    EXPECT_EQ(Vorlin::Hash::MD5Sum(story.text), "3887d6c358da7057908440e67f31ac78") << story.text;
 }
 
 TEST(BattleRunTest, TheSiegeOfLevelThreeTakesTheTower) {
-    const Story story = PlayTwice(3, 1, 11);
-    ASSERT_TRUE(story.finished) << "the battle did not end in " << story.frames << " frames:\n"
-                                << story.text << "\nconsole:\n"
-                                << story.console;
+    const Story story = PlayTwice(3, 1, 11, false);
+    ASSERT_TRUE(Ended(story));
     EXPECT_EQ(story.Count("game over false"), 1) << story.text;
     EXPECT_EQ(story.Count("game over true"), 0);
     EXPECT_EQ(story.Count("tower hp 0 / 5000"), 1) << story.text;
     EXPECT_GT(story.towerHits, 0);
     EXPECT_EQ(story.errors, 0) << story.console;
     EXPECT_EQ(Vorlin::Hash::MD5Sum(story.text), "d0b44926e9ae06b5e9f088a0ec25f623") << story.text;
+}
+
+TEST(BattleRunTest, LevelFourBringsBombersFliersAFormationAndBothBosses) {
+    const Story story = PlayTwice(4, 1, 5, false);
+    ASSERT_TRUE(Ended(story));
+    // Row 401: three sappers (1006), two blight worms (1007), two horse archers (1008), two fighters (1009),
+    // two gunships (1010), a caller (1011) who summons raiders (1001), an airship (1012), the siege lord
+    // (1013), the burrower (1014), and a formation of 2 x 3 legionaries (1015) around their flag bearer.
+    // The burrower dies above ground: had it kept the waves paused, the battle would not end.
+    ExpectCounts(story, {{"spawn 1006", 3},
+                         {"spawn 1007", 2},
+                         {"spawn 1008", 2},
+                         {"spawn 1009", 2},
+                         {"spawn 1010", 2},
+                         {"spawn 1011", 1},
+                         {"spawn 1012", 1},
+                         {"spawn 1013", 1},
+                         {"spawn 1014", 1},
+                         {"spawn 1015", 6},
+                         {"spawn 1001", 1},
+                         {"dead ", 22},
+                         {"game over true", 1},
+                         {"game over false", 0}});
+    EXPECT_GT(story.towerHits, 0) << "the bombers, fliers and bosses hit the tower";
+    EXPECT_EQ(story.Count("tower hp 0 "), 0) << "and it stands";
+    EXPECT_EQ(story.errors, 0) << story.console;
+    EXPECT_EQ(Vorlin::Hash::MD5Sum(story.text), "cb81b9e7008e1e5d6dec0c8e868aedcf") << story.text;
 }

@@ -3,8 +3,8 @@
 -- other. Nothing else is scripted: the enemies walk to the tower and attack it with their own weapons, the
 -- tower's gun fires pooled bullets at them, every hit goes through the damage resolution, and the win or
 -- the loss test ends the battle. Every battle notice goes into `log`.
--- The host sets `level` and `lastWave`, calls tick(frame, dt) once per frame until `finished` is set, and
--- reads summary() at the end.
+-- The host sets `level`, `lastWave` and `defenders`, calls tick(frame, dt) once per frame until `finished`
+-- is set, and reads summary() at the end.
 
 local agent = Battle.BattleAgent.Instance
 local mgr = Battle.UnitMgr.Instance
@@ -42,6 +42,22 @@ agent.uiPool = GameObject("uiPool"):AddComponent("RectTransform")
 local tower = Battle.EzPool.Spawn("MainTower", Vector3(0, 0, 0), false):GetComponent("Battle.Unit")
 mgr:AddFriend(tower)
 
+-- With `defenders`, beside it: a hero guarding a point in front of the tower, a healing tower and a barrack
+-- tower whose swordsmen stand on their ring around the origin.
+Battle.Barrack.ClearAllSoldiers()  -- the squads of an earlier battle, as the scripts clear them
+local function defender(name, position)
+    local u = Battle.EzPool.Spawn(name, position, false):GetComponent("Battle.Unit")
+    mgr:AddFriend(u)
+    return u
+end
+if defenders then
+    local hero = defender("Hero1", Vector3(0, 0, 4))
+    hero:GetComponent("Battle.HeroDefendBehaviour"):SetVariable("initPosition", Vector3(0, 0, 4))
+    defender("TowerHeal1", Vector3(-5, 0, 1))
+    defender("TowerBarrack1", Vector3(5, 0, 1))
+    agent.HeroHpChangeEvent:Add(function(team, id, hp, max) note("hero hp %d / %d", hp, max) end)
+end
+
 local seen = {}
 agent.SpawnEnemyEvent:Add(function(id) note("spawn %d", id) end)
 agent.EnemyHpChangeEvent:Add(function(d) note("enemy hp %.2f", d) end)
@@ -60,11 +76,24 @@ local function startWave(wave)
     note("level %d wave %d enemy hp x%.2f", spawner.level, spawner.wave, spawner.EnemyHp)
 end
 
+-- Every defender when it joins the battle (the barrack's swordsmen, and each one brought back).
+local function noteFriends()
+    for _, u in ipairs(mgr.friends) do
+        local id = u.UnitId.uid
+        if not seen[id] then
+            seen[id] = true
+            local p = u.transform.position
+            note("friend %s %d at %.3f %.3f", u.gameObject.name, id, p.x, p.z)
+        end
+    end
+end
+
 finished = false
 agent:SetBattleReady(true)
 startWave(1)
 
 function tick(frame, dt)
+    if defenders then noteFriends() end
     if nextWave then
         local wave = nextWave
         nextWave = nil

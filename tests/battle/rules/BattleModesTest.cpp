@@ -41,6 +41,15 @@ TEST(BattleModes, EachSetHoldsItsOwnModes) {
         {"kSkinLaserFixedPart", BattleModes::kSkinLaserFixedPart, "2 12 14 18 20"},
         {"kNoLandmines", BattleModes::kNoLandmines, "1 3 4 5"},
         {"kMinesGridToGrid", BattleModes::kMinesGridToGrid, "8 21"},
+        {"kDefendersReachFurther", BattleModes::kDefendersReachFurther, "12"},
+        {"kFlyHeroGrounded", BattleModes::kFlyHeroGrounded, "5"},
+        {"kTransformerQuickStart", BattleModes::kTransformerQuickStart, "8 21"},
+        {"kSummonSilent", BattleModes::kSummonSilent, "1 3 4 5"},
+        {"kSummonCap", BattleModes::kSummonCap, "20"},
+        {"kBarrackIdle", BattleModes::kBarrackIdle, "3 4 5"},
+        {"kSoldierAtkFix", BattleModes::kSoldierAtkFix, "8 21"},
+        {"kSoldierFarSight", BattleModes::kSoldierFarSight, "8 9 21"},
+        {"kSoldierAirLast", BattleModes::kSoldierAirLast, "8 21"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Members(c.set), c.members) << c.name;

@@ -20,15 +20,15 @@ using namespace kindtest;
 
 namespace {
 
-// A pooled tower of one weapon on a turret ("Rotate/Pitch/muzzle"), driven by the ranged walker's behaviour
-// as the demo towers are.
+// A pooled tower of one weapon on a turret ("Rotate/Pitch/muzzle"), driven by the tower-fire behaviour
+// as the demo towers are (the tower-fire behaviour).
 std::string TowerTemplate(const std::string& name, const std::string& weapon, const std::string& numbers,
                           const std::string& fields, const std::string& numberFields = "") {
     return R"({"name": ")" + name + R"(", "components": [
         {"type": "Battle.Unit", "unitTag": 132}, {"type": "Battle.Health", "maxHealth": 2000, "health": 2000},
         {"type": "Battle.Attr", "unitType": "Tower", "damage": 40},
         {"type": "BoxCollider", "size": [2, 3, 2], "center": [0, 1.5, 0]},
-        {"type": "Battle.LandSingleFireMoveBehaviour", "m_isFar": true}],
+        {"type": "Battle.TowerInFireBehaviour"}],
       "children": [
         {"name": "Rotate", "position": [0, 3, 0], "children": [
             {"name": "Pitch", "children": [{"name": "muzzle", "position": [0, 0, 1]}]}]},
