@@ -15,6 +15,7 @@
 #include "battle/shields/ForceField.h"
 #include "battle/units/BattleLog.h"
 #include "battle/units/Unit.h"
+#include "battle/units/UnitMgr.h"
 #include "battle/units/Util.h"
 #include "battle/waves/EliteMonsterData.h"
 #include "battle/weapons/Turret.h"
@@ -264,6 +265,27 @@ RangeWeapon* RangeWeapon::StillFiring(const engine::Ref<RangeWeapon>& weapon,
         return nullptr;
     }
     return w;
+}
+
+void RangeWeapon::SpawnWhileStanding(const std::string& name, engine::Vector3 at,
+                                     std::function<void(RangeWeapon&, Unit&, engine::GameObject&)> arrived) {
+    EzPool::TrySpawn(
+        name, at,
+        [self = engine::Ref<RangeWeapon>(this), shooter = host ? host->GetUnitId() : nullptr,
+         arrived = std::move(arrived)](engine::GameObject* go) {
+            RangeWeapon* w = StillFiring(self, shooter, go);
+            if (Unit* h = w ? w->host.Get() : nullptr) arrived(*w, *h, *go);
+        },
+        true);
+}
+
+void RangeWeapon::EnlistBeside(const Unit& host, Unit& unit) {
+    UnitMgr* mgr = UnitMgr::Instance();
+    if (!mgr) return;
+    if (host.unitTeam == UnitTeam::Friend)
+        mgr->AddFriend(&unit);
+    else
+        mgr->AddEnemy(&unit);
 }
 
 bool RangeWeapon::Aim(engine::Vector3 targetPosition) {
