@@ -24,6 +24,9 @@ void RegisterBattleTypes(engine::script::TypeRegistry& reg) {
     RegisterHazardTypes(reg);
     RegisterBarrackTypes(reg);
     RegisterDefenderTypes(reg);
+    // The hero and commander weapons derive from every earlier kind.
+    RegisterHeroWeaponTypes(reg);
+    RegisterCommanderWeaponTypes(reg);
 }
 
 }  // namespace Battle

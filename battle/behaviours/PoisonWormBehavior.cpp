@@ -6,6 +6,7 @@
 #include "battle/units/UnitMgr.h"
 #include "battle/weapons/Weapon.h"
 #include "engine/anim/ClipPlayer.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 
 namespace Battle {

@@ -235,21 +235,30 @@ void RangeWeapon::SpawnBullet(engine::Transform* outter, engine::Quaternion rota
 void RangeWeapon::LaunchBullet(engine::Transform* outter, engine::Quaternion rotate,
                                std::shared_ptr<UnitId> aimed) {
     if (!outter) return;
+    LaunchBulletFrom(outter->position(), rotate, std::move(aimed));
+}
+
+void RangeWeapon::LaunchBulletFrom(engine::Vector3 position, engine::Quaternion rotate,
+                                   std::shared_ptr<UnitId> aimed, bool eliteSize,
+                                   std::function<void(Projectile&)> launched) {
     EzPool::TrySpawn(
-        Bullet(), outter->position(), rotate, nullptr,
+        Bullet(), position, rotate, nullptr,
         [self = engine::Ref<RangeWeapon>(this), shooter = host ? host->GetUnitId() : nullptr,
-         aimed = std::move(aimed)](engine::GameObject* go) {
+         aimed = std::move(aimed), eliteSize, launched = std::move(launched)](engine::GameObject* go) {
             RangeWeapon* w = StillFiring(self, shooter, go);
             if (!w) return;
             const WeaponAttr* numbers = w->weaponAttr.Get();
             engine::Vector3 scale = engine::Vector3::one();
             if (numbers && numbers->extraBulletRange > 0) scale.x = 1 + numbers->extraBulletRange;
-            if (const Unit* h = w->host.Get())
+            if (const Unit* h = w->host.Get(); h && eliteSize)
                 if (const auto* elite = h->GetComponent<EliteMonsterData>())
                     scale = {elite->bulletSize, elite->bulletSize, elite->bulletSize};
             go->transform()->SetLocalScale(scale);
             const BulletKind* kind = w->bulletType ? w->bulletType : &w->DefaultBulletType();
-            if (Projectile* p = kind->attach(*go)) p->Init(w, aimed);
+            if (Projectile* p = kind->attach(*go)) {
+                p->Init(w, aimed);
+                if (launched) launched(*p);
+            }
         },
         true, PoolType::Effect, true);
 }

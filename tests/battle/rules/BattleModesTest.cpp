@@ -28,6 +28,8 @@ TEST(BattleModes, EachSetHoldsItsOwnModes) {
     const Case cases[] = {
         {"kPvP", BattleModes::kPvP, "8 13 15 16 21"},
         {"kIdleOrEditing", BattleModes::kIdleOrEditing, "1 3 4 5"},
+        {"kHero9SkillsSilent", BattleModes::kHero9SkillsSilent, "1 3 4 5"},
+        {"kCrystalCap", BattleModes::kCrystalCap, "20"},
         {"kEditing", BattleModes::kEditing, "3 4 5"},
         {"kNoBuffNumbers", BattleModes::kNoBuffNumbers, "1"},
         {"kSettledByHeroesAndTowers", BattleModes::kSettledByHeroesAndTowers, "8 21"},
