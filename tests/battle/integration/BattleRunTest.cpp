@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -212,25 +211,41 @@ namespace {
 const std::string kArmy = R"({
     {"Hero1", -6, 5}, {"Hero2", -4, 5}, {"Hero3", -2, 5}, {"Hero4", 0, 6}, {"Hero7", 2, 5}, {"Hero8", 4, 5},
     {"Hero9", 6, 5},
-    {"TowerLob1", -8, 0}, {"TowerHeal1", -5, 1}, {"TowerBarrack1", 5, 1},
+    {"BeamTower", -11, -2}, {"ChainLaserTower", 11, -2}, {"TowerLob1", -8, 0}, {"TowerTrap1", 8, 0},
+    {"TowerHeal1", -5, 1}, {"TowerBarrack1", 5, 1},
 })";
 
 }  // namespace
 
+// Every enemy kind comes on, and every defender takes the field.
+void ExpectEveryKind(const Story& story) {
+    for (int id = 1001; id <= 1015; ++id)
+        EXPECT_GE(story.Count("spawn " + std::to_string(id)), 1) << id << "\n" << story.text;
+    for (const char* name :
+         {"MainTower", "Hero1", "Hero2", "Hero3", "Hero4", "Hero7", "Hero8", "Hero9", "BeamTower",
+          "ChainLaserTower", "TowerLob1", "TowerTrap1", "TowerHeal1", "TowerBarrack1", "Soldier1"})
+        EXPECT_GE(story.Count("friend " + std::string(name) + "(Clone)"), 1) << name << "\n" << story.text;
+    EXPECT_GT(story.Count("dead "), 15);
+    EXPECT_EQ(story.errors, 0) << story.console;
+}
+
 TEST(BattleRunTest, EveryKindHoldsLevelFive) {
+    // Row 501: the raiders, brutes, slingers, shield bearers and the warlord in front of row 401's whole
+    // bestiary, against every defender.
     const Story story = PlayTwice(5, 1, 13, false, kArmy);
     ASSERT_TRUE(Ended(story));
-    std::cout << story.text.substr(0, 400) << "\n...\n" << story.text.substr(story.text.size() > 3000 ? story.text.size() - 3000 : 0) << "\n";
-    EXPECT_EQ(story.Count("game over true"), 1) << story.text;
-    EXPECT_EQ(story.errors, 0) << story.console;
-    EXPECT_EQ(Vorlin::Hash::MD5Sum(story.text), "") << story.text;
+    ExpectEveryKind(story);
+    ExpectCounts(story, {{"game over true", 1}, {"game over false", 0}, {"tower hp 0 / 5000", 0}});
+    EXPECT_EQ(story.towerHits, 0) << "the defenders keep the enemies off the main tower";
+    EXPECT_EQ(Vorlin::Hash::MD5Sum(story.text), "4374108d9f5c8b7f09437531f8170018") << story.text;
 }
 
 TEST(BattleRunTest, EveryKindFallsAtLevelSix) {
+    // Row 601: the same host with eight times the hit points and twelve times the attack.
     const Story story = PlayTwice(6, 1, 17, false, kArmy);
     ASSERT_TRUE(Ended(story));
-    std::cout << story.text.substr(story.text.size() > 3000 ? story.text.size() - 3000 : 0) << "\n";
-    EXPECT_EQ(story.Count("game over false"), 1) << story.text;
-    EXPECT_EQ(story.errors, 0) << story.console;
-    EXPECT_EQ(Vorlin::Hash::MD5Sum(story.text), "") << story.text;
+    ExpectEveryKind(story);
+    ExpectCounts(story, {{"game over true", 0}, {"game over false", 1}, {"tower hp 0 / 5000", 1}});
+    EXPECT_GT(story.towerHits, 0) << "the main tower falls last";
+    EXPECT_EQ(Vorlin::Hash::MD5Sum(story.text), "7fe21551de3a95f31ffccd329ea45ebf") << story.text;
 }
