@@ -82,9 +82,11 @@ protected:
             files[std::string(hit) + ".prefab"] = R"({"name": ")" + std::string(hit) + R"("})";
         Assets(files, 0);
         Pool();
-        for (const auto& [file, json] : files)
+        for (const auto& entry : files) {
+            const std::string& file = entry.first;
             EzPool::PreLoadPool(
                 file.substr(0, file.size() - 7), [file](bool ok) { EXPECT_TRUE(ok) << file; }, true);
+        }
     }
     // A tower from its pool, registered as a friend.
     TestUnit Put(const std::string& name, engine::Vector3 at) {
