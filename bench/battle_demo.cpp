@@ -98,51 +98,40 @@ struct DemoBattle {
     }
 };
 
-void BM_DemoBattle(benchmark::State& state) {
+// Fresh battles, untimed set-up and tear-down, `frames` at most each; `empty` stops the waves before they
+// start. Answers the simulated seconds per battle and sets "x_realtime".
+double PlayBattles(benchmark::State& state, int frames, bool empty) {
     double simulated = 0, wall = 0;
     for (auto _ : state) {
         state.PauseTiming();
         auto battle = std::make_unique<DemoBattle>(3);
         if (!battle->ok) {
             state.SkipWithError("the demo battle did not set up");
-            return;
+            return 0;
         }
+        if (empty) battle->lua->DoString("Battle.Spawner.Instance:StopSpawn()", "stop");
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        const int frames = battle->Play(kMaxFrames);
+        const int played = battle->Play(frames);
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        simulated += frames * kDt;
+        simulated += played * kDt;
         state.PauseTiming();
-        if (frames >= kMaxFrames) state.SkipWithError("the demo battle did not end");
+        if (!empty && played >= frames) state.SkipWithError("the demo battle did not end");
         battle.reset();
         state.ResumeTiming();
     }
-    state.counters["sim_s"] = simulated / double(state.iterations());
     state.counters["x_realtime"] = wall > 0 ? simulated / wall : 0;
+    return state.iterations() ? simulated / double(state.iterations()) : 0;
 }
 
-// The floor: the same field and script, as many frames as the battle takes, with the waves never started
-// (the wave count is 0, so the script's first start spawns nothing past the tower).
+void BM_DemoBattle(benchmark::State& state) {
+    state.counters["sim_s"] = PlayBattles(state, kMaxFrames, false);
+}
+
+// The floor: the same field and script for as many frames as the battle takes, with the waves stopped before
+// they start, so nothing past the tower is spawned.
 void BM_DemoBattleEmptyField(benchmark::State& state) {
-    double simulated = 0, wall = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto battle = std::make_unique<DemoBattle>(3);
-        if (!battle->ok) {
-            state.SkipWithError("the demo battle did not set up");
-            return;
-        }
-        battle->lua->DoString("Battle.Spawner.Instance:StopSpawn()", "stop");
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        const int frames = battle->Play(int(state.range(0)));
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        simulated += frames * kDt;
-        state.PauseTiming();
-        battle.reset();
-        state.ResumeTiming();
-    }
-    state.counters["x_realtime"] = wall > 0 ? simulated / wall : 0;
+    PlayBattles(state, int(state.range(0)), true);
 }
 
 BENCHMARK(BM_DemoBattle)->Unit(benchmark::kMillisecond)->Iterations(5);
