@@ -1,0 +1,321 @@
+// One steady battle frame at scale, against the engine's own frame and the bare collision queries it makes,
+// in the same run.
+//
+// - BM_BattleFrame: one frame (Player::Step at 30 frames a second) of 300 enemies of every demo kind
+//   (Enemy1 to Enemy15: ground, formation, bomber, flier, airship, boss, archer, summoner kinds, in turn) on
+//   rings around the main tower, with the hero, the healing tower and the barrack tower and its swordsmen
+//   beside it. Every enemy carries a sidearm besides its own weapons, ranged and lob in turn (two for the
+//   kinds without a weapon of their own), so the field holds 600 weapons and more; a volley of straight
+//   bullets from a hidden gun tops the bullets in flight up to 1,000 (they fly level over the crowd and are
+//   put back at the field's edge every 150 frames, untimed). Every unit's hit points never run out, so the
+//   fight stays alike from frame to frame. 900 frames (30 s) are played first, untimed. `allocs` counts heap
+//   allocations per frame; `units`, `weapons` and `bullets` say what the frame held.
+// - BM_BattleFrameEngineOnly: the same field after the same warm-up with every behaviour, weapon and bullet
+//   switched off and every agent stopped: the engine's own frame (navigation of the standing crowd,
+//   physics, animation, the registry, the timers).
+// - BM_BareQueries: the collision queries one fight frame made (recorded from Physics, every ray, cast and
+//   overlap with its arguments), asked again of the collision world and nothing else.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "battle/agent/BattleAgent.h"
+#include "battle/attributes/Attr.h"
+#include "battle/attributes/WeaponAttr.h"
+#include "battle/behaviours/BaseBehaviour.h"
+#include "battle/pool/EzPool.h"
+#include "battle/pool/PoolInfo.h"
+#include "battle/projectiles/Projectile.h"
+#include "battle/timer/Timer.h"
+#include "battle/units/Health.h"
+#include "battle/units/Unit.h"
+#include "battle/units/UnitMgr.h"
+#include "battle/waves/Spawner.h"
+#include "battle/weapons/RangeWeapon.h"
+#include "battle/weapons/Weapon.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Player.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/script/TypeRegistry.h"
+#include "support/BenchSupport.h"
+
+namespace {
+
+using namespace Battle;
+
+constexpr int kUnits = 300;
+constexpr int kBullets = 1000;
+constexpr float kDt = 1.f / 30;
+constexpr int kWarmUp = 900;
+constexpr int kLap = 150;  // frames before a volley bullet has crossed the field
+constexpr float kVolleySpeed = 20;
+constexpr double kEndless = 1e12;  // hit points that never run out
+
+std::string ReadContent(const std::string& name) {
+    std::ifstream in(std::string(VORLIN_CONTENT_DIR) + "/Assets/Battle/" + name + ".prefab");
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A sidearm child: the ranged gun or the lob gun, aimed at the defenders' land units.
+std::string Sidearm(bool lob, int n = 1) {
+    const std::string name = "sidearm" + std::to_string(n);
+    const std::string weapon =
+        lob ? R"({"type": "Battle.ParabolaWeapon", "flyHeight": 3, )" : R"({"type": "Battle.RangeWeapon", )";
+    return R"(, {"name": ")" + name +
+           R"(", "components": [{"type": "Battle.WeaponAttr", "initRange": 12, )"
+           R"("initFireRate": 1, "initMaxAmmo": 3, "initReloadTime": 3, "initBulletSpeed": 15, )"
+           R"("initAimRotateSpeed": 360}, )" +
+           weapon +
+           R"("targetTag": 4, "fireActionTime": 0.2, )"
+           R"("outters": [{"ref": ")" +
+           name +
+           R"(/muzzle", "component": "Transform"}]}], )"
+           R"("children": [{"name": "muzzle"}]})";
+}
+
+struct Field {
+    engine::Player player;
+    engine::script::TypeRegistry reg;
+    std::vector<BaseBehaviour*> brains;
+    std::vector<Projectile*> volley;
+    std::vector<engine::Vector3> starts;
+    std::vector<engine::PhysicsQuery> queries;  // one fight frame's
+    int frames = 0;
+    bool ok = true;
+
+    // `extra` children go after the template's own, so its own weapons stay first.
+    std::shared_ptr<engine::ObjectTemplate> Load(const std::string& name, const std::string& extra = {}) {
+        std::string text = ReadContent(name);
+        const size_t open = text.find("\"children\": [");
+        if (!extra.empty() && open != std::string::npos) {
+            size_t at = text.find('[', open);
+            for (int depth = 0; at < text.size(); ++at) {
+                depth += text[at] == '[' ? 1 : text[at] == ']' ? -1 : 0;
+                if (depth == 0) break;
+            }
+            text.insert(at, extra);
+        }
+        std::string error;
+        auto t = engine::ObjectTemplate::Parse(name + ".prefab", text, reg, error);
+        ok = ok && t != nullptr;
+        return t;
+    }
+
+    engine::GameObject* Place(const engine::ObjectTemplate& t, engine::Vector3 at) {
+        engine::GameObject* go = engine::Instantiate(t, at, engine::Quaternion::identity(), nullptr);
+        go->transform()->LookAt(engine::Vector3::zero());
+        return go;
+    }
+
+    Field() {
+        bench::UseTables(R"({"Common": {"Crit": 1.5}})");
+        bench::RegisterBattle(reg);
+
+        engine::GameObject* ground = engine::GameObject::Create("ground");
+        ground->SetLayer(engine::LayerMask::NameToLayer("Ground"));
+        ground->transform()->SetPosition({0, -0.5f, 0});
+        ground->AddComponent<engine::BoxCollider>()->SetSize({120, 1, 120});
+        ok = engine::NavSystem::Get()->BuildFromLoadedScenes();
+
+        engine::GameObject* root = engine::GameObject::Create("BattleRoot");
+        BattleAgent* agent = root->AddComponent<BattleAgent>();
+        agent->showDamage = false;
+        root->AddComponent<Spawner>()->battleMode = BattleMode::Challenge;
+        root->AddComponent<Timer>();
+        UnitMgr* mgr = root->AddComponent<UnitMgr>();
+        mgr->checkDamage = true;
+        auto* pool = root->AddComponent<EzPool>();
+        for (const char* name : {"bullet1", "bomb1", "Soldier1"})
+            pool->AddPoolInfo(std::make_shared<PoolInfo>(name, Load(name), 0, false, true));
+
+        // The defenders: the main tower, the hero before it, the healing and the barrack towers beside it.
+        mgr->AddFriend(Place(*Load("MainTower"), engine::Vector3::zero())->GetComponent<Unit>());
+        mgr->AddFriend(Place(*Load("Hero1"), {0, 0, 4})->GetComponent<Unit>());
+        mgr->AddFriend(Place(*Load("TowerHeal1"), {-5, 0, 1})->GetComponent<Unit>());
+        mgr->AddFriend(Place(*Load("TowerBarrack1"), {5, 0, 1})->GetComponent<Unit>());
+
+        std::vector<std::shared_ptr<engine::ObjectTemplate>> kinds;
+        for (int k = 1; k <= 15; ++k) {
+            if (k == 6) continue;  // the self-destroying kind leaves the field in its first seconds
+            const std::string name = "Enemy" + std::to_string(k);
+            const bool armed = ReadContent(name).find("Weapon\"") != std::string::npos;
+            kinds.push_back(Load(name, armed ? Sidearm(k % 2 == 0) : Sidearm(false) + Sidearm(true, 2)));
+        }
+        if (!ok) return;
+        // Five rings from 14 to 38 around the tower, the kinds in turn.
+        for (int i = 0; i < kUnits; ++i) {
+            const float angle = 360.f * float(i) / 60.f * engine::Mathf::Deg2Rad;
+            const float radius = 14.f + 6.f * float(i / 60);
+            engine::GameObject* go = Place(*kinds[size_t(i) % kinds.size()],
+                                           {radius * std::sin(angle), 0, radius * std::cos(angle)});
+            Unit* u = go->GetComponent<Unit>();
+            u->cachedAttr->damage = 5;
+            for (const auto& ref : u->weapons)
+                if (WeaponAttr* a = ref.Get() ? ref->GetComponent<WeaponAttr>() : nullptr) {
+                    a->Reset();
+                    a->ResetAmmo();
+                }
+            mgr->AddEnemy(u);
+        }
+        agent->SetBattleReady(true);
+        agent->DispatchChallengeStart();
+        for (int i = 0; i < kWarmUp; ++i) {
+            Endless();
+            player.Step(kDt);
+        }
+        Endless();
+        engine::GameObject::FindObjectsOfType(brains);
+        Volley(*root);
+        player.Step(kDt);
+        engine::Physics::SetQueryLog(&queries);
+        player.Step(kDt);
+        engine::Physics::SetQueryLog(nullptr);
+    }
+
+    // Every unit on the field, the swordsmen and the summoned ones included, made to last.
+    static void Endless() {
+        std::vector<Health*> all;
+        engine::GameObject::FindObjectsOfType(all);
+        for (Health* h : all)
+            if (h->health < kEndless / 2) h->SetHealth(kEndless);
+    }
+
+    static size_t InFlight() {
+        std::vector<Projectile*> all;
+        engine::GameObject::FindObjectsOfType(all);
+        return all.size();
+    }
+
+    // Straight bullets from a hidden gun, level over the crowd along +x, up to 1,000 in flight.
+    void Volley(engine::GameObject& root) {
+        std::vector<Projectile*> before;
+        engine::GameObject::FindObjectsOfType(before);
+        engine::GameObject* go = engine::GameObject::Create("volley", root.transform());
+        go->SetActive(false);
+        go->AddComponent<Unit>();
+        auto* numbers = go->AddComponent<WeaponAttr>();
+        numbers->initBulletSpeed = kVolleySpeed;
+        numbers->initMaxAmmo = 1;
+        auto* gun = go->AddComponent<RangeWeapon>();
+        gun->targetTag = UnitTag::Land;
+        gun->bulletLayerMask = engine::LayerMask::GetMask({"Ground"});
+        gun->bulletLifeTime = 1e9f;
+        gun->outters.emplace_back(engine::GameObject::Create("muzzle", go->transform())->transform());
+        go->SetActive(true);
+        const engine::Quaternion alongX = engine::Quaternion::LookRotation({1, 0, 0});
+        const int count = kBullets - int(before.size());
+        for (int i = 0; i < count; ++i) {
+            const engine::Vector3 start{-58 + 0.1f * float(i % 100), 4.5f, -40 + 0.08f * float(i)};
+            gun->outters.front()->SetPosition(start);
+            gun->SpawnBullet(gun->outters.front().Get(), alongX);
+        }
+        std::vector<Projectile*> after;
+        engine::GameObject::FindObjectsOfType(after);
+        for (Projectile* p : after)
+            if (std::find(before.begin(), before.end(), p) == before.end()) {
+                volley.push_back(p);
+                starts.push_back(p->transform()->position());
+            }
+    }
+
+    void PutBack() {
+        for (size_t i = 0; i < volley.size() && i < starts.size(); ++i)
+            volley[i]->transform()->SetPosition(starts[i]);
+    }
+};
+
+void Report(benchmark::State& state, size_t allocs, size_t frames, size_t bullets) {
+    state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
+    state.counters["bullets"] = frames ? double(bullets) / double(frames) : 0;
+    std::vector<Weapon*> weapons;
+    engine::GameObject::FindObjectsOfType(weapons);
+    state.counters["weapons"] = double(weapons.size());
+    state.counters["units"] =
+        double(UnitMgr::Instance()->enemies.size() + UnitMgr::Instance()->friends.size());
+}
+
+bool Ready(benchmark::State& state, const Field& f) {
+    if (f.ok && !f.brains.empty() && f.volley.size() == f.starts.size()) return true;
+    state.SkipWithError("the field did not set up");
+    return false;
+}
+
+void BM_BattleFrame(benchmark::State& state) {
+    Field f;
+    if (!Ready(state, f)) return;
+    size_t allocs = 0, frames = 0, bullets = 0;
+    for (auto _ : state) {
+        if (++f.frames % kLap == 0) {
+            state.PauseTiming();
+            f.PutBack();
+            f.player.Step(kDt);
+            state.ResumeTiming();
+            continue;
+        }
+        bench::AllocationCount count;
+        f.player.Step(kDt);
+        allocs += count.Stop();
+        ++frames;
+        state.PauseTiming();
+        bullets += Field::InFlight();
+        state.ResumeTiming();
+    }
+    Report(state, allocs, frames, bullets);
+}
+
+void BM_BattleFrameEngineOnly(benchmark::State& state) {
+    Field f;
+    if (!Ready(state, f)) return;
+    for (BaseBehaviour* b : f.brains) {
+        b->DisableBehavior();
+        if (auto* agent = b->GetComponent<engine::NavMeshAgent>()) agent->SetIsStopped(true);
+    }
+    std::vector<Weapon*> weapons;
+    engine::GameObject::FindObjectsOfType(weapons);
+    for (Weapon* w : weapons)
+        w->SetEnabled(false);
+    std::vector<Projectile*> bullets;
+    engine::GameObject::FindObjectsOfType(bullets);
+    for (Projectile* p : bullets)
+        p->SetEnabled(false);
+    bench::CountedFrames(state, [&f] { f.player.Step(kDt); });
+    state.counters["bullets"] = 0;
+}
+
+void BM_BareQueries(benchmark::State& state) {
+    Field f;
+    if (!Ready(state, f)) return;
+    const engine::CollisionWorld& world = engine::PhysicsSystem::Get()->world();
+    static std::array<engine::RaycastHit, engine::kMaxQueryResults> hits;
+    static std::array<engine::ColliderHandle, engine::kMaxQueryResults> handles;
+    size_t answered = 0;
+    bench::CountedFrames(state, [&] {
+        for (const engine::PhysicsQuery& q : f.queries)
+            answered += size_t(q.Run(world, hits, handles));
+    });
+    benchmark::DoNotOptimize(answered);
+    state.counters["queries"] = double(f.queries.size());
+}
+
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleFrameEngineOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareQueries)->Unit(benchmark::kMillisecond);
+
+}  // namespace
