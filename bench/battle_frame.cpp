@@ -29,6 +29,7 @@
 #include "battle/agent/BattleAgent.h"
 #include "battle/attributes/Attr.h"
 #include "battle/attributes/WeaponAttr.h"
+#include "battle/behaviours/AirEllipseBehaviour.h"
 #include "battle/behaviours/BaseBehaviour.h"
 #include "battle/pool/EzPool.h"
 #include "battle/pool/PoolInfo.h"
@@ -40,6 +41,8 @@
 #include "battle/waves/Spawner.h"
 #include "battle/weapons/RangeWeapon.h"
 #include "battle/weapons/Weapon.h"
+#include "engine/assets/AssetCatalogue.h"
+#include "engine/assets/ContentSource.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Player.h"
@@ -93,6 +96,9 @@ std::string Sidearm(bool lob, int n = 1) {
 struct Field {
     engine::Player player;
     engine::script::TypeRegistry reg;
+    // The effects and the summoned kinds load from the demo folder, as the game loads them.
+    engine::AssetCatalogue catalogue{
+        std::make_shared<engine::FolderContentSource>(std::string(VORLIN_CONTENT_DIR) + "/Assets/Battle")};
     std::vector<BaseBehaviour*> brains;
     std::vector<Projectile*> volley;
     std::vector<engine::Vector3> starts;
@@ -125,14 +131,14 @@ struct Field {
     }
 
     Field() {
-        bench::UseTables(R"({"Common": {"Crit": 1.5}})");
+        ok = bench::UseTableSources(std::string(VORLIN_CONTENT_DIR) + "/tables");
         bench::RegisterBattle(reg);
 
         engine::GameObject* ground = engine::GameObject::Create("ground");
         ground->SetLayer(engine::LayerMask::NameToLayer("Ground"));
         ground->transform()->SetPosition({0, -0.5f, 0});
         ground->AddComponent<engine::BoxCollider>()->SetSize({120, 1, 120});
-        ok = engine::NavSystem::Get()->BuildFromLoadedScenes();
+        ok = engine::NavSystem::Get()->BuildFromLoadedScenes() && ok;
 
         engine::GameObject* root = engine::GameObject::Create("BattleRoot");
         BattleAgent* agent = root->AddComponent<BattleAgent>();
@@ -165,6 +171,8 @@ struct Field {
             const float radius = 14.f + 6.f * float(i / 60);
             engine::GameObject* go = Place(*kinds[size_t(i) % kinds.size()],
                                            {radius * std::sin(angle), 0, radius * std::cos(angle)});
+            // The summoner calls up nobody, so the field keeps its size.
+            if (auto* summoner = go->GetComponent<AirEllipseBehaviour>()) summoner->count = 0;
             Unit* u = go->GetComponent<Unit>();
             u->cachedAttr->damage = 5;
             for (const auto& ref : u->weapons)
@@ -177,7 +185,7 @@ struct Field {
         agent->SetBattleReady(true);
         agent->DispatchChallengeStart();
         for (int i = 0; i < kWarmUp; ++i) {
-            Endless();
+            if (i % 30 == 0) Endless();
             player.Step(kDt);
         }
         Endless();
@@ -241,9 +249,10 @@ struct Field {
     }
 };
 
+// `bullets` in flight, sampled at the untimed steps.
 void Report(benchmark::State& state, size_t allocs, size_t frames, size_t bullets) {
     state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
-    state.counters["bullets"] = frames ? double(bullets) / double(frames) : 0;
+    state.counters["bullets"] = double(bullets);
     std::vector<Weapon*> weapons;
     engine::GameObject::FindObjectsOfType(weapons);
     state.counters["weapons"] = double(weapons.size());
@@ -260,10 +269,12 @@ bool Ready(benchmark::State& state, const Field& f) {
 void BM_BattleFrame(benchmark::State& state) {
     Field f;
     if (!Ready(state, f)) return;
-    size_t allocs = 0, frames = 0, bullets = 0;
+    size_t allocs = 0, frames = 0, bullets = 0, laps = 0;
     for (auto _ : state) {
         if (++f.frames % kLap == 0) {
             state.PauseTiming();
+            bullets += Field::InFlight();
+            ++laps;
             f.PutBack();
             f.player.Step(kDt);
             state.ResumeTiming();
@@ -273,11 +284,8 @@ void BM_BattleFrame(benchmark::State& state) {
         f.player.Step(kDt);
         allocs += count.Stop();
         ++frames;
-        state.PauseTiming();
-        bullets += Field::InFlight();
-        state.ResumeTiming();
     }
-    Report(state, allocs, frames, bullets);
+    Report(state, allocs, frames, laps ? bullets / laps : Field::InFlight());
 }
 
 void BM_BattleFrameEngineOnly(benchmark::State& state) {

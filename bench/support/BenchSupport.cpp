@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -59,13 +61,25 @@ void CountedFrames(benchmark::State& state, const std::function<void()>& frame) 
     state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
 }
 
-void UseTables(std::string_view json) {
-    table::Config cfg;
-    table::ReadTableDocument(cfg, json, "bench-tables");
+namespace {
+void UseConfig(table::Config& cfg) {
     cfg.BuildMaps();
     const std::vector<std::uint8_t> bytes = table::WriteTables(cfg);
     table::Config::SetByteSource([bytes](const std::string&) { return std::optional(bytes); });
     table::Config::ResetInstanceForTesting();
+}
+}  // namespace
+
+void UseTables(std::string_view json) {
+    table::Config cfg;
+    table::ReadTableDocument(cfg, json, "bench-tables");
+    UseConfig(cfg);
+}
+
+bool UseTableSources(const std::filesystem::path& folder) {
+    std::unique_ptr<table::Config> cfg = table::ReadTableSources(folder);
+    if (cfg) UseConfig(*cfg);
+    return cfg != nullptr;
 }
 
 void RegisterBattle(engine::script::TypeRegistry& reg) {

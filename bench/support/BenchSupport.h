@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <functional>
 #include <string_view>
 
@@ -36,6 +37,9 @@ void CountedFrames(benchmark::State& state, const std::function<void()>& frame);
 
 /// Makes `json` (shaped like the tables' dump: {"Common": {...}, "Enemy": [...]}) the configuration file.
 void UseTables(std::string_view json);
+/// Makes the tables of a source folder (one JSON file a table, as content/tables) the configuration file;
+/// false when they do not read.
+bool UseTableSources(const std::filesystem::path& folder);
 
 /// The engine's, the UI's and the battle's script types, with the by-name component factory.
 void RegisterBattle(engine::script::TypeRegistry& reg);
