@@ -12,7 +12,10 @@ void RegisterUnitTypes(engine::script::TypeRegistry& reg);          ///< battle/
 void RegisterAttributeTypes(engine::script::TypeRegistry& reg);     ///< battle/attributes/attributes_bind.cpp
 void RegisterWeaponTypes(engine::script::TypeRegistry& reg);        ///< battle/weapons/weapons_bind.cpp
 void RegisterRangedWeaponTypes(engine::script::TypeRegistry& reg);  ///< battle/weapons/ranged_bind.cpp
+void RegisterHeroWeaponTypes(engine::script::TypeRegistry& reg);    ///< battle/weapons/hero_bind.cpp
+void RegisterCommanderWeaponTypes(engine::script::TypeRegistry& reg);  ///< battle/weapons/commander_bind.cpp
 void RegisterProjectileTypes(engine::script::TypeRegistry& reg);  ///< battle/projectiles/projectiles_bind.cpp
+void RegisterWeaponKindTypes(engine::script::TypeRegistry& reg);  ///< battle/weapons/weaponkinds_bind.cpp
 void RegisterAgentTypes(engine::script::TypeRegistry& reg);       ///< battle/agent/agent_bind.cpp
 void RegisterUnitViewTypes(engine::script::TypeRegistry& reg);    ///< battle/visuals/unitview_bind.cpp
 void RegisterShieldTypes(engine::script::TypeRegistry& reg);      ///< battle/shields/shields_bind.cpp

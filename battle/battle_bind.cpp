@@ -8,6 +8,7 @@ void RegisterBattleTypes(engine::script::TypeRegistry& reg) {
     RegisterWeaponTypes(reg);
     RegisterRangedWeaponTypes(reg);
     RegisterProjectileTypes(reg);
+    RegisterWeaponKindTypes(reg);
     RegisterAgentTypes(reg);
     RegisterUnitViewTypes(reg);
     RegisterShieldTypes(reg);
@@ -23,6 +24,9 @@ void RegisterBattleTypes(engine::script::TypeRegistry& reg) {
     RegisterHazardTypes(reg);
     RegisterBarrackTypes(reg);
     RegisterDefenderTypes(reg);
+    // The hero and commander weapons derive from every earlier kind.
+    RegisterHeroWeaponTypes(reg);
+    RegisterCommanderWeaponTypes(reg);
 }
 
 }  // namespace Battle

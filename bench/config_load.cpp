@@ -120,7 +120,7 @@ void BM_Md5OfTheFile(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
     state.counters["ms_per_MB"] = perPass * 1000.0 / Megabytes(bytes.size());
 }
-BENCHMARK(BM_Md5OfTheFile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Md5OfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LoadTheFile(benchmark::State& state) {
     const Bytes& bytes = File();
@@ -140,7 +140,8 @@ void BM_LoadTheFile(benchmark::State& state) {
     state.counters["file_MB"] = Megabytes(bytes.size());
     state.counters["x_md5"] = perLoad / Md5SecondsPerPass(bytes);
 }
-BENCHMARK(BM_LoadTheFile)->Unit(benchmark::kMillisecond);
+// Real time: the load works out the digest on a thread of its own beside the rows.
+BENCHMARK(BM_LoadTheFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_LookupHit(benchmark::State& state) {
     const auto config = table::Config::Load(File());

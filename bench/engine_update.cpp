@@ -1,5 +1,5 @@
-// One frame's Update dispatch over 10,000 behaviours, against a plain loop of virtual calls over the same
-// objects: the ratio is the dispatch's overhead.
+// One frame's Update and LateUpdate dispatch over 10,000 behaviours, against a loop of virtual calls of the
+// same hook over the same objects: the ratio is the dispatch's overhead.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -10,13 +10,18 @@
 
 namespace {
 
+// As most game behaviours do, it overrides Update and nothing else of the per-frame hooks.
 class Counter : public engine::Behaviour {
 public:
     int n = 0;
-    virtual void Tick() { ++n; }
 
 protected:
-    void Update() override { Tick(); }
+    void Update() override { ++n; }
+};
+
+// Reaches the protected hook through the base's vtable slot, as the player does.
+struct Hooks : engine::Behaviour {
+    static void CallUpdate(engine::Behaviour* b) { (b->*&Hooks::Update)(); }
 };
 
 constexpr int kCount = 10000;
@@ -32,14 +37,18 @@ void BM_PlayerUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_PlayerUpdate);
 
+// The reference. Each pointer passes through an optimisation barrier, so the compiler cannot see which
+// override it reaches and must load the vtable of every object and call through it.
 void BM_PlainVirtualLoop(benchmark::State& state) {
     engine::Player player;
-    std::vector<Counter*> all;
+    std::vector<engine::Behaviour*> all;
     for (int i = 0; i < kCount; ++i)
         all.push_back(engine::GameObject::Create("b")->AddComponent<Counter>());
     for (auto _ : state) {
-        for (Counter* c : all)
-            c->Tick();
+        for (engine::Behaviour* b : all) {
+            benchmark::DoNotOptimize(b);
+            Hooks::CallUpdate(b);
+        }
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * kCount);

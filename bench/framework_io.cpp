@@ -6,7 +6,9 @@
 #include "support/TempDir.h"
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <nettle/md5.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -44,6 +46,26 @@ void BM_NettleMD5(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
+// The floor of hashing a file by path: the fewest system calls that can read it (open, one read of the
+// known size, close) and nettle's MD5, nothing else. Between it and BM_NettleMD5 is the system's own cost.
+void BM_SyscallsAndNettleMD5(benchmark::State& state) {
+    HashFile file(state.range(0));
+    std::vector<std::uint8_t> buffer(file.bytes.size());
+    std::uint8_t digest[MD5_DIGEST_SIZE];
+    for (auto _ : state) {
+        const int fd = ::open(file.path.c_str(), O_RDONLY | O_CLOEXEC);
+        const ssize_t n = fd >= 0 ? ::read(fd, buffer.data(), buffer.size()) : -1;
+        if (fd >= 0) ::close(fd);
+        if (n != static_cast<ssize_t>(buffer.size())) return state.SkipWithError("short read");
+        md5_ctx ctx;
+        md5_init(&ctx);
+        md5_update(&ctx, buffer.size(), buffer.data());
+        md5_digest(&ctx, sizeof digest, digest);
+        benchmark::DoNotOptimize(digest);
+    }
+    state.SetBytesProcessed(state.iterations() * file.bytes.size());
+}
+
 void BM_Hash_MD5Sum(benchmark::State& state) {
     const auto bytes = vtest::NoiseBytes(state.range(0));
     for (auto _ : state)
@@ -64,5 +86,6 @@ void BM_Util_GZipCompress(benchmark::State& state) {
 
 BENCHMARK(BM_VFS_FileHash)->Arg(4096)->Arg(1 << 20)->Arg(16 << 20);
 BENCHMARK(BM_NettleMD5)->Arg(4096)->Arg(1 << 20)->Arg(16 << 20);
+BENCHMARK(BM_SyscallsAndNettleMD5)->Arg(4096)->Arg(1 << 20);
 BENCHMARK(BM_Hash_MD5Sum)->Arg(4096)->Arg(1 << 20);
 BENCHMARK(BM_Util_GZipCompress)->Arg(1 << 20);

@@ -82,15 +82,8 @@ Attr* AttrOf(const Unit* u) {
 // dynamic_cast and remembered. The engine's lookups remember their type tests as well, but seven of them walk
 // the object seven times and ask once per component and kind: a hit took more than twice as long that way
 // (bench/battle_damage).
-struct Parts {
-    Health* health = nullptr;
-    BuffMgr* buffs = nullptr;
-    Invincible* invincible = nullptr;
-    Shield* shield = nullptr;
-    WallShield* wall = nullptr;
-    ForceField* forceField = nullptr;
-    UnitView* view = nullptr;
-};
+// A unit keeps what the walk found until its object's components change.
+using Parts = HitParts;
 
 enum Kind : uint8_t {
     kHealth = 1,
@@ -153,6 +146,16 @@ Parts PartsOf(const engine::GameObject* go) {
         Take(p.view, c, kinds, kView);
     }
     return p;
+}
+
+Parts PartsOf(const Unit* u) {
+    if (!u) return {};
+    const engine::GameObject* go = u->gameObject();
+    if (u->hitPartsStamp != go->ComponentsStamp()) {
+        u->hitParts = PartsOf(go);
+        u->hitPartsStamp = go->ComponentsStamp();
+    }
+    return u->hitParts;
 }
 
 // The effects of a unit are shown on the object of its Attr, whose view is added when missing. `known` is
@@ -281,7 +284,7 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
     // Handlers run inside this call may write the unit's handle field the caller passed by reference.
     const std::shared_ptr<UnitId> target = targetHandle;
     Unit* unit = target ? target->unit.Get() : nullptr;
-    const Parts parts = PartsOf(unit ? unit->gameObject() : nullptr);
+    const Parts parts = PartsOf(unit);
     Health* health = parts.health;
     if (!health) return;
     float d = atkFix * damage;
@@ -409,12 +412,13 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
     ApplyAttackerEffects(attackerRef, target, targetAttrRef, engine::Ref<UnitView>(parts.view), real,
                          bounceDamageRate);
 
-    if (const Health* h = healthRef.Get()) {
-        const int hp = Util::ToInt(h->health), maxHp = Util::ToInt(h->maxHealth);
-        const bool hero = Util::HasTag(tags, UnitTag::Hero);
-        if (targetPos >= 0 && !hero) DispatchTowerHpChangeEvent(team, targetPos, hp, maxHp);
-        if (hero) DispatchHeroHpChangeEvent(team, targetId, hp, maxHp, targetPos);
-    }
+    const bool hero = Util::HasTag(tags, UnitTag::Hero);
+    if (targetPos >= 0 || hero)
+        if (const Health* h = healthRef.Get()) {
+            const int hp = Util::ToInt(h->health), maxHp = Util::ToInt(h->maxHealth);
+            if (!hero) DispatchTowerHpChangeEvent(team, targetPos, hp, maxHp);
+            if (hero) DispatchHeroHpChangeEvent(team, targetId, hp, maxHp, targetPos);
+        }
 
     const Spawner* spawner = Spawner::Instance();
     if (team == UnitTeam::Enemy && spawner && spawner->battleMode == BattleMode::Boss && spawner->wave == 2)
@@ -459,7 +463,7 @@ void BattleAgent::ApplyAttackerEffects(const engine::Ref<Unit>& attackerRef,
                                        float bounceDamageRate) {
     Unit* atk = attackerRef.Get();
     const Attr* a = AttrOf(atk);
-    const Parts parts = PartsOf(atk ? atk->gameObject() : nullptr);
+    const Parts parts = PartsOf(atk);
     if (!a || !parts.health) return;
     const engine::Ref<Health> healthRef(parts.health);
     const engine::Ref<UnitView> viewRef(parts.view);

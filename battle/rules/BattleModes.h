@@ -62,6 +62,19 @@ inline constexpr ModeSet kDefendAroundEnemyGrid{BattleMode::Pvp, BattleMode::Gui
 inline constexpr ModeSet kMeleeHitLimit{BattleMode::ClimbTower, BattleMode::Challenge};
 /// A bullet whose forward ray missed looks back over the stretch it flew (bosses are large and close).
 inline constexpr ModeSet kBulletsLookBack{BattleMode::Boss};
+/// Hero 9's inspiration and protection skills stay silent.
+inline constexpr ModeSet kHero9SkillsSilent{BattleMode::Idle, BattleMode::EditTower,
+                                            BattleMode::EditTowerMain, BattleMode::EditHero};
+/// The skin laser's heavy hit on a unit that is not a boss adds its fixed part.
+inline constexpr ModeSet kSkinLaserFixedPart{BattleMode::Challenge, BattleMode::ClimbTower,
+                                             BattleMode::BattleCollect, BattleMode::GuildBattlePVE,
+                                             BattleMode::EndLessBattle};
+/// The landmine weapon throws nothing.
+inline constexpr ModeSet kNoLandmines{BattleMode::Idle, BattleMode::EditTower, BattleMode::EditTowerMain,
+                                      BattleMode::EditHero};
+/// The landmine weapon lays its mines from its own side's grid toward the other's, not from the origin toward
+/// a portal.
+inline constexpr ModeSet kMinesGridToGrid{BattleMode::Pvp, BattleMode::Championship};
 /// Defending heroes look `expendRange` further from the defended centre.
 inline constexpr ModeSet kDefendersReachFurther{BattleMode::ClimbTower};
 /// The flying hero stays on the ground (the hero editor).
@@ -81,6 +94,8 @@ inline constexpr ModeSet kSoldierAtkFix{BattleMode::Pvp, BattleMode::Championshi
 inline constexpr ModeSet kSoldierFarSight{BattleMode::Pvp, BattleMode::Boss, BattleMode::Championship};
 /// Soldier kinds listed in Common.PVPNoFlySummon shoot fliers last.
 inline constexpr ModeSet kSoldierAirLast{BattleMode::Pvp, BattleMode::Championship};
+/// Hero 9's crystals are capped by the number alive.
+inline constexpr ModeSet kCrystalCap{BattleMode::EndLessBattle};
 /// The running battle's mode: the spawner's, or `Idle` while no spawner lives (no battle runs).
 BattleMode Current();
 

@@ -23,8 +23,27 @@ namespace Battle {
 
 class Attr;
 class Buff;
+class BuffMgr;
+class ForceField;
 class Formation;
+class Health;
+class Invincible;
+class Shield;
+class UnitView;
+class WallShield;
 class Weapon;
+
+/// The components a hit reads on a unit's object: the first of each kind in component order, as
+/// GetComponent answers.
+struct HitParts {
+    Health* health = nullptr;
+    BuffMgr* buffs = nullptr;
+    Invincible* invincible = nullptr;
+    Shield* shield = nullptr;
+    WallShield* wall = nullptr;
+    ForceField* forceField = nullptr;
+    UnitView* view = nullptr;
+};
 
 class Unit : public engine::Behaviour {
 public:
@@ -92,6 +111,12 @@ public:
 
     /// Seconds of real time between two tower hit-point reports.
     static constexpr double kTowerReportInterval = 5.0;
+
+    /// C++ only: the damage resolution's HitParts of this unit's object, found when the object's components
+    /// last changed (engine::GameObject::ComponentsStamp), so every pointer in it is alive while the stamp
+    /// holds.
+    mutable HitParts hitParts;
+    mutable uint64_t hitPartsStamp = 0;
 
 protected:
     void Awake() override;

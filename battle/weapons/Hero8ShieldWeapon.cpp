@@ -15,6 +15,23 @@ Hero8ShieldWeaponAttr* Hero8ShieldWeapon::shieldAttr() const {
     return dynamic_cast<Hero8ShieldWeaponAttr*>(weaponAttr.Get());
 }
 
+bool Hero8ShieldWeapon::CanFire() {
+    const Hero8ShieldWeaponAttr* numbers = shieldAttr();
+    if (!numbers) {
+        WarnOnce(kWarnNoNumbers, "has no Hero8ShieldWeaponAttr beside it and never raises its shield");
+        return false;
+    }
+    return engine::Time::time() - (lastFireTime + numbers->duration) >= Cooldown();
+}
+
+void Hero8ShieldWeapon::StartFire() {
+    isFiring = true;
+    lastStartFireTime = engine::Time::time();
+    Unit* h = host.Get();
+    const Hero8ShieldWeaponAttr* numbers = shieldAttr();
+    if (h && numbers) GiveBuff(*h, BuffType::Hero8Shield, numbers->duration, 0, h);
+}
+
 void Hero8ShieldWeapon::OnDamage(std::shared_ptr<UnitId> attacker, float damage) {
     if (!attacker || attacker->IsDead()) return;
     Unit* unit = attacker->unit.Get();

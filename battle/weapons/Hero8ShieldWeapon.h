@@ -15,6 +15,11 @@ class Hero8ShieldWeapon : public Weapon {
 public:
     static constexpr const char* kTypeName = "Battle.Hero8ShieldWeapon";
 
+    /// Ready once fireRate / attr.speed has passed since the shield of the last firing ran out
+    /// (lastFireTime + duration). It needs no target and ignores the trigger type.
+    bool CanFire() override;
+    /// The shield buff on the hero for duration seconds, with the hero as caster; no clip.
+    void StartFire() override;
     /// The shield needs no aim.
     bool Aim() override { return true; }
     bool Aim(engine::Vector3) override { return true; }

@@ -85,6 +85,7 @@ void MeleeBase::Fire() {
             if (Unit* t = LiveUnit(blow); t && Util::HasTag(t->unitTag, UnitTag::Forcefield))
                 if (ForceField* field = t->GetComponent<ForceField>()) field->OnHit(p, false);
         }
+        AfterStrike(blow);
     }
     lastFireTime = now;
     // Rolled every frame: the roll of the frame in which the firing ends decides whether the cooldown is

@@ -53,6 +53,8 @@ public:
 protected:
     /// The strike at the action moment, on the target of that moment.
     virtual void Strike(const std::shared_ptr<UnitId>& blow) = 0;
+    /// What follows the strike's sound, impact and force-field flash; nothing by default.
+    virtual void AfterStrike(const std::shared_ptr<UnitId>& blow) { (void)blow; }
 };
 
 }  // namespace Battle

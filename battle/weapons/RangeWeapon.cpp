@@ -17,6 +17,7 @@
 #include "battle/units/Unit.h"
 #include "battle/units/Util.h"
 #include "battle/waves/EliteMonsterData.h"
+#include "battle/weapons/Turret.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -46,13 +47,6 @@ bool ParseNumber(std::string_view text, T& out) {
     if (text.empty()) return false;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc{} && end == text.data() + text.size();
-}
-
-void CollectMuzzles(engine::Transform* t, std::vector<engine::Ref<engine::Transform>>& out) {
-    for (engine::Transform* child : t->children()) {
-        if (child->gameObject()->GetName() == "muzzle") out.emplace_back(child);
-        CollectMuzzles(child, out);
-    }
 }
 
 }  // namespace
@@ -240,21 +234,30 @@ void RangeWeapon::SpawnBullet(engine::Transform* outter, engine::Quaternion rota
 void RangeWeapon::LaunchBullet(engine::Transform* outter, engine::Quaternion rotate,
                                std::shared_ptr<UnitId> aimed) {
     if (!outter) return;
+    LaunchBulletFrom(outter->position(), rotate, std::move(aimed));
+}
+
+void RangeWeapon::LaunchBulletFrom(engine::Vector3 position, engine::Quaternion rotate,
+                                   std::shared_ptr<UnitId> aimed, bool eliteSize,
+                                   std::function<void(Projectile&)> launched) {
     EzPool::TrySpawn(
-        Bullet(), outter->position(), rotate, nullptr,
+        Bullet(), position, rotate, nullptr,
         [self = engine::Ref<RangeWeapon>(this), shooter = host ? host->GetUnitId() : nullptr,
-         aimed = std::move(aimed)](engine::GameObject* go) {
+         aimed = std::move(aimed), eliteSize, launched = std::move(launched)](engine::GameObject* go) {
             RangeWeapon* w = StillFiring(self, shooter, go);
             if (!w) return;
             const WeaponAttr* numbers = w->weaponAttr.Get();
             engine::Vector3 scale = engine::Vector3::one();
             if (numbers && numbers->extraBulletRange > 0) scale.x = 1 + numbers->extraBulletRange;
-            if (const Unit* h = w->host.Get())
+            if (const Unit* h = w->host.Get(); h && eliteSize)
                 if (const auto* elite = h->GetComponent<EliteMonsterData>())
                     scale = {elite->bulletSize, elite->bulletSize, elite->bulletSize};
             go->transform()->SetLocalScale(scale);
             const BulletKind* kind = w->bulletType ? w->bulletType : &w->DefaultBulletType();
-            if (Projectile* p = kind->attach(*go)) p->Init(w, aimed);
+            if (Projectile* p = kind->attach(*go)) {
+                p->Init(w, aimed);
+                if (launched) launched(*p);
+            }
         },
         true, PoolType::Effect, true);
 }
@@ -282,16 +285,7 @@ bool RangeWeapon::Aim(engine::Vector3 targetPosition) {
     const float step = (numbers ? numbers->aimRotateSpeed : 0.f) * engine::Time::deltaTime();
     const engine::Quaternion look =
         engine::Quaternion::LookRotation(GetLaunchVelocity(gun->position(), targetPosition));
-    if (engine::Transform* base = towerBase.Get()) {
-        const engine::Vector3 e = look.EulerAngles();
-        base->SetRotation(
-            engine::Quaternion::RotateTowards(base->rotation(), engine::Quaternion::Euler(0, e.y, 0), step));
-        gun->SetLocalRotation(engine::Quaternion::RotateTowards(gun->localRotation(),
-                                                                engine::Quaternion::Euler(e.x, 0, 0), step));
-    } else {
-        gun->SetRotation(engine::Quaternion::RotateTowards(gun->rotation(), look, step));
-    }
-    return engine::Quaternion::Angle(gun->rotation(), look) < aimDir;
+    return Turret::Turn(towerBase.Get(), *gun, look, step, aimDir);
 }
 
 // ---- hits ----
@@ -459,14 +453,8 @@ void RangeWeapon::HitUnit(Unit* unit) {
 }
 
 void RangeWeapon::AutoSet() {
-    engine::Transform* parent = transform()->parent();
-    if (!parent) return;
-    if (engine::GameObject* rotate = Util::FindObject(parent->gameObject(), "Rotate"))
-        towerBase = rotate->transform();
-    if (engine::GameObject* pitch = Util::FindObject(parent->gameObject(), "Pitch"))
-        towerGun = pitch->transform();
-    outters.clear();
-    CollectMuzzles(parent, outters);
+    if (engine::Transform* parent = transform()->parent())
+        Turret::Find(*parent, towerBase, towerGun, outters);
 }
 
 }  // namespace Battle

@@ -179,6 +179,10 @@ protected:
     void EndShot(WeaponAttr& numbers);
     /// SpawnBullet's request, with the target the bullet is launched at.
     void LaunchBullet(engine::Transform* outter, engine::Quaternion rotate, std::shared_ptr<UnitId> aimed);
+    /// The same request from any point; without `eliteSize` the elite bullet size is not applied, and
+    /// `launched` runs on the bullet after its Init.
+    void LaunchBulletFrom(engine::Vector3 position, engine::Quaternion rotate, std::shared_ptr<UnitId> aimed,
+                          bool eliteSize = true, std::function<void(Projectile&)> launched = {});
     /// The ray-hit handler's damage and impact steps (force field, explosion or direct damage, impact
     /// effect and shake); `impactArrived` receives the regular impact effect when the pool hands it out.
     /// Answers the handle of the unit that was hit, or null.

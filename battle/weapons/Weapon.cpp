@@ -122,6 +122,11 @@ bool Weapon::HostAlive() const {
     return h && !h->GetUnitId()->IsDead();
 }
 
+bool Weapon::CommanderSkill() const {
+    const Attr* a = attr.Get();
+    return a && a->activeCommander;
+}
+
 bool Weapon::CheckTarget() {
     const Unit* t = TargetUnit();
     const WeaponAttr* numbers = weaponAttr.Get();
@@ -296,7 +301,7 @@ int Weapon::OverlapUnits(engine::Vector3 center, float radius, engine::LayerMask
     for (int i = 0; i < n && count < static_cast<int>(out.size()); ++i) {
         Unit* u = found[static_cast<size_t>(i)] ? found[static_cast<size_t>(i)]->GetComponentInParent<Unit>()
                                                 : nullptr;
-        if (!u || !Util::HasTag(u->unitTag, tags)) continue;
+        if (!u || (tags != kEveryUnit && !Util::HasTag(u->unitTag, tags))) continue;
         std::shared_ptr<UnitId> id = u->GetUnitId();
         if (id->IsDead()) continue;
         bool seen = false;

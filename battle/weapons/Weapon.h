@@ -156,6 +156,8 @@ public:
     Unit* TargetUnit() const;
     /// The host exists and its current handle is live.
     bool HostAlive() const;
+    /// The host's commander skill is on (Attr.activeCommander, set by the scripts).
+    bool CommanderSkill() const;
     /// The live unit of a handle, else null.
     static Unit* LiveUnit(const std::shared_ptr<UnitId>& handle);
     /// Adds a status effect through the unit's buff manager; nothing without one.
@@ -164,9 +166,11 @@ public:
     /// A knock-back request without caster: kind 1 is HitBack1 for 0.5 s, kind 2 HitBack2 for 1 s, pushing
     /// along the horizontal direction from the host to the unit. Other kinds do nothing.
     void KnockBack(Unit& unit, int kind);
-    /// Live units carrying any of `tags` whose colliders (or their children's) touch the sphere on `mask`,
-    /// once each, in collider order, as handles written into `out` (which outlive the damage they take).
-    /// Answers how many were written. Fills the shared collider buffer.
+    /// Stands for "no tag test" where a query takes tags: every unit passes, tagless ones included.
+    static constexpr UnitTag kEveryUnit = static_cast<UnitTag>(-1);
+    /// Live units carrying any of `tags` (or all, with kEveryUnit) whose colliders (or their children's)
+    /// touch the sphere on `mask`, once each, in collider order, as handles written into `out` (which outlive
+    /// the damage they take). Answers how many were written. Fills the shared collider buffer.
     static int OverlapUnits(engine::Vector3 center, float radius, engine::LayerMask mask, UnitTag tags,
                             std::span<std::shared_ptr<UnitId>> out);
     /// The camera shake on this weapon's object, when it carries one.

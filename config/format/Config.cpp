@@ -2,8 +2,11 @@
 #include "framework/package/PackageLoader.h"
 
 #include <cstring>
+#include <exception>
+#include <future>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "config/format/ConfigError.h"
@@ -173,11 +176,35 @@ void Config::ResetInstanceForTesting() {
 std::unique_ptr<Config> Config::Load(std::span<const std::uint8_t> bytes, HeaderResult* header,
                                      std::optional<std::string_view> expectedBuildId) {
     FileReader reader(bytes);
-    const HeaderResult result = ReadHeader(reader, expectedBuildId);
+    std::string stored;
+    const HeaderResult result = ReadHeaderFields(reader, expectedBuildId, stored);
     if (header != nullptr) *header = result;
     if (result != HeaderResult::OK) return nullptr;
+    // The digest is worked out on a thread of its own while the rows are read, so a load costs about the
+    // longer of the two. The reader is bounds-checked and capped for any bytes, so reading rows before the
+    // digest is known is safe; what a damaged file reports stays the same: InvalidData, whatever the rows
+    // made of it.
+    const std::span<const std::uint8_t> body = DigestedBody(reader);
+    std::future<std::string> digest;
+    try {
+        digest = std::async(std::launch::async, [body] { return Md5Hex(body); });
+    } catch (const std::system_error&) {
+        std::promise<std::string> now;
+        now.set_value(Md5Hex(body));
+        digest = now.get_future();
+    }
     auto config = std::make_unique<Config>();
-    Deserialize(*config, reader);
+    std::exception_ptr rowError;
+    try {
+        Deserialize(*config, reader);
+    } catch (...) {
+        rowError = std::current_exception();
+    }
+    if (digest.get() != stored) {
+        if (header != nullptr) *header = HeaderResult::InvalidData;
+        return nullptr;
+    }
+    if (rowError) std::rethrow_exception(rowError);
     return config;
 }
 

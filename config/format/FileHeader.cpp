@@ -5,17 +5,27 @@
 
 namespace table {
 
-HeaderResult ReadHeader(FileReader& reader, std::optional<std::string_view> expectedBuildId) {
+HeaderResult ReadHeaderFields(FileReader& reader, std::optional<std::string_view> expectedBuildId,
+                              std::string& storedDigest) {
     if (reader.ReadString() != kFileMagic) return HeaderResult::InvalidTag;
     if (reader.ReadInt32() != kFormatVersion) return HeaderResult::InvalidVersion;
     const std::string buildId = reader.ReadString();
     if (expectedBuildId && buildId != *expectedBuildId) return HeaderResult::InvalidType;
-    const std::string stored = reader.ReadString();
-    // The digest covers every byte after the digest string up to the end of the file, whatever the bound.
-    const std::size_t bodyStart = reader.Position();
-    const auto body = reader.Data().subspan(bodyStart);
-    if (Md5Hex(body) != stored) return HeaderResult::InvalidData;
+    storedDigest = reader.ReadString();
     return HeaderResult::OK;
+}
+
+HeaderResult ReadHeader(FileReader& reader, std::optional<std::string_view> expectedBuildId) {
+    std::string stored;
+    const HeaderResult fields = ReadHeaderFields(reader, expectedBuildId, stored);
+    if (fields != HeaderResult::OK) return fields;
+    if (Md5Hex(DigestedBody(reader)) != stored) return HeaderResult::InvalidData;
+    return HeaderResult::OK;
+}
+
+std::span<const std::uint8_t> DigestedBody(const FileReader& reader) {
+    // The digest covers every byte after the digest string up to the end of the file, whatever the bound.
+    return reader.Data().subspan(reader.Position());
 }
 
 const char* HeaderResultName(HeaderResult result) {

@@ -33,6 +33,12 @@ inline constexpr std::size_t kHeaderSize = 82;
 /// reader stands at the first body byte. A build id is compared only when one is expected. A header cut short
 /// throws ConfigError (Out of struct bound) at the first field that does not fit.
 HeaderResult ReadHeader(FileReader& reader, std::optional<std::string_view> expectedBuildId);
+/// ReadHeader without the digest check: the digest as stored comes back in `storedDigest`, for a caller that
+/// checks DigestedBody(reader) itself (Config::Load, beside its parse).
+HeaderResult ReadHeaderFields(FileReader& reader, std::optional<std::string_view> expectedBuildId,
+                              std::string& storedDigest);
+/// The bytes the header's digest covers, with the reader standing at the first body byte.
+std::span<const std::uint8_t> DigestedBody(const FileReader& reader);
 
 /// "OK", "InvalidTag", ...
 const char* HeaderResultName(HeaderResult result);

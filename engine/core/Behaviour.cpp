@@ -66,6 +66,24 @@ void Behaviour::OnRemoved() {
     if (m_awoken) OnDestroy();
 }
 
+unsigned Behaviour::OverriddenFrameHooks() {
+#if defined(__GNUC__) && !defined(__clang__)
+    // g++ reads the final overrider of a virtual out of the object's vtable (a thunk when the class puts
+    // Behaviour at an offset); it equals the base's own function only where no class overrides the hook.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    using Fn = void (*)(Behaviour*);
+    unsigned hooks = 0;
+    if ((Fn)(this->*&Behaviour::FixedUpdate) != (Fn)(&Behaviour::FixedUpdate)) hooks |= 1u << 0;
+    if ((Fn)(this->*&Behaviour::Update) != (Fn)(&Behaviour::Update)) hooks |= 1u << 1;
+    if ((Fn)(this->*&Behaviour::LateUpdate) != (Fn)(&Behaviour::LateUpdate)) hooks |= 1u << 2;
+    return hooks;
+#pragma GCC diagnostic pop
+#else
+    return 7u;  // no portable way to tell: every behaviour joins every walk
+#endif
+}
+
 RoutineHandle Behaviour::StartRoutine(Routine routine) {
     Routine::Handle h = routine.Release();
     if (!h) return {};

@@ -74,13 +74,18 @@ private:
     friend class Transform;
     void Refresh();  // recompute m_activeAndEnabled and run OnEnable / OnDisable on a change
     void RunAwake();
+    /// Bit i set when this object's class overrides the frame hook i (Player::Impl::Hook): only those join
+    /// that hook's walk.
+    unsigned OverriddenFrameHooks();
 
     bool m_enabled = true;
     bool m_activeAndEnabled = false;
     bool m_awoken = false;
     bool m_started = false;
     bool m_inDestroy = false;
-    int m_listIndex = -1;  // slot in the player's behaviour list
+    // Slot in each of the player's behaviour lists (every behaviour, then one list per frame hook), -1 when
+    // not in it.
+    int m_listIndex[4] = {-1, -1, -1, -1};
 };
 
 }  // namespace engine

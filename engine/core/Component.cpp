@@ -33,6 +33,10 @@ void Component::SetName(std::string name) {
         Object::SetName(std::move(name));
 }
 
+void Component::OnDestroyFlagged() {
+    if (m_gameObject) m_gameObject->TouchComponents();
+}
+
 void Component::DestroyNow() {
     if (!m_gameObject) {
         delete this;

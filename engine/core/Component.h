@@ -43,6 +43,7 @@ protected:
     /// Last call before the component is deleted, after its behaviour hooks.
     virtual void OnRemoved() {}
     void DestroyNow() override;
+    void OnDestroyFlagged() override;
 
 private:
     GameObject* m_gameObject = nullptr;

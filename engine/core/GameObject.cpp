@@ -193,6 +193,11 @@ Component* GameObject::AddComponent(std::string_view typeName) {
     return Attach(std::move(c));
 }
 
+uint64_t GameObject::NextComponentsStamp() {
+    static uint64_t next = 0;
+    return ++next;
+}
+
 Component* GameObject::Attach(std::unique_ptr<Component> component) {
     if (!component) return nullptr;
     if (IsDestroying()) {
@@ -202,6 +207,7 @@ Component* GameObject::Attach(std::unique_ptr<Component> component) {
     c->m_gameObject = this;
     c->m_transform = m_transform;
     m_components.push_back(std::move(component));
+    TouchComponents();
     c->OnAttached();
     return c;
 }
@@ -218,6 +224,7 @@ void GameObject::RemoveComponentNow(Component* c) {
     c->OnRemoved();
     auto it = std::find_if(m_components.begin(), m_components.end(), [c](auto& u) { return u.get() == c; });
     if (it != m_components.end()) m_components.erase(it);
+    TouchComponents();
 }
 
 void GameObject::DestroyNow() {

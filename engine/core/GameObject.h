@@ -122,6 +122,9 @@ public:
         return nullptr;
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+    /// Changes (to a value never used before, never 0) whenever a component is added, flagged for
+    /// destruction or removed: what was found among the components stays true while it stays the same.
+    uint64_t ComponentsStamp() const { return m_componentsStamp; }
 
     /// The first active object with this name in the loaded scenes, or, for a path "A/B/C", the object
     /// at that path from a root. Inactive objects are not found.
@@ -188,7 +191,10 @@ private:
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
     int m_ownerIndex = -1;  // slot in the player's object list
-    bool m_dying = false;   // its destruction has begun
+    uint64_t m_componentsStamp = NextComponentsStamp();
+    static uint64_t NextComponentsStamp();
+    void TouchComponents() { m_componentsStamp = NextComponentsStamp(); }
+    bool m_dying = false;  // its destruction has begun
 };
 
 template <class T>

@@ -8,10 +8,7 @@
 namespace engine {
 
 namespace {
-struct Slot {
-    Object* obj = nullptr;
-    uint32_t stamp = 0;
-};
+using Slot = detail::ObjectSlot;
 // Slot 0 is never used, so a zero handle is always null.
 std::vector<Slot>& Slots() {
     static std::vector<Slot> s(1);
@@ -35,6 +32,7 @@ Object::Object(std::string name) : m_name(std::move(name)), m_instanceId(g_nextI
     } else {
         index = static_cast<uint32_t>(slots.size());
         slots.push_back({});
+        detail::g_objectSlots = {slots.data(), static_cast<uint32_t>(slots.size())};
     }
     Slot& s = slots[index];
     s.obj = this;
@@ -50,17 +48,10 @@ Object::~Object() {
     }
 }
 
-Object* Object::Resolve(ObjectId id) {
-    if (id.stamp == 0) return nullptr;
-    auto& slots = Slots();
-    if (id.index >= slots.size()) return nullptr;
-    const Slot& s = slots[id.index];
-    return s.stamp == id.stamp ? s.obj : nullptr;
-}
-
 bool Object::MarkDestroying() {
     if (m_destroying) return false;
     m_destroying = true;
+    OnDestroyFlagged();
     return true;
 }
 
@@ -75,7 +66,10 @@ void Object::Destroy(Object* o) {
 
 void Object::DestroyImmediate(Object* o) {
     if (!o) return;
-    o->m_destroying = true;
+    if (!o->m_destroying) {
+        o->m_destroying = true;
+        o->OnDestroyFlagged();
+    }
     o->DestroyNow();
 }
 

@@ -9,6 +9,22 @@
 
 namespace engine {
 
+class Object;
+
+namespace detail {
+struct ObjectSlot {
+    Object* obj = nullptr;
+    uint32_t stamp = 0;
+};
+/// The handle table as Resolve reads it, kept in step by Object's constructor (Object.cpp): inline, because
+/// every Ref read goes through it.
+struct ObjectSlotView {
+    const ObjectSlot* data = nullptr;
+    uint32_t size = 0;
+};
+inline ObjectSlotView g_objectSlots;
+}  // namespace detail
+
 /// A generational handle: slot index plus a stamp bumped each time the slot is reused. Zero is null.
 struct ObjectId {
     uint32_t index = 0;
@@ -42,7 +58,13 @@ public:
     bool IsDestroying() const { return m_destroying; }
 
     /// The live object behind a handle, or null once it has been destroyed.
-    static Object* Resolve(ObjectId id);
+    static Object* Resolve(ObjectId id) {
+        // Slot 0 is never used and stamps start at 1, so a zero handle is always null.
+        const detail::ObjectSlotView& slots = detail::g_objectSlots;
+        if (id.index >= slots.size) return nullptr;
+        const detail::ObjectSlot& s = slots.data[id.index];
+        return s.stamp == id.stamp && id.stamp != 0 ? s.obj : nullptr;
+    }
     /// True for a null pointer only. A raw pointer cannot tell whether its object is gone (keep a Ref for
     /// that), and an object being destroyed stays usable until the end of the frame (IsDestroying).
     static bool IsNull(const Object* o) { return o == nullptr; }
@@ -57,6 +79,8 @@ protected:
     friend class Player;
     /// Called by Destroy: flags the object (Destroy queues it). Returns false when already flagged.
     bool MarkDestroying();
+    /// Right after the object is flagged as being destroyed.
+    virtual void OnDestroyFlagged() {}
     /// Does the real work of destruction; the derived types run their hooks here.
     virtual void DestroyNow() = 0;
 

@@ -52,6 +52,7 @@ Player::~Player() {
     m_impl->routineById.clear();
     // Owned systems go last, newest first, once no component can call into them any more.
     m_impl->systems.clear();
+    m_impl->RebuildSystemHooks();
     while (!m_impl->ownedSystems.empty())
         m_impl->ownedSystems.pop_back();
     if (g_current == this) g_current = nullptr;
@@ -61,17 +62,55 @@ void Player::SetRealClock(std::function<double()> clock) {
     m_impl->realClock = std::move(clock);
 }
 
+namespace {
+// Whether a system's class overrides a hook: g++ reads the final overrider out of the vtable, compared with
+// what a plain FrameSystem answers. Elsewhere every system serves every hook.
+template <class... A>
+bool Serves(FrameSystem* s, void (FrameSystem::*hook)(A...)) {
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpmf-conversions"
+    using Fn = void (*)(FrameSystem*, A...);
+    static FrameSystem plain;
+    return (Fn)(s->*hook) != (Fn)(plain.*hook);
+#pragma GCC diagnostic pop
+#else
+    (void)s;
+    (void)hook;
+    return true;
+#endif
+}
+}  // namespace
+
+void Player::Impl::RebuildSystemHooks() {
+    void (FrameSystem::*const noArgs[])() = {&FrameSystem::OnFrameBegin,        nullptr,
+                                             &FrameSystem::OnAfterFixedStep,    nullptr,
+                                             &FrameSystem::OnMainThreadActions, &FrameSystem::OnRender,
+                                             &FrameSystem::OnFrameEnd};
+    for (int h = 0; h < kSystemHookCount; ++h) {
+        systemHooks[h].clear();
+        for (FrameSystem* s : systems) {
+            const bool serves = h == kFixedStep       ? Serves(s, &FrameSystem::OnFixedStep)
+                                : h == kAnimationStep ? Serves(s, &FrameSystem::OnAnimationStep)
+                                                      : Serves(s, noArgs[h]);
+            if (serves) systemHooks[h].push_back(s);
+        }
+    }
+}
+
 void Player::AddSystem(FrameSystem* s) {
     auto& v = m_impl->systems;
     if (!s || std::find(v.begin(), v.end(), s) != v.end()) return;
     v.push_back(s);
     std::stable_sort(v.begin(), v.end(),
                      [](FrameSystem* a, FrameSystem* b) { return a->Order() < b->Order(); });
+    m_impl->RebuildSystemHooks();
 }
 
 void Player::RemoveSystem(FrameSystem* s) {
     auto& v = m_impl->systems;
     v.erase(std::remove(v.begin(), v.end(), s), v.end());
+    m_impl->RebuildSystemHooks();
 }
 
 FrameSystem* Player::AdoptSystem(std::unique_ptr<FrameSystem> s) {
@@ -120,17 +159,38 @@ void Player::Impl::RunQuitHooks() {
 }
 
 void Player::Impl::AddBehaviour(Behaviour* b) {
-    if (b->m_listIndex >= 0) return;
-    b->m_listIndex = static_cast<int>(behaviours.size());
-    behaviours.push_back(b);
+    if (b->m_listIndex[kAll] >= 0) return;
+    // Most behaviours override one frame hook or none; the walks of the others never visit them.
+    const unsigned hooks = b->OverriddenFrameHooks() << 1 | 1u;
+    for (int l = 0; l < kListCount; ++l) {
+        if (!(hooks & (1u << l))) continue;
+        b->m_listIndex[l] = static_cast<int>(lists[l].size());
+        lists[l].push_back(b);
+    }
 }
 
 void Player::Impl::RemoveBehaviour(Behaviour* b) {
-    int i = b->m_listIndex;
-    if (i < 0 || i >= static_cast<int>(behaviours.size()) || behaviours[i] != b) return;
-    behaviours[i] = nullptr;
-    b->m_listIndex = -1;
-    behavioursDirty = true;  // compacted at the end of the next walk, keeping the update order
+    for (int l = 0; l < kListCount; ++l) {
+        const int i = b->m_listIndex[l];
+        if (i < 0 || i >= static_cast<int>(lists[l].size()) || lists[l][i] != b) continue;
+        lists[l][i] = nullptr;
+        b->m_listIndex[l] = -1;
+        behavioursDirty = true;  // compacted at the end of the next walk, keeping the update order
+    }
+}
+
+void Player::Impl::CompactBehaviours() {
+    for (int l = 0; l < kListCount; ++l) {
+        std::vector<Behaviour*>& list = lists[l];
+        size_t w = 0;
+        for (Behaviour* b : list) {
+            if (!b) continue;
+            b->m_listIndex[l] = static_cast<int>(w);
+            list[w++] = b;
+        }
+        list.resize(w);
+    }
+    behavioursDirty = false;
 }
 
 void Player::FlushDestroys() {
@@ -185,7 +245,7 @@ void Player::Step(float realDelta) {
     t.frameCount += 1;
 
     // 2. Input, UI events and polling.
-    p.WalkSystems([&](FrameSystem* s) { s->OnFrameBegin(); });
+    p.WalkSystems(Impl::kFrameBegin, [&](FrameSystem* s) { s->OnFrameBegin(); });
 
     // 3. Start of behaviours that have not started.
     {
@@ -206,36 +266,42 @@ void Player::Step(float realDelta) {
         p.fixedAccumulator -= t.fixedDelta;
         t.fixedTime += t.fixedDelta;
         t.inFixed = true;
-        p.WalkBehaviours([](Behaviour* b) {
-            if (b->m_activeAndEnabled && b->m_started) b->FixedUpdate();
-        });
-        p.WalkSystems([&](FrameSystem* s) { s->OnFixedStep(t.fixedDelta); });
-        p.WalkSystems([&](FrameSystem* s) { s->OnAfterFixedStep(); });
+        p.WalkBehaviours(
+            [](Behaviour* b) {
+                if (b->m_activeAndEnabled && b->m_started) b->FixedUpdate();
+            },
+            Impl::kFixedUpdate);
+        p.WalkSystems(Impl::kFixedStep, [&](FrameSystem* s) { s->OnFixedStep(t.fixedDelta); });
+        p.WalkSystems(Impl::kAfterFixedStep, [&](FrameSystem* s) { s->OnAfterFixedStep(); });
         t.inFixed = false;
     }
     if (p.fixedAccumulator < 0) p.fixedAccumulator = 0;
 
     // 5. Update.
-    p.WalkBehaviours([](Behaviour* b) {
-        if (b->m_activeAndEnabled && b->m_started) b->Update();
-    });
+    p.WalkBehaviours(
+        [](Behaviour* b) {
+            if (b->m_activeAndEnabled && b->m_started) b->Update();
+        },
+        Impl::kUpdate);
 
     // 6. Routines.
     p.RunRoutinePhase(false);
 
     // 7. Animation step, then 8. the main-thread action queue.
-    p.WalkSystems([&](FrameSystem* s) { s->OnAnimationStep(t.delta); });
-    p.WalkSystems([&](FrameSystem* s) { s->OnMainThreadActions(); });
+    p.WalkSystems(Impl::kAnimationStep, [&](FrameSystem* s) { s->OnAnimationStep(t.delta); });
+    p.WalkSystems(Impl::kMainThreadActions, [&](FrameSystem* s) { s->OnMainThreadActions(); });
 
     // 9. LateUpdate, 10. render.
-    p.WalkBehaviours([](Behaviour* b) {
-        if (b->m_activeAndEnabled && b->m_started) b->LateUpdate();
-    });
-    p.WalkSystems([&](FrameSystem* s) { s->OnRender(); });
+    p.WalkBehaviours(
+        [](Behaviour* b) {
+            if (b->m_activeAndEnabled && b->m_started) b->LateUpdate();
+        },
+        Impl::kLateUpdate);
+    p.WalkSystems(Impl::kRender, [&](FrameSystem* s) { s->OnRender(); });
 
     // 11. End-of-frame routines.
     p.RunRoutinePhase(true);
-    p.WalkSystems([&](FrameSystem* s) { s->OnFrameEnd(); });
+    p.WalkSystems(Impl::kFrameEnd, [&](FrameSystem* s) { s->OnFrameEnd(); });
 
     // 12. Deferred destroys, last.
     FlushDestroys();

@@ -25,8 +25,12 @@ struct RoutineRecord {
 };
 
 struct Player::Impl {
+    /// The behaviour lists: every behaviour, then, per frame hook, the behaviours whose class overrides it.
+    /// Each keeps creation order; null slots left by removals are compacted after the outermost walk.
+    enum List { kAll, kFixedUpdate, kUpdate, kLateUpdate, kListCount };
     std::vector<std::unique_ptr<GameObject>> objects;
-    std::vector<Behaviour*> behaviours;  // null slots are compacted after each walk
+    std::vector<Behaviour*> lists[kListCount];
+    std::vector<Behaviour*>& behaviours = lists[kAll];
     int walkDepth = 0;
     bool behavioursDirty = false;
     std::vector<ObjectId> pendingStart;
@@ -43,6 +47,20 @@ struct Player::Impl {
     int eofPhase = 0;
 
     std::vector<FrameSystem*> systems;
+    /// Per frame point, the systems whose class overrides its hook, in the order of `systems`: most systems
+    /// serve one or two points, and the others' walks never visit them.
+    enum SystemHook {
+        kFrameBegin,
+        kFixedStep,
+        kAfterFixedStep,
+        kAnimationStep,
+        kMainThreadActions,
+        kRender,
+        kFrameEnd,
+        kSystemHookCount
+    };
+    std::vector<FrameSystem*> systemHooks[kSystemHookCount];
+    void RebuildSystemHooks();
     std::vector<FrameSystem*> systemWalk;  // the list as a walk found it; kept, so a frame allocates nothing
     bool walkingSystems = false;
     std::vector<std::unique_ptr<FrameSystem>> ownedSystems;
@@ -61,12 +79,15 @@ struct Player::Impl {
     // Behaviour list
     void AddBehaviour(Behaviour* b);
     void RemoveBehaviour(Behaviour* b);
+    /// Calls f on each behaviour of a list as it stands when the walk starts (behaviours added meanwhile
+    /// wait for the next walk; removed ones are skipped).
     template <class F>
-    void WalkBehaviours(F&& f);
-    /// Calls f on each system of the list as it stands when the walk starts (systems added meanwhile wait
-    /// for the next walk).
+    void WalkBehaviours(F&& f, List list = kAll);
+    void CompactBehaviours();
+    /// Calls f on each system serving `hook` as the list stands when the walk starts (systems added
+    /// meanwhile wait for the next walk).
     template <class F>
-    void WalkSystems(F&& f);
+    void WalkSystems(SystemHook hook, F&& f);
 
     // Routines
     uint64_t Launch(Routine::Handle h, Behaviour* host, uint64_t parent);
@@ -83,35 +104,29 @@ struct Player::Impl {
 Player::Impl* CurrentImpl();  // null when no player exists
 
 template <class F>
-void Player::Impl::WalkBehaviours(F&& f) {
+void Player::Impl::WalkBehaviours(F&& f, List list) {
     ++walkDepth;
-    const size_t n = behaviours.size();
+    // By index: behaviours added by a hook may grow the vector.
+    std::vector<Behaviour*>& walked = lists[list];
+    const size_t n = walked.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours[i];
+        Behaviour* b = walked[i];
         if (b) f(b);
     }
-    if (--walkDepth == 0 && behavioursDirty) {
-        size_t w = 0;
-        for (size_t i = 0; i < behaviours.size(); ++i) {
-            if (Behaviour* b = behaviours[i]) {
-                b->m_listIndex = static_cast<int>(w);
-                behaviours[w++] = b;
-            }
-        }
-        behaviours.resize(w);
-        behavioursDirty = false;
-    }
+    if (--walkDepth == 0 && behavioursDirty) CompactBehaviours();
 }
 
 template <class F>
-void Player::Impl::WalkSystems(F&& f) {
+void Player::Impl::WalkSystems(SystemHook hook, F&& f) {
+    const std::vector<FrameSystem*>& serving = systemHooks[hook];
+    if (serving.empty()) return;
     if (walkingSystems) {  // a walk inside a walk takes a copy of its own
-        for (FrameSystem* s : std::vector<FrameSystem*>(systems))
+        for (FrameSystem* s : std::vector<FrameSystem*>(serving))
             f(s);
         return;
     }
     walkingSystems = true;
-    systemWalk.assign(systems.begin(), systems.end());
+    systemWalk.assign(serving.begin(), serving.end());
     try {
         for (FrameSystem* s : systemWalk)
             f(s);

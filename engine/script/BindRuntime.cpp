@@ -64,6 +64,16 @@ int MatchUd(lua_State* L, int idx, const TypeInfo* want, bool allowNil) {
 }
 
 Object* ToObject(lua_State* L, int idx, const TypeInfo* want, bool allowNil, bool deadIsNull) {
+    // Most calls name an object of exactly the wanted type: one metatable comparison, no tag lookup.
+    if (lua_type(L, idx) == LUA_TUSERDATA && lua_getmetatable(L, idx)) {
+        const void* mt = lua_topointer(L, -1);
+        lua_settop(L, -2);
+        if (mt == ScriptState::From(L)->MetatableOf(want->tag) && want->kind == TypeKind::Class) {
+            ObjectId id;
+            std::memcpy(&id, lua_touserdata(L, idx), sizeof id);
+            if (Object* o = Object::Resolve(id)) return o;
+        }
+    }
     if (lua_isnoneornil(L, idx)) {
         if (allowNil) return nullptr;
         ThrowArg(L, idx, want->name.c_str());
@@ -250,19 +260,25 @@ int Traceback(lua_State* L) {
 }
 }  // namespace
 
+void PushTraceback(lua_State* L) {
+    lua_pushcfunction(L, &Traceback);
+}
+
+void PCallAboveHandler(lua_State* L, int top, int nargs, int nresults) {
+    if (lua_pcall(L, nargs, nresults, top + 1) == LUA_OK) return;
+    size_t n = 0;
+    const char* s = lua_tolstring(L, -1, &n);
+    std::string all = s ? std::string(s, n) : std::string("script error");
+    lua_settop(L, top);
+    size_t cut = all.find("\nstack traceback:");
+    if (cut == std::string::npos) throw ScriptError(all);
+    throw ScriptError(all.substr(0, cut), all.substr(cut + 1));
+}
+
 void PCallOrThrow(lua_State* L, int top, int nargs, int nresults) {
     lua_pushcfunction(L, &Traceback);
     lua_replace(L, top + 1);
-    int rc = lua_pcall(L, nargs, nresults, top + 1);
-    if (rc != LUA_OK) {
-        size_t n = 0;
-        const char* s = lua_tolstring(L, -1, &n);
-        std::string all = s ? std::string(s, n) : std::string("script error");
-        lua_settop(L, top);
-        size_t cut = all.find("\nstack traceback:");
-        if (cut == std::string::npos) throw ScriptError(all);
-        throw ScriptError(all.substr(0, cut), all.substr(cut + 1));
-    }
+    PCallAboveHandler(L, top, nargs, nresults);
     lua_remove(L, top + 1);
 }
 

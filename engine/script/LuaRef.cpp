@@ -155,13 +155,13 @@ std::vector<LuaRef> LuaRef::Call(std::initializer_list<CallArg> args, int nresul
     lua_State* L = state();
     if (!L) throw ScriptError("script environment closed");
     const int top = lua_gettop(L);
-    lua_pushnil(L);
+    detail::PushTraceback(L);
     Push(L);
     for (const CallArg& a : args)
         a.Push(L);
-    detail::PCallOrThrow(L, top, int(args.size()), nresults < 0 ? LUA_MULTRET : nresults);
+    detail::PCallAboveHandler(L, top, int(args.size()), nresults < 0 ? LUA_MULTRET : nresults);
     std::vector<LuaRef> out;
-    for (int i = top + 1; i <= lua_gettop(L); ++i)
+    for (int i = top + 2; i <= lua_gettop(L); ++i)
         out.push_back(FromStack(L, i));
     lua_settop(L, top);
     return out;

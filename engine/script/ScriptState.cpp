@@ -125,6 +125,12 @@ ScriptState::~ScriptState() {
     m_life->L = nullptr;
 }
 
+void ScriptState::NoteMetatable(int64_t tag, const void* metatable) {
+    if (tag < 0) return;
+    if (tag >= int64_t(m_metatables.size())) m_metatables.resize(size_t(tag) + 1, nullptr);
+    m_metatables[size_t(tag)] = metatable;
+}
+
 const TypeInfo* ScriptState::TypeFor(int cppId, const std::type_info& t) {
     auto& cache = m_impl->byCppId;
     if (cppId < int(cache.size()) && cache[size_t(cppId)]) return cache[size_t(cppId)];

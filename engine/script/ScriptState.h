@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <typeinfo>
+#include <vector>
 
 #include "engine/script/LuaRef.h"
 
@@ -85,11 +86,19 @@ public:
     /// the type was never declared.
     const TypeInfo* TypeFor(int cppId, const std::type_info& t);
 
+    /// The metatable of each bound type by tag, as lua_topointer shows it (null for a type without one):
+    /// the binder's one-comparison check of a userdata's exact type.
+    const void* MetatableOf(int64_t tag) const {
+        return tag >= 0 && tag < int64_t(m_metatables.size()) ? m_metatables[size_t(tag)] : nullptr;
+    }
+    void NoteMetatable(int64_t tag, const void* metatable);
+
     struct Impl;
     Impl& impl() { return *m_impl; }
 
 private:
     const TypeRegistry& m_registry;
+    std::vector<const void*> m_metatables;
     std::shared_ptr<StateLife> m_life;
     std::unique_ptr<Impl> m_impl;
 };

@@ -72,17 +72,20 @@ int CtorCall(lua_State* L) {
     return Dispatch(L);
 }
 
+// Called with (object, key) and nothing else on the stack, so the key may be consumed: a method costs one
+// lookup.
 int InstanceIndex(lua_State* L) {
-    lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(1)) != LUA_TNIL) return 1;
-    lua_pop(L, 1);
-    lua_pushvalue(L, 2);
-    if (lua_rawget(L, lua_upvalueindex(2)) == LUA_TFUNCTION) {
-        lua_CFunction get = lua_tocfunction(L, -1);
-        lua_settop(L, 1);
-        return get(L);
+    switch (lua_rawget(L, lua_upvalueindex(1))) {
+        case LUA_TLIGHTUSERDATA: {
+            auto get = reinterpret_cast<lua_CFunction>(lua_touserdata(L, -1));
+            lua_settop(L, 1);
+            return get(L);
+        }
+        case LUA_TNIL:
+            return 0;
+        default:
+            return 1;
     }
-    return 0;
 }
 
 int InstanceNewIndex(lua_State* L) {
@@ -308,6 +311,7 @@ void BindType(lua_State* L, const TypeInfo& t) {
         }
         luaL_newmetatable(L, t.name.c_str());  // also sets __name
         const int mt = lua_gettop(L);
+        ScriptState::From(L)->NoteMetatable(t.tag, lua_topointer(L, mt));
         lua_pushinteger(L, t.tag);
         lua_rawsetp(L, mt, &internal::kTagKey);
         lua_pushvalue(L, methods);
@@ -316,9 +320,22 @@ void BindType(lua_State* L, const TypeInfo& t) {
         lua_setfield(L, mt, "__getters");
         lua_pushvalue(L, setters);
         lua_setfield(L, mt, "__setters");
-        lua_pushvalue(L, methods);
-        lua_pushvalue(L, getters);
-        lua_pushcclosure(L, &InstanceIndex, 2);
+        // What __index looks up, in one table: the getters as light userdata, then the methods over them
+        // (a method hides a field of its name).
+        lua_newtable(L);
+        for (int from : {getters, methods}) {
+            lua_pushnil(L);
+            while (lua_next(L, from)) {
+                if (from == getters) {
+                    lua_pushlightuserdata(L, reinterpret_cast<void*>(lua_tocfunction(L, -1)));
+                    lua_replace(L, -2);
+                }
+                lua_pushvalue(L, -2);
+                lua_insert(L, -2);
+                lua_rawset(L, -4);
+            }
+        }
+        lua_pushcclosure(L, &InstanceIndex, 1);
         lua_setfield(L, mt, "__index");
         lua_pushvalue(L, setters);
         lua_pushvalue(L, getters);

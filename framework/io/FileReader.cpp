@@ -24,11 +24,14 @@ FileReader::FileReader(std::string path) : m_path(std::move(path)) {
     m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (m_fd < 0) Throw("open", m_path, errno);
     struct stat st {};
-    if (::fstat(m_fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(m_fd, &st) != 0) return;
+    if (S_ISDIR(st.st_mode)) {
         ::close(m_fd);
         m_fd = -1;
         Throw("open", m_path, EISDIR);
     }
+    m_regular = S_ISREG(st.st_mode);
+    m_openSize = st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
 }
 
 FileReader::~FileReader() {
@@ -38,24 +41,31 @@ FileReader::~FileReader() {
 std::size_t FileReader::Read(std::uint8_t* out, std::size_t size) {
     for (;;) {
         const ssize_t n = ::read(m_fd, out, size);
-        if (n >= 0) return static_cast<std::size_t>(n);
+        if (n >= 0) {
+            // A short read of a regular file that has reached the size seen at open is its end (a file that
+            // grew since fills the buffer and goes on being read; one that shrank ends with a read of 0).
+            // Files that report no size (/proc) may read short anywhere: only a read of 0 ends them.
+            m_consumed += static_cast<std::uint64_t>(n);
+            m_atEnd = n == 0 || (m_regular && m_openSize > 0 && static_cast<std::size_t>(n) < size &&
+                                 m_consumed >= m_openSize);
+            return static_cast<std::size_t>(n);
+        }
         if (errno != EINTR) Throw("read", m_path, errno);
     }
 }
 
 std::vector<std::uint8_t> FileReader::ReadToEnd() {
-    struct stat st {};
     // The size is a hint only: files that grow or shrink while read (or report 0, like /proc) still work.
     // One byte past it lets the first read already see the end of the file.
     std::size_t capacity = 65536;
-    if (::fstat(m_fd, &st) == 0 && st.st_size > 0) capacity = static_cast<std::size_t>(st.st_size) + 1;
+    if (m_openSize > 0) capacity = static_cast<std::size_t>(m_openSize) + 1;
     std::vector<std::uint8_t> bytes(capacity);
     std::size_t used = 0;
     for (;;) {
         if (used == bytes.size()) bytes.resize(bytes.size() * 2);
         const std::size_t n = Read(bytes.data() + used, bytes.size() - used);
-        if (n == 0) break;
         used += n;
+        if (m_atEnd) break;
     }
     bytes.resize(used);
     return bytes;

@@ -54,11 +54,8 @@ std::string Hash::FileMD5(std::string_view filePath) {
     md5_ctx ctx;
     md5_init(&ctx);
     std::uint8_t chunk[64 * 1024];
-    for (;;) {
-        const std::size_t n = reader.Read(chunk, sizeof chunk);
-        if (n == 0) break;
-        md5_update(&ctx, n, chunk);
-    }
+    while (!reader.AtEnd())
+        md5_update(&ctx, reader.Read(chunk, sizeof chunk), chunk);
     std::array<std::uint8_t, 16> digest{};
     md5_digest(&ctx, digest.size(), digest.data());
     return HexEncode(digest);

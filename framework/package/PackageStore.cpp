@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <future>
 #include <system_error>
 
 #include "framework/io/VFS.h"
@@ -34,7 +35,7 @@ void Op(PackageStore::FileOp op, const fs::path& path, Fn&& fn) {
     throw fs::filesystem_error(what, path, std::error_code(err, std::generic_category()));
 }
 
-void WriteFlushed(const fs::path& path, const void* data, std::size_t size) {
+void WriteFile(const fs::path& path, const void* data, std::size_t size, bool flush) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) ThrowErrno("cannot open", path, errno);
     const auto* p = static_cast<const char*>(data);
@@ -50,12 +51,51 @@ void WriteFlushed(const fs::path& path, const void* data, std::size_t size) {
         p += n;
         left -= static_cast<std::size_t>(n);
     }
-    if (::fsync(fd) != 0) {
+    if (flush && ::fsync(fd) != 0) {
         const int err = errno;
         ::close(fd);
         ThrowErrno("cannot flush", path, err);
     }
     if (::close(fd) != 0) ThrowErrno("cannot close", path, errno);
+}
+
+void WriteFlushed(const fs::path& path, const void* data, std::size_t size) {
+    WriteFile(path, data, size, true);
+}
+
+void FlushFile(const fs::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) ThrowErrno("cannot open", path, errno);
+    if (::fsync(fd) != 0) {
+        const int err = errno;
+        ::close(fd);
+        ThrowErrno("cannot flush", path, err);
+    }
+    ::close(fd);
+}
+
+// Flushes the files each on a thread of their own: the file system then commits them together, where one
+// after another each waits for a commit of its own. A file that cannot be given a thread is flushed here.
+void FlushFiles(const std::vector<fs::path>& files) {
+    std::vector<std::future<void>> flushes;
+    flushes.reserve(files.size());
+    for (const fs::path& file : files) {
+        try {
+            flushes.push_back(std::async(std::launch::async, [file] { FlushFile(file); }));
+        } catch (const std::system_error&) {
+            FlushFile(file);
+        }
+    }
+    // Every flush is waited for before the first error is passed on.
+    std::exception_ptr first;
+    for (auto& f : flushes) {
+        try {
+            f.get();
+        } catch (...) {
+            if (!first) first = std::current_exception();
+        }
+    }
+    if (first) std::rethrow_exception(first);
 }
 
 // Makes finished renames durable; a folder that cannot be flushed costs durability only, not consistency.
@@ -104,10 +144,29 @@ void PackageStore::WriteDownload(const std::string& tempPath, std::span<const st
     });
 }
 
+void PackageStore::WriteDownloadUnflushed(const std::string& tempPath, std::span<const std::uint8_t> bytes) {
+    const fs::path path(tempPath);
+    Op(FileOp::WriteDownload, path, [&] {
+        if (path.has_parent_path()) fs::create_directories(path.parent_path());
+        WriteFile(path, bytes.data(), bytes.size(), false);
+    });
+}
+
 bool PackageStore::Replace(const Replacement& replacement, std::string& error) {
     const fs::path root = Root();
     const fs::path pending = root / kPendingManifest;
     const fs::path manifest = root / PackageConfig::PackageManifest;
+
+    // Nothing is committed before every download that moves in is on the disk.
+    try {
+        std::vector<fs::path> downloads;
+        for (const std::string& name : replacement.packages)
+            downloads.push_back(TempOf(name));
+        FlushFiles(downloads);
+    } catch (const std::exception& e) {
+        error = e.what();
+        return false;
+    }
 
     if (replacement.manifestText) {
         try {

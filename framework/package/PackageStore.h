@@ -53,11 +53,15 @@ public:
     /// Writes one downloaded package to "Packages/<name>.tmp", flushed, creating the folder when needed.
     /// Throws std::filesystem::filesystem_error.
     static void WriteDownload(const std::string& tempPath, std::span<const std::uint8_t> bytes);
+    /// The same write, left to Replace to flush: it flushes every download of a replacement together, before
+    /// the commit, so that their flushes overlap instead of following one another. The same FileOp.
+    static void WriteDownloadUnflushed(const std::string& tempPath, std::span<const std::uint8_t> bytes);
 
-    /// Runs a replacement. True when the store holds the new set afterwards. False with `error` set when a
-    /// file operation failed: before the commit the old set stays whole; after it the replacement is
-    /// finished through Recover at once, and only if that fails too is false returned with the store left
-    /// for the next start's Recover. A failed deletion of a stale package is only logged.
+    /// Runs a replacement: first flushes every download it moves in (all at once), then commits. True when
+    /// the store holds the new set afterwards. False with `error` set when a file operation failed: before
+    /// the commit the old set stays whole; after it the replacement is finished through Recover at once, and
+    /// only if that fails too is false returned with the store left for the next start's Recover. A failed
+    /// deletion of a stale package is only logged.
     static bool Replace(const Replacement& replacement, std::string& error);
 
     /// Finishes or discards a replacement that a dead process left behind. Idempotent.

@@ -1,10 +1,14 @@
 #include "framework/package/PackageUpdater.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
+#include <system_error>
 
 #include "engine/net/HttpRequest.h"
 #include "framework/core/RoutineRunner.h"
+#include "framework/io/Hash.h"
 #include "framework/io/Util.h"
 #include "framework/io/VFS.h"
 #include "framework/log/Log.h"
@@ -39,6 +43,18 @@ std::vector<std::string> StaleNames(const PackageManifest& local, const PackageM
     for (const auto& [name, hash] : local.PackageHash)
         if (!remote.PackageHash.count(name)) stale.push_back(name);
     return stale;
+}
+
+// The MD5 of a downloaded body on a thread of its own, so that it is worked out while the other downloads
+// and the durable write go on; here and now when no thread can be had.
+std::future<std::string> HashAside(const PackageUpdater::Response& response) {
+    try {
+        return std::async(std::launch::async, [response] { return Hash::MD5Sum(response->body); });
+    } catch (const std::system_error&) {
+        std::promise<std::string> now;
+        now.set_value(Hash::MD5Sum(response->body));
+        return now.get_future();
+    }
 }
 
 }  // namespace
@@ -189,10 +205,12 @@ engine::Routine PackageUpdater::UpdatePackage(
     for (const std::string& name : list) {
         const std::string temp = Join(root, name + kTempExtension);
         const std::string expected = next.PackageHash.at(name);
-        auto verify = [temp, expected](bool ok) { return ok && VFS::FileHash(temp) == expected; };
-        auto callback = count.Add(verify, advance);
+        auto callback = count.Add(nullptr, advance);
+        auto verify = [callback, expected](bool ok, const std::string& md5) {
+            callback(ok && md5 == expected);
+        };
         if (runner)
-            runner->StartRoutine(DownloadPackage(Join(PackageConfig::PackagePath, name), temp, callback));
+            runner->StartRoutine(DownloadPackageHashed(Join(PackageConfig::PackagePath, name), temp, verify));
         else
             callback(false);
     }
@@ -272,6 +290,33 @@ engine::Routine PackageUpdater::DownloadPackage(std::string packagePath, std::st
         }
     }
     if (reportSuccess) reportSuccess(ok);
+}
+
+engine::Routine PackageUpdater::DownloadPackageHashed(
+    std::string packagePath, std::string packageTemp,
+    std::function<void(bool, const std::string&)> reportWritten) {
+    auto result = std::make_shared<Response>();
+    auto keep = [result](Response r) { *result = std::move(r); };
+    engine::Routine download = DownloadFile(packagePath, keep);
+    co_await download;
+    if (!*result) {
+        if (reportWritten) reportWritten(false, {});
+        co_return;
+    }
+    // The thread holds its own reference to the bytes: it may finish after this routine is stopped.
+    auto digest = std::make_shared<std::future<std::string>>(HashAside(*result));
+    bool ok = false;
+    try {
+        // Replace flushes the downloads together before it commits.
+        PackageStore::WriteDownloadUnflushed(packageTemp, (*result)->body);
+        ok = true;
+    } catch (const std::exception& e) {
+        Log::Error("PackageUpdater: write " + packageTemp + " failed: " + e.what());
+    }
+    auto hashed = [digest] { return digest->wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
+    co_await engine::WaitUntil(hashed);
+    const std::string md5 = digest->get();
+    if (reportWritten) reportWritten(ok, ok ? md5 : std::string());
 }
 
 engine::Routine PackageUpdater::DownloadFile(std::string filePath,

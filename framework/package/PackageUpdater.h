@@ -59,6 +59,11 @@ public:
     /// Internal: downloads packagePath into packageTemp; reportSuccess(bool) once.
     static engine::Routine DownloadPackage(std::string packagePath, std::string packageTemp,
                                            std::function<void(bool)> reportSuccess);
+    /// Internal: the same, and reportWritten(true, the MD5 of the bytes written) once they are in
+    /// packageTemp; the digest is worked out beside the other downloads, from the bytes received, so the file
+    /// is not read back. reportWritten(false, "") when the download or the write failed.
+    static engine::Routine DownloadPackageHashed(std::string packagePath, std::string packageTemp,
+                                                 std::function<void(bool, const std::string&)> reportWritten);
     /// Internal: tries every base URL in order; reportDownload(reply) with the first success, nothing when
     /// all failed (Error line "Download: <path> failed").
     static engine::Routine DownloadFile(std::string filePath, std::function<void(Response)> reportDownload);

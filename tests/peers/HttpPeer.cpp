@@ -1,6 +1,7 @@
 #include "peers/HttpPeer.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <chrono>
@@ -105,6 +106,13 @@ struct HttpPeer::Impl {
         server->set_keep_alive_max_count(1);
         server->set_read_timeout(5, 0);
         server->set_write_timeout(5, 0);
+        // The library listens with a backlog of 5: a burst of parallel downloads overflows it, and the
+        // dropped connection attempts come back only after the kernel's one-second retry.
+        socket_t listening = INVALID_SOCKET;
+        server->set_socket_options([&listening](socket_t sock) {
+            httplib::default_socket_options(sock);
+            listening = sock;
+        });
         auto handler = [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); };
         server->Get(".*", handler);
         server->Post(".*", handler);
@@ -113,6 +121,7 @@ struct HttpPeer::Impl {
         server->Options(".*", handler);
         port = server->bind_to_any_port("127.0.0.1");
         if (port <= 0) return false;
+        if (listening != INVALID_SOCKET) ::listen(listening, SOMAXCONN);
         thread = std::thread([srv = server.get()] { srv->listen_after_bind(); });
         // stop() only ends a server that is already running, so wait for that (bounded).
         for (int i = 0; i < 5000 && !server->is_running(); ++i)

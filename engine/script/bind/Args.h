@@ -45,6 +45,7 @@ struct Arg<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>
     static const char* Name() { return "integer"; }
     static int Match(lua_State* L, int i) { return MatchInteger(L, i); }
     static T Get(lua_State* L, int i) {
+        if (lua_isinteger(L, i)) return T(lua_tointegerx(L, i, nullptr));  // the common case, two calls
         if (!MatchInteger(L, i))
             ThrowArg(L, i, lua_type(L, i) == LUA_TNUMBER ? "integer (got a fraction)" : "integer");
         return T(lua_tointeger(L, i));

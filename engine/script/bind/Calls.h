@@ -212,11 +212,11 @@ R CallLua(const LuaRef& fn, A&&... args) {
     lua_State* L = fn.state();
     if (!L) throw ScriptError("script environment closed");
     const int top = lua_gettop(L);
-    lua_pushnil(L);  // slot for the traceback handler, filled by PCallOrThrow
+    PushTraceback(L);
     fn.Push(L);
     (Push(L, args), ...);
     constexpr int nres = std::is_void_v<R> ? 0 : 1;
-    PCallOrThrow(L, top, int(sizeof...(A)), nres);
+    PCallAboveHandler(L, top, int(sizeof...(A)), nres);
     if constexpr (std::is_void_v<R>) {
         lua_settop(L, top);
     } else {

@@ -145,6 +145,10 @@ void CheckBalance(lua_State* L, int expectedTop, const char* where) noexcept;
 /// Calls the function below `nargs` arguments through the traceback handler; on a script error throws
 /// ScriptError after restoring the stack to `top`.
 void PCallOrThrow(lua_State* L, int top, int nargs, int nresults);
+/// The cheaper form for callers that push the handler first (PushTraceback at top + 1, then the function
+/// and its arguments): the handler stays below the results, for the caller's lua_settop(L, top).
+void PushTraceback(lua_State* L);
+void PCallAboveHandler(lua_State* L, int top, int nargs, int nresults);
 void PushEventProxy(lua_State* L, const void* ops, int ownerIdx);
 
 // ---- function traits ----

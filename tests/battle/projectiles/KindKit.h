@@ -64,6 +64,19 @@ protected:
         go->transform()->SetPosition({0, top - 0.5f, 10});
         go->AddComponent<engine::BoxCollider>()->SetSize({40, 1, 40});
     }
+    /// The settled hits on the unit's current handle, in order, and their amounts.
+    std::vector<DamageRecord> RecordsOn(const TestUnit& u) const {
+        std::vector<DamageRecord> out;
+        for (const DamageRecord& d : damage.records())
+            if (d.targetUid == u.unit->GetUnitId()->uid) out.push_back(d);
+        return out;
+    }
+    std::vector<float> AmountsOn(const TestUnit& u) const {
+        std::vector<float> out;
+        for (const DamageRecord& d : RecordsOn(u))
+            out.push_back(d.amount);
+        return out;
+    }
     template <class W = RangeWeapon>
     static W& Gun(const TestUnit& u) {
         return *u.WeaponAs<W>();

@@ -28,6 +28,8 @@ TEST(BattleModes, EachSetHoldsItsOwnModes) {
     const Case cases[] = {
         {"kPvP", BattleModes::kPvP, "8 13 15 16 21"},
         {"kIdleOrEditing", BattleModes::kIdleOrEditing, "1 3 4 5"},
+        {"kHero9SkillsSilent", BattleModes::kHero9SkillsSilent, "1 3 4 5"},
+        {"kCrystalCap", BattleModes::kCrystalCap, "20"},
         {"kEditing", BattleModes::kEditing, "3 4 5"},
         {"kNoBuffNumbers", BattleModes::kNoBuffNumbers, "1"},
         {"kSettledByHeroesAndTowers", BattleModes::kSettledByHeroesAndTowers, "8 21"},
@@ -38,6 +40,9 @@ TEST(BattleModes, EachSetHoldsItsOwnModes) {
         {"kDefendAroundEnemyGrid", BattleModes::kDefendAroundEnemyGrid, "8 13 21"},
         {"kMeleeHitLimit", BattleModes::kMeleeHitLimit, "2 12"},
         {"kBulletsLookBack", BattleModes::kBulletsLookBack, "9"},
+        {"kSkinLaserFixedPart", BattleModes::kSkinLaserFixedPart, "2 12 14 18 20"},
+        {"kNoLandmines", BattleModes::kNoLandmines, "1 3 4 5"},
+        {"kMinesGridToGrid", BattleModes::kMinesGridToGrid, "8 21"},
         {"kDefendersReachFurther", BattleModes::kDefendersReachFurther, "12"},
         {"kFlyHeroGrounded", BattleModes::kFlyHeroGrounded, "5"},
         {"kTransformerQuickStart", BattleModes::kTransformerQuickStart, "8 21"},

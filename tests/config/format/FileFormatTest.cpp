@@ -107,6 +107,12 @@ TEST(ConfigFileHeader, ABodyByteChangedAfterWritingFailsTheDigest) {
     HeaderResult got;
     EXPECT_EQ(Config::Load(file, &got), nullptr);
     EXPECT_EQ(got, HeaderResult::InvalidData);
+    // Cut short, the last row no longer reads (the rows are read beside the digest): still only the digest's
+    // verdict comes out.
+    file.pop_back();
+    got = HeaderResult::OK;
+    EXPECT_EQ(Config::Load(file, &got), nullptr);
+    EXPECT_EQ(got, HeaderResult::InvalidData);
 }
 
 TEST(ConfigFileHeader, TruncationInsideTheHeaderIsOutOfStructBound) {

@@ -163,3 +163,36 @@ TEST_F(GetComponentFixture, ManyTypesAndAnotherThreadGetTheSameAnswers) {
 }
 
 }  // namespace
+
+// What was found among an object's components may be kept while its stamp holds: every change that could
+// make a search answer differently changes the stamp, and nothing else does.
+TEST(ComponentsStamp, ChangesWithEveryChangeASearchCouldSee) {
+    Player player;
+    GameObject* go = GameObject::Create("unit");
+    GameObject* other = GameObject::Create("other");
+    auto stamp = [go] { return go->ComponentsStamp(); };
+    const uint64_t created = stamp();
+    EXPECT_NE(created, 0u);
+    EXPECT_NE(created, other->ComponentsStamp());
+
+    Derived* d = go->AddComponent<Derived>();
+    const uint64_t added = stamp();
+    EXPECT_NE(added, created);
+    go->SetActive(false);
+    go->SetActive(true);
+    other->AddComponent<Base>();
+    EXPECT_EQ(stamp(), added);  // activation and other objects leave it
+
+    Object::Destroy(d);  // flagged now, removed at the frame's end: both are changes
+    const uint64_t flagged = stamp();
+    EXPECT_NE(flagged, added);
+    Object::Destroy(d);
+    EXPECT_EQ(stamp(), flagged);  // a second destroy is nothing
+    player.Step(0.f);
+    EXPECT_EQ(go->GetComponent<Base>(), nullptr);
+    EXPECT_NE(stamp(), flagged);
+
+    const uint64_t before = stamp();
+    Object::DestroyImmediate(go->AddComponent<Base>());
+    EXPECT_NE(stamp(), before);
+}

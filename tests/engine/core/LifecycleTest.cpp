@@ -120,6 +120,69 @@ TEST_F(Lifecycle, ChangesDuringAFrame) {
     EXPECT_EQ(g_log, (Log{"c.Start", "a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"}));
 }
 
+// Each frame hook walks only the behaviours whose class overrides it; the classes below reach their hooks
+// in every way a class can: its own override, one inherited from a base, one behind a second base (the
+// behaviour at an offset, called through a thunk), and none at all.
+struct OnlyLate : Behaviour {
+    std::string tagName;
+    void LateUpdate() override { g_log.push_back(tagName + ".LateUpdate"); }
+};
+struct FixedBase : Behaviour {
+    std::string tagName;
+    void FixedUpdate() override { g_log.push_back(tagName + ".FixedUpdate"); }
+};
+struct InheritsFixed : FixedBase {};
+struct Padding {
+    virtual ~Padding() = default;
+    long pad[3] = {};
+};
+struct UpdateAtOffset : Padding, Behaviour {
+    std::string tagName;
+    std::function<void()> onUpdate;
+    void Update() override {
+        g_log.push_back(tagName + ".Update");
+        if (onUpdate) onUpdate();
+    }
+};
+struct NoHooks : Behaviour {};
+
+template <class T>
+T* AddNamed(const std::string& name) {
+    auto b = std::make_unique<T>();
+    b->tagName = name;
+    return static_cast<T*>(GameObject::Create(name)->Attach(std::move(b)));
+}
+
+TEST_F(Lifecycle, EachHookWalksTheClassesThatOverrideItInCreationOrder) {
+    Time::SetFixedDeltaTime(0.02f);
+    GameObject::Create("none")->AddComponent<NoHooks>();
+    AddNamed<OnlyLate>("late1");
+    UpdateAtOffset* first = AddNamed<UpdateAtOffset>("update1");
+    AddNamed<InheritsFixed>("fixed");
+    UpdateAtOffset* second = AddNamed<UpdateAtOffset>("update2");
+    OnlyLate* late2 = AddNamed<OnlyLate>("late2");
+    player.Step(0.02f);
+    EXPECT_EQ(g_log, (Log{"fixed.FixedUpdate", "update1.Update", "update2.Update", "late1.LateUpdate",
+                          "late2.LateUpdate"}));
+
+    // A removal during one walk leaves the others consistent; a behaviour added meanwhile waits for the
+    // next frame's walks and then comes last in each.
+    g_log.clear();
+    first->onUpdate = [&] {
+        Object::DestroyImmediate(second->gameObject());
+        Object::DestroyImmediate(late2->gameObject());
+        AddNamed<OnlyLate>("late3");
+        AddNamed<UpdateAtOffset>("update3");
+        first->onUpdate = nullptr;
+    };
+    player.Step(0.02f);
+    EXPECT_EQ(g_log, (Log{"fixed.FixedUpdate", "update1.Update", "late1.LateUpdate"}));
+    g_log.clear();
+    player.Step(0.02f);
+    EXPECT_EQ(g_log, (Log{"fixed.FixedUpdate", "update1.Update", "update3.Update", "late1.LateUpdate",
+                          "late3.LateUpdate"}));
+}
+
 TEST_F(Lifecycle, DisabledBehaviourAwakesButDoesNotStart) {
     GameObject* go = GameObject::Create("A");
     go->SetActive(false);

@@ -38,14 +38,20 @@ TEST(HashTest, FileDigestsMatchMemoryDigests) {
     EXPECT_EQ(VFS::FileHash(emptyFile), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_EQ(Hash::FileMD5(emptyFile), "d41d8cd98f00b204e9800998ecf8427e");
 
-    // Larger than one read chunk, and not a multiple of it.
-    std::vector<std::uint8_t> big(200001);
-    for (std::size_t i = 0; i < big.size(); ++i)
-        big[i] = static_cast<std::uint8_t>(i * 7);
-    const auto bigFile = (dir.Path() / "big.bin").string();
-    VFS::WriteAllBytes(bigFile, big);
-    EXPECT_EQ(VFS::FileHash(bigFile), Hash::MD5Sum(big));
-    EXPECT_EQ(Hash::FileMD5(bigFile), Hash::MD5Sum(big));
+    // One read chunk exactly, two, and more than one but not a multiple of it: the read that only reports
+    // the end is left out only after a short one.
+    for (const std::size_t size : {std::size_t{65536}, std::size_t{131072}, std::size_t{200001}}) {
+        std::vector<std::uint8_t> big(size);
+        for (std::size_t i = 0; i < big.size(); ++i)
+            big[i] = static_cast<std::uint8_t>(i * 7);
+        const auto bigFile = (dir.Path() / "big.bin").string();
+        VFS::WriteAllBytes(bigFile, big);
+        EXPECT_EQ(VFS::FileHash(bigFile), Hash::MD5Sum(big)) << size;
+        EXPECT_EQ(Hash::FileMD5(bigFile), Hash::MD5Sum(big)) << size;
+        EXPECT_EQ(VFS::ReadAllBytes(bigFile), big) << size;
+    }
+    // A file that reports no size reads short a page at a time: only a read of nothing ends it.
+    EXPECT_GT(VFS::ReadAllBytes("/proc/self/maps").size(), 8192u);
 
     EXPECT_THROW(VFS::FileHash((dir.Path() / "missing").string()), fs::filesystem_error);
     EXPECT_THROW(VFS::FileHash(dir.Str()), fs::filesystem_error);  // a folder is not a file

@@ -1,0 +1,44 @@
+#include "battle/weapons/Hero9Inspiration.h"
+
+#include <any>
+#include <vector>
+
+#include "battle/buffs/Buff.h"
+#include "battle/buffs/BuffArgs.h"
+#include "battle/buffs/BuffMgr.h"
+#include "battle/pool/EzPool.h"
+#include "battle/units/Unit.h"
+#include "battle/units/UnitMgr.h"
+#include "battle/weapons/HeroSkill.h"
+#include "battle/weapons/Weapon.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+
+namespace Battle::Hero9Inspiration {
+
+std::optional<Strike> Of(const Unit& unit) {
+    const BuffMgr* buffs = unit.GetComponent<BuffMgr>();
+    const std::shared_ptr<Buff> buff = buffs ? buffs->GetBuff(BuffType::XinLingQiShi) : nullptr;
+    if (!buff || !buff->args) return std::nullopt;
+    const auto* args = std::any_cast<std::vector<float>>(&buff->args->args);
+    if (!args || args->size() < 2) return std::nullopt;
+    return Strike{(*args)[0] * 100, (*args)[1]};
+}
+
+bool Rolls(const Strike& strike) {
+    if (!(strike.chance > 0)) return false;
+    return strike.chance > static_cast<float>(engine::Random::Range(0, 100));
+}
+
+void GoOff(Weapon& w, const Unit& owner, const Unit& hit, const Strike& strike) {
+    EzPool::TrySpawn("inspirehit1", hit.transform()->position(), nullptr, false);
+    const UnitMgr* mgr = UnitMgr::Instance();
+    if (!mgr) return;
+    for (const auto& unit :
+         mgr->FindUnits(HeroSkill::Opposing(owner), w.targetTag, w.excludeTargetTag, w.targetRule,
+                        strike.radius, owner.transform()->position(), nullptr))
+        w.Weapon::DamageTarget(unit);
+}
+
+}  // namespace Battle::Hero9Inspiration
