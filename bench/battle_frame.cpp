@@ -3,13 +3,14 @@
 //
 // - BM_BattleFrame: one frame (Player::Step at 30 frames a second) of 300 enemies of every demo kind
 //   (Enemy1 to Enemy15: ground, formation, bomber, flier, airship, boss, archer, summoner kinds, in turn) on
-//   rings around the main tower, with the hero, the healing tower and the barrack tower and its swordsmen
-//   beside it. Every enemy carries a sidearm besides its own weapons, ranged and lob in turn (two for the
-//   kinds without a weapon of their own), so the field holds 600 weapons and more; a volley of straight
-//   bullets from a hidden gun tops the bullets in flight up to 1,000 (they fly level over the crowd and are
-//   put back at the field's edge every 150 frames, untimed). Every unit's hit points never run out, so the
-//   fight stays alike from frame to frame. 900 frames (30 s) are played first, untimed. `allocs` counts heap
-//   allocations per frame; `units`, `weapons` and `bullets` say what the frame held.
+//   rings around the main tower, with heroes 1 to 4 and 7 to 9 (their skill weapons too), the healing tower
+//   and the barrack tower and its swordsmen beside it. Every enemy carries a sidearm besides its own weapons,
+//   ranged and lob in turn (two for the kinds without a weapon of their own), so the field holds 600 weapons
+//   and more; a volley of straight bullets from a hidden gun tops the bullets in flight up to 1,000 (they fly
+//   level over the crowd and are put back at the field's edge every 150 frames, untimed). Every unit's hit
+//   points never run out, so the fight stays alike from frame to frame. 900 frames (30 s) are played first,
+//   untimed. `allocs` counts heap allocations per frame; `units`, `weapons` and `bullets` say what the frame
+//   held.
 // - BM_BattleFrameEngineOnly: the same field after the same warm-up with every behaviour, weapon and bullet
 //   switched off and every agent stopped: the engine's own frame (navigation of the standing crowd,
 //   physics, animation, the registry, the timers).
@@ -24,6 +25,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/agent/BattleAgent.h"
@@ -79,18 +81,15 @@ std::string ReadContent(const std::string& name) {
 // A sidearm child: the ranged gun or the lob gun, aimed at the defenders' land units.
 std::string Sidearm(bool lob, int n = 1) {
     const std::string name = "sidearm" + std::to_string(n);
-    const std::string weapon =
-        lob ? R"({"type": "Battle.ParabolaWeapon", "flyHeight": 3, )" : R"({"type": "Battle.RangeWeapon", )";
+    const std::string weapon = std::string(lob ? R"({"type": "Battle.ParabolaWeapon", "flyHeight": 3, )"
+                                               : R"({"type": "Battle.RangeWeapon", )") +
+                               R"("towerGun": {"ref": ")" + name + R"(/muzzle", "component": "Transform"}, )";
     return R"(, {"name": ")" + name +
            R"(", "components": [{"type": "Battle.WeaponAttr", "initRange": 12, )"
            R"("initFireRate": 1, "initMaxAmmo": 3, "initReloadTime": 3, "initBulletSpeed": 15, )"
            R"("initAimRotateSpeed": 360}, )" +
-           weapon +
-           R"("targetTag": 4, "fireActionTime": 0.2, )"
-           R"("outters": [{"ref": ")" +
-           name +
-           R"(/muzzle", "component": "Transform"}]}], )"
-           R"("children": [{"name": "muzzle"}]})";
+           weapon + R"("targetTag": 4, "fireActionTime": 0.2, "outters": [{"ref": ")" + name +
+           R"(/muzzle", "component": "Transform"}]}], "children": [{"name": "muzzle"}]})";
 }
 
 struct Field {
@@ -151,9 +150,14 @@ struct Field {
         for (const char* name : {"bullet1", "bomb1", "Soldier1"})
             pool->AddPoolInfo(std::make_shared<PoolInfo>(name, Load(name), 0, false, true));
 
-        // The defenders: the main tower, the hero before it, the healing and the barrack towers beside it.
+        // The defenders: the main tower, the heroes with their skill weapons around it, the healing and the
+        // barrack towers beside it.
         mgr->AddFriend(Place(*Load("MainTower"), engine::Vector3::zero())->GetComponent<Unit>());
-        mgr->AddFriend(Place(*Load("Hero1"), {0, 0, 4})->GetComponent<Unit>());
+        const std::pair<const char*, engine::Vector3> heroes[] = {
+            {"Hero1", {0, 0, 4}},  {"Hero2", {3, 0, 4}},   {"Hero3", {-3, 0, 4}}, {"Hero4", {0, 0, -4}},
+            {"Hero7", {3, 0, -4}}, {"Hero8", {-3, 0, -4}}, {"Hero9", {6, 0, -2}}};
+        for (const auto& [name, at] : heroes)
+            mgr->AddFriend(Place(*Load(name), at)->GetComponent<Unit>());
         mgr->AddFriend(Place(*Load("TowerHeal1"), {-5, 0, 1})->GetComponent<Unit>());
         mgr->AddFriend(Place(*Load("TowerBarrack1"), {5, 0, 1})->GetComponent<Unit>());
 

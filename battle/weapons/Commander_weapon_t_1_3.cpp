@@ -4,6 +4,7 @@
 #include "battle/buffs/BuffMgr.h"
 #include "battle/units/Unit.h"
 #include "battle/weapons/CommanderRoll.h"
+#include "engine/core/GameObject.h"
 
 namespace Battle {
 

@@ -3,6 +3,7 @@
 #include "battle/attributes/Attr.h"
 #include "battle/buffs/BuffMgr.h"
 #include "battle/units/Unit.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 
 namespace Battle {
