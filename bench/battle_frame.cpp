@@ -21,9 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -58,13 +56,13 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/script/TypeRegistry.h"
 #include "support/BenchSupport.h"
+#include "support/Bytes.h"
 
 namespace {
 
 using namespace Battle;
 
-constexpr int kUnits = 300;
-constexpr int kBullets = 1000;
+constexpr int kUnits = 300, kBullets = 1000;
 constexpr float kDt = 1.f / 30;
 constexpr int kWarmUp = 900;
 constexpr int kLap = 150;  // frames before a volley bullet has crossed the field
@@ -72,10 +70,7 @@ constexpr float kVolleySpeed = 20;
 constexpr double kEndless = 1e12;  // hit points that never run out
 
 std::string ReadContent(const std::string& name) {
-    std::ifstream in(std::string(VORLIN_CONTENT_DIR) + "/Assets/Battle/" + name + ".prefab");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return vtest::ReadFile(std::string(VORLIN_CONTENT_DIR) + "/Assets/Battle/" + name + ".prefab");
 }
 
 // A sidearm child: the ranged gun or the lob gun, aimed at the defenders' land units.
@@ -133,19 +128,11 @@ struct Field {
         ok = bench::UseTableSources(std::string(VORLIN_CONTENT_DIR) + "/tables");
         bench::RegisterBattle(reg);
 
-        engine::GameObject* ground = engine::GameObject::Create("ground");
-        ground->SetLayer(engine::LayerMask::NameToLayer("Ground"));
-        ground->transform()->SetPosition({0, -0.5f, 0});
-        ground->AddComponent<engine::BoxCollider>()->SetSize({120, 1, 120});
-        ok = engine::NavSystem::Get()->BuildFromLoadedScenes() && ok;
-
-        engine::GameObject* root = engine::GameObject::Create("BattleRoot");
-        BattleAgent* agent = root->AddComponent<BattleAgent>();
-        agent->showDamage = false;
-        root->AddComponent<Spawner>()->battleMode = BattleMode::Challenge;
-        root->AddComponent<Timer>();
-        UnitMgr* mgr = root->AddComponent<UnitMgr>();
-        mgr->checkDamage = true;
+        const bench::BattleField field = bench::MakeBattleField(120);
+        ok = field.navigable && ok;
+        engine::GameObject* root = field.root;
+        BattleAgent* agent = field.agent;
+        UnitMgr* mgr = field.mgr;
         auto* pool = root->AddComponent<EzPool>();
         for (const char* name : {"bullet1", "bomb1", "Soldier1"})
             pool->AddPoolInfo(std::make_shared<PoolInfo>(name, Load(name), 0, false, true));
@@ -177,14 +164,7 @@ struct Field {
                                            {radius * std::sin(angle), 0, radius * std::cos(angle)});
             // The summoner calls up nobody, so the field keeps its size.
             if (auto* summoner = go->GetComponent<AirEllipseBehaviour>()) summoner->count = 0;
-            Unit* u = go->GetComponent<Unit>();
-            u->cachedAttr->damage = 5;
-            for (const auto& ref : u->weapons)
-                if (WeaponAttr* a = ref.Get() ? ref->GetComponent<WeaponAttr>() : nullptr) {
-                    a->Reset();
-                    a->ResetAmmo();
-                }
-            mgr->AddEnemy(u);
+            bench::Enlist(*mgr, *go->GetComponent<Unit>(), 5);
         }
         agent->SetBattleReady(true);
         agent->DispatchChallengeStart();
@@ -219,17 +199,11 @@ struct Field {
     void Volley(engine::GameObject& root) {
         std::vector<Projectile*> before;
         engine::GameObject::FindObjectsOfType(before);
-        engine::GameObject* go = engine::GameObject::Create("volley", root.transform());
+        engine::GameObject* go = bench::GunObject(root, "volley", kVolleySpeed);
         go->SetActive(false);
         go->AddComponent<Unit>();
-        auto* numbers = go->AddComponent<WeaponAttr>();
-        numbers->initBulletSpeed = kVolleySpeed;
-        numbers->initMaxAmmo = 1;
         auto* gun = go->AddComponent<RangeWeapon>();
-        gun->targetTag = UnitTag::Land;
-        gun->bulletLayerMask = engine::LayerMask::GetMask({"Ground"});
-        gun->bulletLifeTime = 1e9f;
-        gun->outters.emplace_back(engine::GameObject::Create("muzzle", go->transform())->transform());
+        bench::EndlessBullets(*gun);
         go->SetActive(true);
         const engine::Quaternion alongX = engine::Quaternion::LookRotation({1, 0, 0});
         const int count = kBullets - int(before.size());
@@ -254,8 +228,7 @@ struct Field {
 };
 
 // `bullets` in flight, sampled at the untimed steps.
-void Report(benchmark::State& state, size_t allocs, size_t frames, size_t bullets) {
-    state.counters["allocs"] = frames ? double(allocs) / double(frames) : 0;
+void Report(benchmark::State& state, size_t bullets) {
     state.counters["bullets"] = double(bullets);
     std::vector<Weapon*> weapons;
     engine::GameObject::FindObjectsOfType(weapons);
@@ -273,23 +246,16 @@ bool Ready(benchmark::State& state, const Field& f) {
 void BM_BattleFrame(benchmark::State& state) {
     Field f;
     if (!Ready(state, f)) return;
-    size_t allocs = 0, frames = 0, bullets = 0, laps = 0;
-    for (auto _ : state) {
-        if (++f.frames % kLap == 0) {
-            state.PauseTiming();
+    size_t bullets = 0, laps = 0;
+    bench::CountedFrames(
+        state, [&f] { f.player.Step(kDt); }, [&f] { return ++f.frames % kLap == 0; },
+        [&] {
             bullets += Field::InFlight();
             ++laps;
             f.PutBack();
             f.player.Step(kDt);
-            state.ResumeTiming();
-            continue;
-        }
-        bench::AllocationCount count;
-        f.player.Step(kDt);
-        allocs += count.Stop();
-        ++frames;
-    }
-    Report(state, allocs, frames, laps ? bullets / laps : Field::InFlight());
+        });
+    Report(state, laps ? bullets / laps : Field::InFlight());
 }
 
 void BM_BattleFrameEngineOnly(benchmark::State& state) {
