@@ -199,10 +199,11 @@ struct Field {
     void Volley(engine::GameObject& root) {
         std::vector<Projectile*> before;
         engine::GameObject::FindObjectsOfType(before);
-        engine::GameObject* go = bench::GunObject(root, "volley", kVolleySpeed);
+        // Switched off while it is put together, so the numbers are in place when the gun wakes.
+        engine::GameObject* go = engine::GameObject::Create("volley", root.transform());
         go->SetActive(false);
         go->AddComponent<Unit>();
-        auto* gun = go->AddComponent<RangeWeapon>();
+        auto* gun = bench::GunObject(*go, "gun", kVolleySpeed)->AddComponent<RangeWeapon>();
         bench::EndlessBullets(*gun);
         go->SetActive(true);
         const engine::Quaternion alongX = engine::Quaternion::LookRotation({1, 0, 0});
