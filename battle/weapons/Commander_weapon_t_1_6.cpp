@@ -16,11 +16,8 @@ void Commander_weapon_t_1_6::StartFire() {
 }
 
 void Commander_weapon_t_1_6::Fire() {
-    const Unit* t = TargetUnit();
-    if (!t || !Aim(t->GetPosition(GetSeed()))) {
-        StopFire();
-        return;
-    }
+    engine::Vector3 aimed;
+    if (!KeepAim(aimed)) return;
     // The muzzle link's end is the target, checked above: a dead unit further on cuts the chain there.
     for (size_t i = 1; i < lasers.size(); ++i)
         if (!LiveUnit(lasers[i].end.unitId)) {

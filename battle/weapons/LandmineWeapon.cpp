@@ -112,18 +112,14 @@ void LandmineWeapon::Fire() {
 }
 
 void LandmineWeapon::LaunchMine(engine::Transform& muzzle, engine::Vector3 landing) {
-    EzPool::TrySpawn(
-        Bullet(), muzzle.position(),
-        [self = engine::Ref<RangeWeapon>(this), shooter = host ? host->GetUnitId() : nullptr, aimed = target,
-         landing](engine::GameObject* go) {
-            auto* w = static_cast<LandmineWeapon*>(StillFiring(self, shooter, go));
-            if (!w) return;
-            // The lob reads its end point from the weapon when it is launched, which may be after later
-            // mines of the volley were aimed.
-            w->targetPosition = landing;
-            go->GetOrAddComponent<ParabolaProjectile>()->Init(w, aimed);
-        },
-        true);
+    SpawnWhileStanding(Bullet(), muzzle.position(),
+                       [aimed = target, landing](RangeWeapon& w, Unit&, engine::GameObject& go) {
+                           // The lob reads its end point from the weapon when it is launched, which may be
+                           // after later mines of the volley were aimed.
+                           auto& mines = static_cast<LandmineWeapon&>(w);
+                           mines.targetPosition = landing;
+                           go.GetOrAddComponent<ParabolaProjectile>()->Init(&mines, aimed);
+                       });
 }
 
 void LandmineWeapon::OnBulletHit(const engine::RaycastHit& hit, engine::Quaternion /*rotate*/,

@@ -15,6 +15,7 @@
 #include "battle/shields/ForceField.h"
 #include "battle/units/BattleLog.h"
 #include "battle/units/Unit.h"
+#include "battle/units/UnitMgr.h"
 #include "battle/units/Util.h"
 #include "battle/waves/EliteMonsterData.h"
 #include "battle/weapons/Turret.h"
@@ -275,17 +276,31 @@ RangeWeapon* RangeWeapon::StillFiring(const engine::Ref<RangeWeapon>& weapon,
     return w;
 }
 
+void RangeWeapon::SpawnWhileStanding(const std::string& name, engine::Vector3 at,
+                                     std::function<void(RangeWeapon&, Unit&, engine::GameObject&)> arrived) {
+    EzPool::TrySpawn(
+        name, at,
+        [self = engine::Ref<RangeWeapon>(this), shooter = host ? host->GetUnitId() : nullptr,
+         arrived = std::move(arrived)](engine::GameObject* go) {
+            RangeWeapon* w = StillFiring(self, shooter, go);
+            if (Unit* h = w ? w->host.Get() : nullptr) arrived(*w, *h, *go);
+        },
+        true);
+}
+
+void RangeWeapon::EnlistBeside(const Unit& host, Unit& unit) {
+    UnitMgr* mgr = UnitMgr::Instance();
+    if (!mgr) return;
+    if (host.unitTeam == UnitTeam::Friend)
+        mgr->AddFriend(&unit);
+    else
+        mgr->AddEnemy(&unit);
+}
+
 bool RangeWeapon::Aim(engine::Vector3 targetPosition) {
-    engine::Transform* gun = towerGun.Get();
-    if (!gun) {
-        WarnOnce(kWarnNoTurret, "has no turret gun (towerGun): it counts as aimed");
-        return true;
-    }
-    const WeaponAttr* numbers = weaponAttr.Get();
-    const float step = (numbers ? numbers->aimRotateSpeed : 0.f) * engine::Time::deltaTime();
-    const engine::Quaternion look =
-        engine::Quaternion::LookRotation(GetLaunchVelocity(gun->position(), targetPosition));
-    return Turret::Turn(towerBase.Get(), *gun, look, step, aimDir);
+    return Turret::Aim(*this, towerBase.Get(), towerGun.Get(), [this, targetPosition](engine::Vector3 gun) {
+        return GetLaunchVelocity(gun, targetPosition);
+    });
 }
 
 // ---- hits ----

@@ -140,6 +140,13 @@ public:
     /// object goes straight back to the pool and the answer is null.
     static RangeWeapon* StillFiring(const engine::Ref<RangeWeapon>& weapon,
                                     const std::shared_ptr<UnitId>& shooter, engine::GameObject* go);
+    /// Asks the pool for `name` at the point (must spawn); `arrived` gets the object with this weapon and
+    /// its live host while both still stand (StillFiring), else the object goes back.
+    void SpawnWhileStanding(const std::string& name, engine::Vector3 at,
+                            std::function<void(RangeWeapon&, Unit&, engine::GameObject&)> arrived);
+    /// Registers `unit` on the host's side: a friend beside a friendly host, else an enemy. Nothing without
+    /// a registry.
+    static void EnlistBeside(const Unit& host, Unit& unit);
 
     /// One triple of addBuffs, as parsed.
     struct ExtraBuff {

@@ -103,15 +103,8 @@ bool RayWeapon::IsStateValid() {
 }
 
 bool RayWeapon::Aim(engine::Vector3 targetPosition) {
-    engine::Transform* gun = towerGun.Get();
-    if (!gun) {
-        WarnOnce(kWarnNoTurret, "has no turret gun (towerGun): it counts as aimed");
-        return true;
-    }
-    const WeaponAttr* numbers = weaponAttr.Get();
-    const float step = (numbers ? numbers->aimRotateSpeed : 0.f) * engine::Time::deltaTime();
-    return Turret::Turn(towerBase.Get(), *gun,
-                        engine::Quaternion::LookRotation(targetPosition - gun->position()), step, aimDir);
+    return Turret::Aim(*this, towerBase.Get(), towerGun.Get(),
+                       [targetPosition](engine::Vector3 gun) { return targetPosition - gun; });
 }
 
 void RayWeapon::StartFire() {
@@ -130,19 +123,24 @@ void RayWeapon::StopFire() {
 }
 
 void RayWeapon::Fire() {
+    BeamFrame(bulletGo);
+}
+
+bool RayWeapon::KeepAim(engine::Vector3& point) {
     const Unit* t = TargetUnit();
-    if (!t) {
-        StopFire();
-        return;
-    }
-    const engine::Vector3 p = t->GetPosition(GetSeed());
+    if (t) point = t->GetPosition(GetSeed());
     // A beam stops as soon as it loses its aim; the behaviour aims and starts it again.
-    if (!Aim(p)) {
-        StopFire();
-        return;
-    }
-    if (!Bullet().empty()) BeamAt(p, bulletGo);
+    if (t && Aim(point)) return true;
+    StopFire();
+    return false;
+}
+
+bool RayWeapon::BeamFrame(const engine::Ref<engine::GameObject>& beam) {
+    engine::Vector3 p;
+    if (!KeepAim(p)) return false;
+    if (!Bullet().empty()) BeamAt(p, beam);
     if (SpendBeamTime()) StopFire();
+    return true;
 }
 
 bool RayWeapon::Ray(engine::Vector3 from, engine::Vector3 direction, engine::RaycastHit& hit) const {

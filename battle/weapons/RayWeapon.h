@@ -98,6 +98,12 @@ protected:
     /// stopped, so its beams and links do not outlive it.
     void Update() override;
 
+    /// The live target's aim point, once the turret is on it; without a target or with the aim lost the
+    /// firing is stopped and the answer is false.
+    bool KeepAim(engine::Vector3& point);
+    /// One frame of beam: KeepAim, the beam (`beam` shown) toward the point, the beam time spent (the firing
+    /// stopped when it runs out). False when the aim was lost.
+    bool BeamFrame(const engine::Ref<engine::GameObject>& beam);
     /// The first muzzle, or null (written once).
     engine::Transform* Muzzle();
     /// The beam's ray (kBeamLength) from the point along the direction, on bulletLayerMask.

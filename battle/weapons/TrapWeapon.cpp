@@ -37,29 +37,17 @@ void TrapWeapon::RangeWeaponBulletHit(const engine::RaycastHit& hit, engine::Qua
 }
 
 void TrapWeapon::PlaceTrap(engine::Vector3 ground) {
-    EzPool::TrySpawn(
-        createTrap, ground,
-        [self = engine::Ref<RangeWeapon>(this), shooter = host->GetUnitId()](engine::GameObject* go) {
-            auto* w = static_cast<TrapWeapon*>(StillFiring(self, shooter, go));
-            Unit* h = w ? w->host.Get() : nullptr;
-            if (!h) return;
-            const auto* numbers = dynamic_cast<const TrapWeaponAttr*>(w->weaponAttr.Get());
-            if (!numbers)
-                w->WarnOnce(kWarnNoTrapNumbers, "has no TrapWeaponAttr: its traps burn nothing for no time");
-            const float range = numbers ? numbers->trapRange : 0.f;
-            go->transform()->SetLocalScale(engine::Vector3::one() * range);
-            const float damage = numbers ? numbers->trapDamage * (w->attr ? w->attr->damage : 0.f) : 0.f;
-            go->GetOrAddComponent<UnitTrap>()->Set(h->GetUnitId(), numbers ? numbers->trapTime : 0.f, range,
-                                                   damage);
-            Unit* trap = go->GetComponent<Unit>();
-            UnitMgr* mgr = UnitMgr::Instance();
-            if (!trap || !mgr) return;
-            if (h->unitTeam == UnitTeam::Friend)
-                mgr->AddFriend(trap);
-            else
-                mgr->AddEnemy(trap);
-        },
-        true);
+    SpawnWhileStanding(createTrap, ground, [](RangeWeapon& w, Unit& h, engine::GameObject& go) {
+        const auto* numbers = dynamic_cast<const TrapWeaponAttr*>(w.weaponAttr.Get());
+        if (!numbers)
+            w.WarnOnce(kWarnNoTrapNumbers, "has no TrapWeaponAttr: its traps burn nothing for no time");
+        const float range = numbers ? numbers->trapRange : 0.f;
+        go.transform()->SetLocalScale(engine::Vector3::one() * range);
+        const float damage = numbers ? numbers->trapDamage * (w.attr ? w.attr->damage : 0.f) : 0.f;
+        go.GetOrAddComponent<UnitTrap>()->Set(h.GetUnitId(), numbers ? numbers->trapTime : 0.f, range,
+                                              damage);
+        if (Unit* trap = go.GetComponent<Unit>()) EnlistBeside(h, *trap);
+    });
 }
 
 }  // namespace Battle

@@ -1,7 +1,9 @@
 #include "battle/weapons/Turret.h"
 
+#include "battle/attributes/WeaponAttr.h"
 #include "battle/units/Util.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
 namespace Battle {
@@ -29,6 +31,11 @@ bool Turret::Turn(engine::Transform* base, engine::Transform& gun, engine::Quate
         gun.SetRotation(engine::Quaternion::RotateTowards(gun.rotation(), look, step));
     }
     return engine::Quaternion::Angle(gun.rotation(), look) < tolerance;
+}
+
+float Turret::Step(const Weapon& w) {
+    const WeaponAttr* numbers = w.weaponAttr.Get();
+    return (numbers ? numbers->aimRotateSpeed : 0.f) * engine::Time::deltaTime();
 }
 
 void Turret::Find(engine::Transform& parent, engine::Ref<engine::Transform>& base,

@@ -4,12 +4,10 @@
 
 #include <vector>
 
+#include "battle/weapons/Weapon.h"
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
-
-namespace engine {
-class Transform;
-}
 
 namespace Battle {
 
@@ -20,6 +18,20 @@ public:
     /// `tolerance` degrees of `look`.
     static bool Turn(engine::Transform* base, engine::Transform& gun, engine::Quaternion look, float step,
                      float tolerance);
+    /// A weapon's turret aim: one frame's turn at its aimRotateSpeed toward the look direction that
+    /// `direction` answers for the gun's position, within the weapon's aimDir. Without a gun it counts as
+    /// aimed (written once).
+    template <class Direction>
+    static bool Aim(Weapon& w, engine::Transform* base, engine::Transform* gun, Direction direction) {
+        if (!gun) {
+            w.WarnOnce(Weapon::kWarnNoTurret, "has no turret gun (towerGun): it counts as aimed");
+            return true;
+        }
+        return Turn(base, *gun, engine::Quaternion::LookRotation(direction(gun->position())), Step(w),
+                    w.aimDir);
+    }
+    /// The degrees a turret turns in this frame: aimRotateSpeed × the frame's time (0 without numbers).
+    static float Step(const Weapon& w);
     /// Below `parent`: base "Rotate", gun "Pitch" (each kept when not found) and every "muzzle", in
     /// hierarchy order.
     static void Find(engine::Transform& parent, engine::Ref<engine::Transform>& base,

@@ -158,6 +158,10 @@ public:
     bool HostAlive() const;
     /// The host's commander skill is on (Attr.activeCommander, set by the scripts).
     bool CommanderSkill() const;
+    /// `commander` while the commander skill is on, else `plain` (the kinds' pool names under the skill).
+    const std::string& ForCommander(const std::string& plain, const std::string& commander) const {
+        return CommanderSkill() ? commander : plain;
+    }
     /// The live unit of a handle, else null.
     static Unit* LiveUnit(const std::shared_ptr<UnitId>& handle);
     /// Adds a status effect through the unit's buff manager; nothing without one.

@@ -93,18 +93,12 @@ void Weapon120::StopFire() {
 }
 
 void Weapon120::Fire() {
-    const Unit* t = BeamEffects::Live(newBulletGo) ? TargetUnit() : nullptr;
-    if (!t) {
+    if (!BeamEffects::Live(newBulletGo)) {
         StopFire();
         return;
     }
-    const engine::Vector3 p = t->GetPosition(GetSeed());
-    if (!Aim(p)) {
-        StopFire();
-        return;
-    }
-    if (!Bullet().empty()) BeamAt(p, newBulletGo);
-    if (SpendBeamTime()) StopFire();
+    // A beam that ran dry still moves up a stage in the frame it stops.
+    if (!BeamFrame(newBulletGo)) return;
 
     const float now = engine::Time::time();
     if (!CommanderSkill() || bullets.empty() || !(now > incTime) || incIndex >= TopStage()) return;

@@ -19,11 +19,11 @@ const std::string kImpactName = Weapon121::kCommanderImpact;
 }  // namespace
 
 const std::string& Weapon121::Bullet() const {
-    return CommanderSkill() ? kBulletName : bullet;
+    return ForCommander(bullet, kBulletName);
 }
 
 const std::string& Weapon121::Impact() const {
-    return CommanderSkill() ? kImpactName : impact;
+    return ForCommander(impact, kImpactName);
 }
 
 void Weapon121::OnBulletHit(const engine::RaycastHit& hit, engine::Quaternion rotate,
@@ -38,26 +38,18 @@ void Weapon121::OnBulletHit(const engine::RaycastHit& hit, engine::Quaternion ro
 }
 
 void Weapon121::SpreadCloud(engine::Vector3 at) {
-    EzPool::TrySpawn(
-        kCloud, at,
-        [self = engine::Ref<RangeWeapon>(this), shooter = host->GetUnitId()](engine::GameObject* go) {
-            auto* w = static_cast<Weapon121*>(StillFiring(self, shooter, go));
-            Unit* h = w ? w->host.Get() : nullptr;
-            UnitMgr* mgr = UnitMgr::Instance();
-            if (!h) return;
-            // The cloud ends with its poison, not on the pool's clock.
-            if (auto* despawn = go->GetComponent<AutoDespawn>()) despawn->SetEnabled(false);
-            go->GetOrAddComponent<Unit>()->unitTeam = h->unitTeam;
-            if (mgr && h->unitTeam == UnitTeam::Friend)
-                mgr->AddFriend(go);
-            else if (mgr)
-                mgr->AddEnemy(go);
-            auto* poison = go->GetOrAddComponent<Poison>();
-            poison->updateInterval = kCloudInterval;
-            poison->raduis = kCloudRadius;
-            poison->Init(shooter, (w->attr ? w->attr->damage : 0.f) * w->poisonDamageRate, kCloudLife);
-        },
-        true);
+    SpawnWhileStanding(kCloud, at, [](RangeWeapon& w, Unit& h, engine::GameObject& go) {
+        // The cloud ends with its poison, not on the pool's clock.
+        if (auto* despawn = go.GetComponent<AutoDespawn>()) despawn->SetEnabled(false);
+        Unit* cloud = go.GetOrAddComponent<Unit>();
+        cloud->unitTeam = h.unitTeam;
+        EnlistBeside(h, *cloud);
+        auto* poison = go.GetOrAddComponent<Poison>();
+        poison->updateInterval = kCloudInterval;
+        poison->raduis = kCloudRadius;
+        const float rate = static_cast<Weapon121&>(w).poisonDamageRate;
+        poison->Init(h.GetUnitId(), (w.attr ? w.attr->damage : 0.f) * rate, kCloudLife);
+    });
 }
 
 }  // namespace Battle

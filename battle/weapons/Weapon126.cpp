@@ -14,11 +14,11 @@ const std::string kImpactName = Weapon126::kCommanderImpact;
 }  // namespace
 
 const std::string& Weapon126::Bullet() const {
-    return CommanderSkill() ? kBulletName : bullet;
+    return ForCommander(bullet, kBulletName);
 }
 
 const std::string& Weapon126::Impact() const {
-    return CommanderSkill() ? kImpactName : impact;
+    return ForCommander(impact, kImpactName);
 }
 
 void Weapon126::Update() {
