@@ -3,14 +3,14 @@
 //
 // - BM_BattleFrame: one frame (Player::Step at 30 frames a second) of 300 enemies of every demo kind
 //   (Enemy1 to Enemy15: ground, formation, bomber, flier, airship, boss, archer, summoner kinds, in turn) on
-//   rings around the main tower, with heroes 1 to 4 and 7 to 9 (their skill weapons too), the healing tower
-//   and the barrack tower and its swordsmen beside it. Every enemy carries a sidearm besides its own weapons,
-//   ranged and lob in turn (two for the kinds without a weapon of their own), so the field holds 600 weapons
-//   and more; a volley of straight bullets from a hidden gun tops the bullets in flight up to 1,000 (they fly
-//   level over the crowd and are put back at the field's edge every 150 frames, untimed). Every unit's hit
-//   points never run out, so the fight stays alike from frame to frame. 900 frames (30 s) are played first,
-//   untimed. `allocs` counts heap allocations per frame; `units`, `weapons` and `bullets` say what the frame
-//   held.
+//   rings around the main tower, with heroes 1 to 4 and 7 to 9 (their skill weapons too), the healing tower,
+//   the barrack tower and its swordsmen, the beam and the chain-laser towers beside it. Every enemy carries a
+//   sidearm besides its own weapons, ranged and lob in turn (two for the kinds without a weapon of their
+//   own), so the field holds 600 weapons and more; a volley of straight bullets from a hidden gun tops the
+//   bullets in flight up to 1,000 (they fly level over the crowd and are put back at the field's edge every
+//   150 frames, untimed). Every unit's hit points never run out, so the fight stays alike from frame to
+//   frame. 900 frames (30 s) are played first, untimed. `allocs` counts heap allocations per frame; `units`,
+//   `weapons` and `bullets` say what the frame held.
 // - BM_BattleFrameEngineOnly: the same field after the same warm-up with every behaviour, weapon and bullet
 //   switched off and every agent stopped: the engine's own frame (navigation of the standing crowd,
 //   physics, animation, the registry, the timers).
@@ -137,8 +137,8 @@ struct Field {
         for (const char* name : {"bullet1", "bomb1", "Soldier1"})
             pool->AddPoolInfo(std::make_shared<PoolInfo>(name, Load(name), 0, false, true));
 
-        // The defenders: the main tower, the heroes with their skill weapons around it, the healing and the
-        // barrack towers beside it.
+        // The defenders: the main tower, the heroes with their skill weapons around it, the healing, barrack,
+        // beam and chain-laser towers beside it.
         mgr->AddFriend(Place(*Load("MainTower"), engine::Vector3::zero())->GetComponent<Unit>());
         const std::pair<const char*, engine::Vector3> heroes[] = {
             {"Hero1", {0, 0, 4}},  {"Hero2", {3, 0, 4}},   {"Hero3", {-3, 0, 4}}, {"Hero4", {0, 0, -4}},
@@ -147,6 +147,8 @@ struct Field {
             mgr->AddFriend(Place(*Load(name), at)->GetComponent<Unit>());
         mgr->AddFriend(Place(*Load("TowerHeal1"), {-5, 0, 1})->GetComponent<Unit>());
         mgr->AddFriend(Place(*Load("TowerBarrack1"), {5, 0, 1})->GetComponent<Unit>());
+        mgr->AddFriend(Place(*Load("BeamTower"), {-8, 0, -6})->GetComponent<Unit>());
+        mgr->AddFriend(Place(*Load("ChainLaserTower"), {8, 0, -6})->GetComponent<Unit>());
 
         std::vector<std::shared_ptr<engine::ObjectTemplate>> kinds;
         for (int k = 1; k <= 15; ++k) {
