@@ -13,9 +13,7 @@
 //   animation step). (Fight frame − paused frame) / 300 is what one unit's behaviour costs a frame.
 #include <benchmark/benchmark.h>
 
-#include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,6 +41,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/script/TypeRegistry.h"
 #include "support/BenchSupport.h"
+#include "support/Bytes.h"
 
 namespace {
 
@@ -54,10 +53,7 @@ constexpr int kWarmUp = 900;
 constexpr double kEndless = 1e12;  // hit points that never run out
 
 std::string ReadContent(const std::string& name) {
-    std::ifstream in(std::string(VORLIN_CONTENT_DIR) + "/Assets/Battle/" + name + ".prefab");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return vtest::ReadFile(std::string(VORLIN_CONTENT_DIR) + "/Assets/Battle/" + name + ".prefab");
 }
 
 struct Field {
@@ -79,19 +75,11 @@ struct Field {
         bench::UseTables(R"({"Common": {"Crit": 1.5}})");
         bench::RegisterBattle(reg);
 
-        engine::GameObject* ground = engine::GameObject::Create("ground");
-        ground->SetLayer(engine::LayerMask::NameToLayer("Ground"));
-        ground->transform()->SetPosition({0, -0.5f, 0});
-        ground->AddComponent<engine::BoxCollider>()->SetSize({120, 1, 120});
-        ok = engine::NavSystem::Get()->BuildFromLoadedScenes();
-
-        engine::GameObject* root = engine::GameObject::Create("BattleRoot");
-        BattleAgent* agent = root->AddComponent<BattleAgent>();
-        agent->showDamage = false;
-        root->AddComponent<Spawner>()->battleMode = BattleMode::Challenge;
-        root->AddComponent<Timer>();
-        UnitMgr* mgr = root->AddComponent<UnitMgr>();
-        mgr->checkDamage = true;
+        const bench::BattleField field = bench::MakeBattleField(120);
+        ok = field.navigable;
+        engine::GameObject* root = field.root;
+        BattleAgent* agent = field.agent;
+        UnitMgr* mgr = field.mgr;
         root->AddComponent<EzPool>()->AddPoolInfo(
             std::make_shared<PoolInfo>("bullet1", Load("bullet1"), 0, false, true));
 
@@ -111,14 +99,7 @@ struct Field {
                                                          engine::Quaternion::identity(), nullptr);
             go->transform()->LookAt(engine::Vector3::zero());
             Endless(go);
-            Unit* u = go->GetComponent<Unit>();
-            u->cachedAttr->damage = 5;
-            for (const auto& ref : u->weapons)
-                if (WeaponAttr* a = ref.Get() ? ref->GetComponent<WeaponAttr>() : nullptr) {
-                    a->Reset();
-                    a->ResetAmmo();
-                }
-            mgr->AddEnemy(u);
+            bench::Enlist(*mgr, *go->GetComponent<Unit>(), 5);
             if (BaseBehaviour* b = go->GetComponent<BaseBehaviour>()) brains.push_back(b);
         }
         agent->SetBattleReady(true);

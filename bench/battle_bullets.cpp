@@ -145,16 +145,9 @@ struct Field {
     // One gun on the tower: its numbers, the straight bullet's mask and a lifetime no run reaches.
     template <class W>
     static W* Gun(engine::GameObject& tower, float speed, const char* kind) {
-        engine::GameObject* go = engine::GameObject::Create("gun", tower.transform());
-        auto* numbers = go->AddComponent<WeaponAttr>();
-        numbers->initBulletSpeed = speed;
-        numbers->initMaxAmmo = 1;
-        W* w = go->AddComponent<W>();
-        w->targetTag = UnitTag::Land;
-        w->bulletLayerMask = engine::LayerMask::GetMask({"Ground"});
-        w->bulletLifeTime = 1e9f;
+        W* w = bench::GunObject(tower, "gun", speed)->AddComponent<W>();
+        bench::EndlessBullets(*w);
         w->bulletTypeStr = kind;
-        w->outters.emplace_back(engine::GameObject::Create("muzzle", go->transform())->transform());
         return w;
     }
 
@@ -188,23 +181,15 @@ void RunFrames(benchmark::State& state, Field& f) {
         state.SkipWithError("the bullets did not spawn");
         return;
     }
-    size_t allocs = 0, frames = 0;
-    for (auto _ : state) {
-        if (f.frames % kLap == kLap - 1) {
-            state.PauseTiming();
-            f.Step();
-            state.ResumeTiming();
-            continue;
-        }
-        bench::AllocationCount count;
-        f.player.Step(kDt);
-        allocs += count.Stop();
-        ++frames;
-        ++f.frames;
-    }
+    bench::CountedFrames(
+        state,
+        [&f] {
+            f.player.Step(kDt);
+            ++f.frames;
+        },
+        [&f] { return f.frames % kLap == kLap - 1; }, [&f] { f.Step(); });
     for (Projectile* p : f.bullets)
         if (!p->isActiveAndEnabled()) state.SkipWithError("a bullet ended during the run");
-    Report(state, allocs, frames);
 }
 
 // The same field's frames with its bullets switched off.

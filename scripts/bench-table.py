@@ -33,6 +33,10 @@ ROWS = [
      "configuration load, 20,000 rows vs MD5 of the same bytes"),
     ("battle_damage", "BM_DamageTarget", "BM_BareDamageArithmetic", "time", 4.0,
      "10^5 damage resolutions vs the bare arithmetic"),
+    ("battle_frame", "BM_BattleFrame", "BM_BattleFrameEngineOnly", "time", 5.0,
+     "a steady battle frame (300 units, 600 weapons, 1,000 bullets) vs the engine's own frame"),
+    ("battle_frame", "BM_BattleFrame", "BM_BareQueries", "time", 8.0,
+     "a steady battle frame vs the bare collision queries it makes"),
 ] + [
     ("framework_network", f"BM_SessionEcho/{k << 10}", f"BM_BareWebSocketEcho/{k << 10}", "throughput", 0.8,
      f"session echo vs bare echo with the same RC4 work, {k} KiB") for k in (1, 16, 64, 256)

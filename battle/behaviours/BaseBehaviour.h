@@ -186,6 +186,8 @@ protected:
 private:
     uint32_t m_unitWarned = 0;
     std::vector<std::string> m_missingClips;
+    // WorkEveryWeapon's copy of the weapon list, kept so the per-frame walk does not allocate.
+    std::vector<engine::Ref<Weapon>> m_weaponWalk;
 };
 
 }  // namespace Battle

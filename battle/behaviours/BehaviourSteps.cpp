@@ -93,8 +93,10 @@ bool BaseBehaviour::ScanWeapons(engine::Ref<Weapon>& current, const ScanRules& r
 void BaseBehaviour::WorkEveryWeapon() {
     const Unit* host = m_host.Get();
     if (!host) return;
-    // A copy of the handles: a weapon's shot may change the unit's weapon list.
-    const std::vector<engine::Ref<Weapon>> weapons = host->weapons;
+    // A copy of the handles: a weapon's shot may change the unit's weapon list. The copy borrows the kept
+    // buffer; a walk begun from inside a shot finds it taken and copies into a fresh one.
+    std::vector<engine::Ref<Weapon>> weapons = std::move(m_weaponWalk);
+    weapons.assign(host->weapons.begin(), host->weapons.end());
     for (const engine::Ref<Weapon>& ref : weapons) {
         Weapon* w = ref.Get();
         if (!w) continue;
@@ -103,6 +105,8 @@ void BaseBehaviour::WorkEveryWeapon() {
         else if (w->CanFire() && w->Aim())
             w->StartFire();
     }
+    weapons.clear();
+    m_weaponWalk = std::move(weapons);
 }
 
 // ---- melee ----

@@ -70,7 +70,7 @@ bool TowerInSpawnBehaviour::LookUpSoldier() {
     return soldierDef != nullptr;
 }
 
-std::string TowerInSpawnBehaviour::Model() const {
+const std::string& TowerInSpawnBehaviour::Model() const {
     const Attr* attr = m_attr.Get();
     return attr && attr->activeCommander ? soldierDef->ElitistModel : soldierDef->Model;
 }
@@ -79,8 +79,15 @@ void TowerInSpawnBehaviour::Update_Behaviour() {
     DoBlackHoreAction();
     if (HeldInPlace(false)) return;
     if (!LookUpSoldier()) return;  // retried next frame
-    const std::string model = Model();
-    if (m_loading || model == m_failedModel) return;
+    const std::string& current = Model();
+    if (m_loading || current == m_failedModel) return;
+    // A pool already there answers at once: spawn without building the load callback every frame.
+    const EzPool* pool = EzPool::Instance();
+    if (pool && pool->poolDictionary.contains(current)) {
+        DoSpawn();
+        return;
+    }
+    const std::string model = current;
     m_loading = true;
     const engine::Ref<TowerInSpawnBehaviour> self(this);
     EzPool::PreLoadPool(

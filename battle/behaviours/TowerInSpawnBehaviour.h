@@ -66,7 +66,7 @@ private:
     /// The challenge-start subscription, once there is a battle agent.
     void Subscribe();
     bool LookUpSoldier();
-    std::string Model() const;
+    const std::string& Model() const;
     /// Entry towerStage − 1 of Common.SoldierStarLevelAdditionPer; 0 (logged once) when there is none.
     float StarBonus(int towerStage) const;
     void SetUpNumbers(Unit& u, float star);

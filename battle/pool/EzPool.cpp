@@ -469,15 +469,21 @@ void EzPool::ReturnTree(engine::GameObject* go, PoolObject* rootPo) {
     else
         ReturnObjectToPool(go);
     if (root.IsNull()) return;
-    // Pooled effects attached under the object go back with it (the root itself is idle by now).
-    std::vector<PoolObject*> found;
+    // Pooled effects attached under the object go back with it (the root itself is idle by now). The
+    // buffers are borrowed; a return made from inside a return finds them taken and uses fresh ones.
+    std::vector<PoolObject*> found = std::move(m_treeFound);
+    std::vector<engine::Ref<PoolObject>> nested = std::move(m_treeNested);
     go->GetComponentsInChildren<PoolObject>(found, true);
-    const std::vector<engine::Ref<PoolObject>> nested(found.begin(), found.end());
+    nested.assign(found.begin(), found.end());
     for (const auto& ref : nested) {
         PoolObject* po = ref.Get();
         if (!po || po->gameObject() == root.Get() || po->isPooled) continue;
         ReturnPooled(po);
     }
+    found.clear();
+    nested.clear();
+    m_treeFound = std::move(found);
+    m_treeNested = std::move(nested);
 }
 
 void EzPool::TryDespawn(engine::GameObject* go, engine::Transform* parent) {

@@ -174,6 +174,9 @@ private:
     static void LoadAsync(const std::string& poolName, std::function<void(const Template&)> done);
 
     bool m_tornDown = false;
+    // ReturnTree's search buffers, kept so a bullet's return does not allocate.
+    std::vector<PoolObject*> m_treeFound;
+    std::vector<engine::Ref<PoolObject>> m_treeNested;
 };
 
 }  // namespace Battle

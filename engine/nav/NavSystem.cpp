@@ -132,11 +132,18 @@ void NavSystem::OnFrameBegin() {
 void NavSystem::OnAnimationStep(float dt) {
     for (NavMeshObstacle* o : m_obstacles)
         o->Push();
-    for (NavMeshAgent* a : std::vector<NavMeshAgent*>(m_agents))
+    // The agents are walked over a copy (a push or pull may add or remove one), made in a kept buffer so
+    // the frame does not allocate.
+    std::vector<NavMeshAgent*> walk = std::move(m_agentWalk);
+    walk.assign(m_agents.begin(), m_agents.end());
+    for (NavMeshAgent* a : walk)
         a->Push();
     m_world.Update(dt);
-    for (NavMeshAgent* a : std::vector<NavMeshAgent*>(m_agents))
+    walk.assign(m_agents.begin(), m_agents.end());
+    for (NavMeshAgent* a : walk)
         a->Pull(dt);
+    walk.clear();
+    m_agentWalk = std::move(walk);
 }
 
 }  // namespace engine

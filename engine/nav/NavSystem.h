@@ -42,6 +42,7 @@ private:
 
     NavMeshWorld m_world;
     std::vector<NavMeshAgent*> m_agents;
+    std::vector<NavMeshAgent*> m_agentWalk;  // OnAnimationStep's copy of m_agents
     std::vector<NavMeshObstacle*> m_obstacles;
     std::set<const Scene*> m_sourceScenes;
     EventToken m_unloaded = 0;

@@ -8,6 +8,16 @@
 namespace engine {
 namespace {
 
+std::vector<PhysicsQuery>* g_queryLog = nullptr;
+
+void Log(PhysicsQuery::Kind kind, Vector3 origin, Vector3 direction, float maxDistance, int layerMask,
+         QueryTriggerInteraction qti, float radius = 0, Vector3 halfExtents = {},
+         const Quaternion& orientation = Quaternion::identity()) {
+    if (g_queryLog)
+        g_queryLog->push_back(
+            {kind, origin, direction, halfExtents, orientation, radius, maxDistance, layerMask, qti});
+}
+
 CollisionWorld* World() {
     PhysicsSystem* s = PhysicsSystem::Get();
     if (!s) return nullptr;
@@ -44,6 +54,7 @@ int ToColliders(std::span<const ColliderHandle> handles, const CollisionWorld& w
 bool Physics::Raycast(Vector3 origin, Vector3 direction, RaycastHit& hit, float maxDistance, int layerMask,
                       QueryTriggerInteraction qti) {
     CollisionWorld* w = World();
+    Log(PhysicsQuery::Kind::Ray, origin, direction, maxDistance, layerMask, qti);
     return w && w->Raycast(origin, direction, hit, maxDistance, layerMask, qti);
 }
 bool Physics::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance, int layerMask,
@@ -57,24 +68,28 @@ bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, QueryTri
 std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, int layerMask,
                                             QueryTriggerInteraction qti) {
     CollisionWorld* w = World();
+    Log(PhysicsQuery::Kind::RayAll, ray.origin, ray.direction, maxDistance, layerMask, qti);
     return w ? Copy(w->RaycastAll(ray.origin, ray.direction, HitScratch(), maxDistance, layerMask, qti))
              : std::vector<RaycastHit>{};
 }
 int Physics::RaycastNonAlloc(const Ray& ray, std::span<RaycastHit> results, float maxDistance, int layerMask,
                              QueryTriggerInteraction qti) {
     CollisionWorld* w = World();
+    Log(PhysicsQuery::Kind::RayAll, ray.origin, ray.direction, maxDistance, layerMask, qti);
     return w ? w->RaycastAll(ray.origin, ray.direction, results, maxDistance, layerMask, qti) : 0;
 }
 
 bool Physics::SphereCast(Vector3 origin, float radius, Vector3 direction, RaycastHit& hit, float maxDistance,
                          int layerMask, QueryTriggerInteraction qti) {
     CollisionWorld* w = World();
+    Log(PhysicsQuery::Kind::SphereCast, origin, direction, maxDistance, layerMask, qti, radius);
     return w && w->SphereCast(origin, radius, direction, hit, maxDistance, layerMask, qti);
 }
 std::vector<RaycastHit> Physics::SphereCastAll(Vector3 origin, float radius, Vector3 direction,
                                                float maxDistance, int layerMask,
                                                QueryTriggerInteraction qti) {
     CollisionWorld* w = World();
+    Log(PhysicsQuery::Kind::SphereCastAll, origin, direction, maxDistance, layerMask, qti, radius);
     return w ? Copy(w->SphereCastAll(origin, radius, direction, HitScratch(), maxDistance, layerMask, qti))
              : std::vector<RaycastHit>{};
 }
@@ -82,6 +97,7 @@ int Physics::SphereCastNonAlloc(Vector3 origin, float radius, Vector3 direction,
                                 std::span<RaycastHit> results, float maxDistance, int layerMask,
                                 QueryTriggerInteraction qti) {
     CollisionWorld* w = World();
+    Log(PhysicsQuery::Kind::SphereCastAll, origin, direction, maxDistance, layerMask, qti, radius);
     return w ? w->SphereCastAll(origin, radius, direction, results, maxDistance, layerMask, qti) : 0;
 }
 
@@ -89,12 +105,16 @@ bool Physics::BoxCast(Vector3 center, Vector3 halfExtents, Vector3 direction, Ra
                       const Quaternion& orientation, float maxDistance, int layerMask,
                       QueryTriggerInteraction qti) {
     CollisionWorld* w = World();
+    Log(PhysicsQuery::Kind::BoxCast, center, direction, maxDistance, layerMask, qti, 0, halfExtents,
+        orientation);
     return w && w->BoxCast(center, halfExtents, direction, hit, orientation, maxDistance, layerMask, qti);
 }
 std::vector<RaycastHit> Physics::BoxCastAll(Vector3 center, Vector3 halfExtents, Vector3 direction,
                                             const Quaternion& orientation, float maxDistance, int layerMask,
                                             QueryTriggerInteraction qti) {
     CollisionWorld* w = World();
+    Log(PhysicsQuery::Kind::BoxCastAll, center, direction, maxDistance, layerMask, qti, 0, halfExtents,
+        orientation);
     return w ? Copy(w->BoxCastAll(center, halfExtents, direction, HitScratch(), orientation, maxDistance,
                                   layerMask, qti))
              : std::vector<RaycastHit>{};
@@ -103,6 +123,8 @@ int Physics::BoxCastNonAlloc(Vector3 center, Vector3 halfExtents, Vector3 direct
                              std::span<RaycastHit> results, const Quaternion& orientation, float maxDistance,
                              int layerMask, QueryTriggerInteraction qti) {
     CollisionWorld* w = World();
+    Log(PhysicsQuery::Kind::BoxCastAll, center, direction, maxDistance, layerMask, qti, 0, halfExtents,
+        orientation);
     return w ? w->BoxCastAll(center, halfExtents, direction, results, orientation, maxDistance, layerMask,
                              qti)
              : 0;
@@ -117,6 +139,7 @@ std::vector<Collider*> Physics::OverlapSphere(Vector3 center, float radius, int 
 int Physics::OverlapSphereNonAlloc(Vector3 center, float radius, std::span<Collider*> results, int layerMask,
                                    QueryTriggerInteraction qti) {
     CollisionWorld* w = World();
+    Log(PhysicsQuery::Kind::OverlapSphere, center, {}, 0, layerMask, qti, radius);
     if (!w || results.empty()) return 0;
     auto handles = std::span(HandleScratch()).first(std::min(results.size(), HandleScratch().size()));
     int n = w->OverlapSphere(center, radius, handles, layerMask, qti);
@@ -131,6 +154,7 @@ std::vector<Collider*> Physics::OverlapBox(Vector3 center, Vector3 halfExtents, 
 int Physics::OverlapBoxNonAlloc(Vector3 center, Vector3 halfExtents, std::span<Collider*> results,
                                 const Quaternion& orientation, int layerMask, QueryTriggerInteraction qti) {
     CollisionWorld* w = World();
+    Log(PhysicsQuery::Kind::OverlapBox, center, {}, 0, layerMask, qti, 0, halfExtents, orientation);
     if (!w || results.empty()) return 0;
     auto handles = std::span(HandleScratch()).first(std::min(results.size(), HandleScratch().size()));
     int n = w->OverlapBox(center, halfExtents, handles, orientation, layerMask, qti);
@@ -160,6 +184,37 @@ bool Physics::autoSyncTransforms() {
 }
 void Physics::SetAutoSyncTransforms(bool value) {
     if (PhysicsSystem* s = PhysicsSystem::Get()) s->autoSyncTransforms = value;
+}
+void Physics::SetQueryLog(std::vector<PhysicsQuery>* log) {
+    g_queryLog = log;
+}
+
+int PhysicsQuery::Run(const CollisionWorld& w, std::span<RaycastHit> hits,
+                      std::span<ColliderHandle> handles) const {
+    switch (kind) {
+        case Kind::Ray:
+            return hits.empty() ? 0 : w.Raycast(origin, direction, hits[0], maxDistance, layerMask, qti);
+        case Kind::RayAll:
+            return w.RaycastAll(origin, direction, hits, maxDistance, layerMask, qti);
+        case Kind::SphereCast:
+            return hits.empty()
+                       ? 0
+                       : w.SphereCast(origin, radius, direction, hits[0], maxDistance, layerMask, qti);
+        case Kind::SphereCastAll:
+            return w.SphereCastAll(origin, radius, direction, hits, maxDistance, layerMask, qti);
+        case Kind::BoxCast:
+            return hits.empty() ? 0
+                                : w.BoxCast(origin, halfExtents, direction, hits[0], orientation, maxDistance,
+                                            layerMask, qti);
+        case Kind::BoxCastAll:
+            return w.BoxCastAll(origin, halfExtents, direction, hits, orientation, maxDistance, layerMask,
+                                qti);
+        case Kind::OverlapSphere:
+            return w.OverlapSphere(origin, radius, handles, layerMask, qti);
+        case Kind::OverlapBox:
+            return w.OverlapBox(origin, halfExtents, handles, orientation, layerMask, qti);
+    }
+    return 0;
 }
 
 }  // namespace engine

@@ -15,6 +15,32 @@ namespace engine {
 
 class Collider;
 
+/// One query as game code asked it: what a frame's collision work was, for tools that replay it against the
+/// world alone (the benchmarks).
+struct PhysicsQuery {
+    enum class Kind : uint8_t {
+        Ray,
+        RayAll,
+        SphereCast,
+        SphereCastAll,
+        BoxCast,
+        BoxCastAll,
+        OverlapSphere,
+        OverlapBox
+    };
+    Kind kind = Kind::Ray;
+    Vector3 origin;  // the centre of a box or sphere
+    Vector3 direction;
+    Vector3 halfExtents;
+    Quaternion orientation = Quaternion::identity();
+    float radius = 0;
+    float maxDistance = 0;
+    int layerMask = 0;
+    QueryTriggerInteraction qti = QueryTriggerInteraction::UseGlobal;
+    /// Asks it again of `world`, into `hits` or `handles`; answers what the query answered (hit or count).
+    int Run(const CollisionWorld& world, std::span<RaycastHit> hits, std::span<ColliderHandle> handles) const;
+};
+
 class Physics {
 public:
     static constexpr int IgnoreRaycastLayer = 1 << Layers::kIgnoreRaycast;
@@ -89,6 +115,8 @@ public:
     static void SyncTransforms();
     static bool autoSyncTransforms();
     static void SetAutoSyncTransforms(bool value);
+    /// While set, every query is also appended to `log` (null stops it).
+    static void SetQueryLog(std::vector<PhysicsQuery>* log);
 };
 
 }  // namespace engine

@@ -1,0 +1,302 @@
+// One steady battle frame at scale, against the engine's own frame and the bare collision queries it makes,
+// in the same run.
+//
+// - BM_BattleFrame: one frame (Player::Step at 30 frames a second) of 300 enemies of every demo kind
+//   (Enemy1 to Enemy15: ground, formation, bomber, flier, airship, boss, archer, summoner kinds, in turn) on
+//   rings around the main tower, with heroes 1 to 4 and 7 to 9 (their skill weapons too), the healing tower,
+//   the barrack tower and its swordsmen, the beam and the chain-laser towers beside it. Every enemy carries a
+//   sidearm besides its own weapons, ranged and lob in turn (two for the kinds without a weapon of their
+//   own), so the field holds 600 weapons and more; a volley of straight bullets from a hidden gun tops the
+//   bullets in flight up to 1,000 (they fly level over the crowd and are put back at the field's edge every
+//   150 frames, untimed). Every unit's hit points never run out, so the fight stays alike from frame to
+//   frame. 900 frames (30 s) are played first, untimed. `allocs` counts heap allocations per frame; `units`,
+//   `weapons` and `bullets` say what the frame held.
+// - BM_BattleFrameEngineOnly: the same field after the same warm-up with every behaviour, weapon and bullet
+//   switched off and every agent stopped: the engine's own frame (navigation of the standing crowd,
+//   physics, animation, the registry, the timers).
+// - BM_BareQueries: the collision queries one fight frame made (recorded from Physics, every ray, cast and
+//   overlap with its arguments), asked again of the collision world and nothing else.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "battle/agent/BattleAgent.h"
+#include "battle/attributes/Attr.h"
+#include "battle/attributes/WeaponAttr.h"
+#include "battle/behaviours/AirEllipseBehaviour.h"
+#include "battle/behaviours/BaseBehaviour.h"
+#include "battle/pool/EzPool.h"
+#include "battle/pool/PoolInfo.h"
+#include "battle/projectiles/Projectile.h"
+#include "battle/timer/Timer.h"
+#include "battle/units/Health.h"
+#include "battle/units/Unit.h"
+#include "battle/units/UnitMgr.h"
+#include "battle/waves/Spawner.h"
+#include "battle/weapons/RangeWeapon.h"
+#include "battle/weapons/Weapon.h"
+#include "engine/assets/AssetCatalogue.h"
+#include "engine/assets/ContentSource.h"
+#include "engine/assets/ObjectTemplate.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Player.h"
+#include "engine/core/Transform.h"
+#include "engine/math/Mathf.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/nav/NavSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/script/TypeRegistry.h"
+#include "support/BenchSupport.h"
+#include "support/Bytes.h"
+
+namespace {
+
+using namespace Battle;
+
+constexpr int kUnits = 300, kBullets = 1000;
+constexpr float kDt = 1.f / 30;
+constexpr int kWarmUp = 900;
+constexpr int kLap = 150;  // frames before a volley bullet has crossed the field
+constexpr float kVolleySpeed = 20;
+constexpr double kEndless = 1e12;  // hit points that never run out
+
+std::string ReadContent(const std::string& name) {
+    return vtest::ReadFile(std::string(VORLIN_CONTENT_DIR) + "/Assets/Battle/" + name + ".prefab");
+}
+
+// A sidearm child: the ranged gun or the lob gun, aimed at the defenders' land units.
+std::string Sidearm(bool lob, int n = 1) {
+    const std::string name = "sidearm" + std::to_string(n);
+    const std::string weapon = std::string(lob ? R"({"type": "Battle.ParabolaWeapon", "flyHeight": 3, )"
+                                               : R"({"type": "Battle.RangeWeapon", )") +
+                               R"("towerGun": {"ref": ")" + name + R"(/muzzle", "component": "Transform"}, )";
+    return R"(, {"name": ")" + name +
+           R"(", "components": [{"type": "Battle.WeaponAttr", "initRange": 12, )"
+           R"("initFireRate": 1, "initMaxAmmo": 3, "initReloadTime": 3, "initBulletSpeed": 15, )"
+           R"("initAimRotateSpeed": 360}, )" +
+           weapon + R"("targetTag": 4, "fireActionTime": 0.2, "outters": [{"ref": ")" + name +
+           R"(/muzzle", "component": "Transform"}]}], "children": [{"name": "muzzle"}]})";
+}
+
+struct Field {
+    engine::Player player;
+    engine::script::TypeRegistry reg;
+    // The effects and the summoned kinds load from the demo folder, as the game loads them.
+    engine::AssetCatalogue catalogue{
+        std::make_shared<engine::FolderContentSource>(std::string(VORLIN_CONTENT_DIR) + "/Assets/Battle")};
+    std::vector<BaseBehaviour*> brains;
+    std::vector<Projectile*> volley;
+    std::vector<engine::Vector3> starts;
+    std::vector<engine::PhysicsQuery> queries;  // one fight frame's
+    int frames = 0;
+    bool ok = true;
+
+    // `extra` children go after the template's own, so its own weapons stay first.
+    std::shared_ptr<engine::ObjectTemplate> Load(const std::string& name, const std::string& extra = {}) {
+        std::string text = ReadContent(name);
+        const size_t open = text.find("\"children\": [");
+        if (!extra.empty() && open != std::string::npos) {
+            size_t at = text.find('[', open);
+            for (int depth = 0; at < text.size(); ++at) {
+                depth += text[at] == '[' ? 1 : text[at] == ']' ? -1 : 0;
+                if (depth == 0) break;
+            }
+            text.insert(at, extra);
+        }
+        std::string error;
+        auto t = engine::ObjectTemplate::Parse(name + ".prefab", text, reg, error);
+        ok = ok && t != nullptr;
+        return t;
+    }
+
+    engine::GameObject* Place(const engine::ObjectTemplate& t, engine::Vector3 at) {
+        engine::GameObject* go = engine::Instantiate(t, at, engine::Quaternion::identity(), nullptr);
+        go->transform()->LookAt(engine::Vector3::zero());
+        return go;
+    }
+
+    Field() {
+        ok = bench::UseTableSources(std::string(VORLIN_CONTENT_DIR) + "/tables");
+        bench::RegisterBattle(reg);
+
+        const bench::BattleField field = bench::MakeBattleField(120);
+        ok = field.navigable && ok;
+        engine::GameObject* root = field.root;
+        BattleAgent* agent = field.agent;
+        UnitMgr* mgr = field.mgr;
+        auto* pool = root->AddComponent<EzPool>();
+        for (const char* name : {"bullet1", "bomb1", "Soldier1"})
+            pool->AddPoolInfo(std::make_shared<PoolInfo>(name, Load(name), 0, false, true));
+
+        // The defenders: the main tower, the heroes with their skill weapons around it, the healing, barrack,
+        // beam and chain-laser towers beside it.
+        mgr->AddFriend(Place(*Load("MainTower"), engine::Vector3::zero())->GetComponent<Unit>());
+        const std::pair<const char*, engine::Vector3> heroes[] = {
+            {"Hero1", {0, 0, 4}},  {"Hero2", {3, 0, 4}},   {"Hero3", {-3, 0, 4}}, {"Hero4", {0, 0, -4}},
+            {"Hero7", {3, 0, -4}}, {"Hero8", {-3, 0, -4}}, {"Hero9", {6, 0, -2}}};
+        for (const auto& [name, at] : heroes)
+            mgr->AddFriend(Place(*Load(name), at)->GetComponent<Unit>());
+        mgr->AddFriend(Place(*Load("TowerHeal1"), {-5, 0, 1})->GetComponent<Unit>());
+        mgr->AddFriend(Place(*Load("TowerBarrack1"), {5, 0, 1})->GetComponent<Unit>());
+        mgr->AddFriend(Place(*Load("BeamTower"), {-8, 0, -6})->GetComponent<Unit>());
+        mgr->AddFriend(Place(*Load("ChainLaserTower"), {8, 0, -6})->GetComponent<Unit>());
+
+        std::vector<std::shared_ptr<engine::ObjectTemplate>> kinds;
+        for (int k = 1; k <= 15; ++k) {
+            if (k == 6) continue;  // the self-destroying kind leaves the field in its first seconds
+            const std::string name = "Enemy" + std::to_string(k);
+            const bool armed = ReadContent(name).find("Weapon\"") != std::string::npos;
+            kinds.push_back(Load(name, armed ? Sidearm(k % 2 == 0) : Sidearm(false) + Sidearm(true, 2)));
+        }
+        if (!ok) return;
+        // Five rings from 14 to 38 around the tower, the kinds in turn.
+        for (int i = 0; i < kUnits; ++i) {
+            const float angle = 360.f * float(i) / 60.f * engine::Mathf::Deg2Rad;
+            const float radius = 14.f + 6.f * float(i / 60);
+            engine::GameObject* go = Place(*kinds[size_t(i) % kinds.size()],
+                                           {radius * std::sin(angle), 0, radius * std::cos(angle)});
+            // The summoner calls up nobody, so the field keeps its size.
+            if (auto* summoner = go->GetComponent<AirEllipseBehaviour>()) summoner->count = 0;
+            bench::Enlist(*mgr, *go->GetComponent<Unit>(), 5);
+        }
+        agent->SetBattleReady(true);
+        agent->DispatchChallengeStart();
+        for (int i = 0; i < kWarmUp; ++i) {
+            if (i % 30 == 0) Endless();
+            player.Step(kDt);
+        }
+        Endless();
+        engine::GameObject::FindObjectsOfType(brains);
+        Volley(*root);
+        player.Step(kDt);
+        engine::Physics::SetQueryLog(&queries);
+        player.Step(kDt);
+        engine::Physics::SetQueryLog(nullptr);
+    }
+
+    // Every unit on the field, the swordsmen and the summoned ones included, made to last.
+    static void Endless() {
+        std::vector<Health*> all;
+        engine::GameObject::FindObjectsOfType(all);
+        for (Health* h : all)
+            if (h->health < kEndless / 2) h->SetHealth(kEndless);
+    }
+
+    static size_t InFlight() {
+        std::vector<Projectile*> all;
+        engine::GameObject::FindObjectsOfType(all);
+        return all.size();
+    }
+
+    // Straight bullets from a hidden gun, level over the crowd along +x, up to 1,000 in flight.
+    void Volley(engine::GameObject& root) {
+        std::vector<Projectile*> before;
+        engine::GameObject::FindObjectsOfType(before);
+        // Switched off while it is put together, so the numbers are in place when the gun wakes.
+        engine::GameObject* go = engine::GameObject::Create("volley", root.transform());
+        go->SetActive(false);
+        go->AddComponent<Unit>();
+        auto* gun = bench::GunObject(*go, "gun", kVolleySpeed)->AddComponent<RangeWeapon>();
+        bench::EndlessBullets(*gun);
+        go->SetActive(true);
+        const engine::Quaternion alongX = engine::Quaternion::LookRotation({1, 0, 0});
+        const int count = kBullets - int(before.size());
+        for (int i = 0; i < count; ++i) {
+            const engine::Vector3 start{-58 + 0.1f * float(i % 100), 4.5f, -40 + 0.08f * float(i)};
+            gun->outters.front()->SetPosition(start);
+            gun->SpawnBullet(gun->outters.front().Get(), alongX);
+        }
+        std::vector<Projectile*> after;
+        engine::GameObject::FindObjectsOfType(after);
+        for (Projectile* p : after)
+            if (std::find(before.begin(), before.end(), p) == before.end()) {
+                volley.push_back(p);
+                starts.push_back(p->transform()->position());
+            }
+    }
+
+    void PutBack() {
+        for (size_t i = 0; i < volley.size() && i < starts.size(); ++i)
+            volley[i]->transform()->SetPosition(starts[i]);
+    }
+};
+
+// `bullets` in flight, sampled at the untimed steps.
+void Report(benchmark::State& state, size_t bullets) {
+    state.counters["bullets"] = double(bullets);
+    std::vector<Weapon*> weapons;
+    engine::GameObject::FindObjectsOfType(weapons);
+    state.counters["weapons"] = double(weapons.size());
+    state.counters["units"] =
+        double(UnitMgr::Instance()->enemies.size() + UnitMgr::Instance()->friends.size());
+}
+
+bool Ready(benchmark::State& state, const Field& f) {
+    if (f.ok && !f.brains.empty() && f.volley.size() == f.starts.size()) return true;
+    state.SkipWithError("the field did not set up");
+    return false;
+}
+
+void BM_BattleFrame(benchmark::State& state) {
+    Field f;
+    if (!Ready(state, f)) return;
+    size_t bullets = 0, laps = 0;
+    bench::CountedFrames(
+        state, [&f] { f.player.Step(kDt); }, [&f] { return ++f.frames % kLap == 0; },
+        [&] {
+            bullets += Field::InFlight();
+            ++laps;
+            f.PutBack();
+            f.player.Step(kDt);
+        });
+    Report(state, laps ? bullets / laps : Field::InFlight());
+}
+
+void BM_BattleFrameEngineOnly(benchmark::State& state) {
+    Field f;
+    if (!Ready(state, f)) return;
+    for (BaseBehaviour* b : f.brains) {
+        b->DisableBehavior();
+        if (auto* agent = b->GetComponent<engine::NavMeshAgent>()) agent->SetIsStopped(true);
+    }
+    std::vector<Weapon*> weapons;
+    engine::GameObject::FindObjectsOfType(weapons);
+    for (Weapon* w : weapons)
+        w->SetEnabled(false);
+    std::vector<Projectile*> bullets;
+    engine::GameObject::FindObjectsOfType(bullets);
+    for (Projectile* p : bullets)
+        p->SetEnabled(false);
+    bench::CountedFrames(state, [&f] { f.player.Step(kDt); });
+    state.counters["bullets"] = 0;
+}
+
+void BM_BareQueries(benchmark::State& state) {
+    Field f;
+    if (!Ready(state, f)) return;
+    const engine::CollisionWorld& world = engine::PhysicsSystem::Get()->world();
+    static std::array<engine::RaycastHit, engine::kMaxQueryResults> hits;
+    static std::array<engine::ColliderHandle, engine::kMaxQueryResults> handles;
+    size_t answered = 0;
+    bench::CountedFrames(state, [&] {
+        for (const engine::PhysicsQuery& q : f.queries)
+            answered += size_t(q.Run(world, hits, handles));
+    });
+    benchmark::DoNotOptimize(answered);
+    state.counters["queries"] = double(f.queries.size());
+}
+
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleFrameEngineOnly)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareQueries)->Unit(benchmark::kMillisecond);
+
+}  // namespace
