@@ -1,8 +1,9 @@
 // The whole demo battle, headless at fixed steps: level 1's three waves from the demo tables and templates,
-// played by the whole-battle script (tests/battle/integration/battle_run.lua) until the win or the loss test
-// ends it. The figure is simulated seconds per wall-clock second ("x_realtime"); the reference in the same
-// run is the same number of frames of the same field with nothing spawned (BM_DemoBattleEmptyField): what
-// the player, the physics and the script tick cost a frame without the battle.
+// with the hero, the healing tower and the barrack beside the main tower as the demo fields them, played by
+// the whole-battle script (tests/battle/integration/battle_run.lua) until the win or the loss test ends it.
+// The figure is simulated seconds per wall-clock second ("x_realtime"); the reference in the same run is the
+// same number of frames of the same field with nothing spawned (BM_DemoBattleEmptyField): what the player,
+// the physics and the script tick cost a frame without the battle.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -13,9 +14,6 @@
 #include <sstream>
 #include <string>
 
-#include "config/format/Config.h"
-#include "config/format/FileWriter.h"
-#include "config/format/TableJson.h"
 #include "engine/assets/AssetCatalogue.h"
 #include "engine/assets/ContentSource.h"
 #include "engine/core/Player.h"
@@ -52,14 +50,10 @@ struct DemoBattle {
 
     explicit DemoBattle(int lastWave) {
         const fs::path root = VORLIN_SOURCE_ROOT;
-        std::unique_ptr<table::Config> cfg = table::ReadTableSources(root / "content/tables");
-        if (!cfg) {
+        if (!bench::UseTableSources(root / "content/tables")) {
             std::fprintf(stderr, "battle_demo: the demo tables do not read\n");
             return;
         }
-        const std::vector<std::uint8_t> bytes = table::WriteTables(*cfg);
-        table::Config::SetByteSource([bytes](const std::string&) { return std::optional(bytes); });
-        table::Config::ResetInstanceForTesting();
         bench::RegisterBattle(reg);
         Vorlin::RegisterAssetLoaderTypes(reg);
         Vorlin::Locale::RegisterLocaleTypes(reg);
@@ -72,7 +66,7 @@ struct DemoBattle {
         lua = std::make_unique<engine::script::ScriptState>(reg);
         try {
             // The battle root with its services, as the battle scene carries it.
-            lua->DoString("level = 1; lastWave = " + std::to_string(lastWave) +
+            lua->DoString("level = 1; defenders = true; lastWave = " + std::to_string(lastWave) +
                               "\nlocal root = GameObject('BattleRoot')"
                               "\nfor _, s in ipairs({'Battle.BattleAgent', 'Battle.Spawner', 'Battle.Timer',"
                               " 'Battle.EzPool', 'Battle.UnitMgr'}) do root:AddComponent(s) end",
