@@ -10,7 +10,8 @@ namespace visuals {
 void RotateAnim::Start() {
     engine::GameObject* target = m_target.Get();
     if (!target) {
-        Battle::BattleLog::Warn("RotateAnim on \"" + gameObject()->GetName() + "\": no target; no turn clips");
+        Battle::BattleLog::Warn("RotateAnim on \"" + gameObject()->GetName() +
+                                "\": no target; no turn clips");
         m_warned = true;
         return;
     }
@@ -34,7 +35,8 @@ void RotateAnim::Update() {
     if (engine::ClipPlayer* player = anim.Get()) {
         player->Play(clip);
     } else if (!m_warned) {
-        Battle::BattleLog::Warn("RotateAnim on \"" + gameObject()->GetName() + "\": its target has no clip player");
+        Battle::BattleLog::Warn("RotateAnim on \"" + gameObject()->GetName() +
+                                "\": its target has no clip player");
         m_warned = true;
     }
 }
