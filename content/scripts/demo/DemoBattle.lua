@@ -5,7 +5,7 @@
 -- kind, the gold, the defenders' hit points at the wave's end and the result.
 --
 --   local battle = require("demo.DemoBattle").Start({level = 1, waves = 3})
---   ... battle.finished, battle.won once it is over; battle:Stop() leaves the field.
+--   ... battle.finished, battle.won once it is over; battle:Stop() ends the reports and the speed-up.
 local Log = Vorlin.Log
 
 local M = {}
@@ -21,16 +21,14 @@ local function say(fmt, ...)
 end
 
 -- The field: a slab of ground, random spawn points under "Spawner" and fixed ones under "Spawner2".
-local function BuildField(objects)
+local function BuildField()
     local ground = GameObject("ground")
     ground.layer = LayerMask.NameToLayer("Ground")
     ground.transform.position = Vector3(0, -0.5, 0)
     ground:AddComponent("BoxCollider").size = Vector3(90, 1, 90)
-    objects[#objects + 1] = ground
     NavMesh.BuildFromLoadedScenes()
     local function spawnPoints(name, xs, z)
         local root = GameObject(name)
-        objects[#objects + 1] = root
         for i, x in ipairs(xs) do
             local p = GameObject(name .. "." .. i)
             p.transform:SetParent(root.transform, false)
@@ -44,14 +42,12 @@ local function BuildField(objects)
     camera:AddComponent("Camera")
     camera.transform.position = Vector3(0, 30, -20)
     camera.transform:LookAt(Vector3(0, 0, 20))
-    objects[#objects + 1] = camera
     -- The battle's services, as the battle scene's root carries them.
     local root = GameObject("BattleRoot")
     for _, service in ipairs({ "Battle.BattleAgent", "Battle.Spawner", "Battle.Timer", "Battle.EzPool",
         "Battle.UnitMgr" }) do
         root:AddComponent(service)
     end
-    objects[#objects + 1] = root
     Battle.BattleAgent.Instance.uiPool = GameObject("uiPool"):AddComponent("RectTransform")
 end
 
@@ -91,12 +87,11 @@ function M.Start(def)
     local self = setmetatable({
         level = def.level or 1,
         waves = def.waves or 1,
-        objects = {},
         names = {},
         totalKills = 0,
         finished = false,
     }, M)
-    BuildField(self.objects)
+    BuildField()
     self.agent = Battle.BattleAgent.Instance
     self.spawner = Battle.Spawner.Instance
     self.mgr = Battle.UnitMgr.Instance
