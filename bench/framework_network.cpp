@@ -2,11 +2,15 @@
 // same echo over the bare WebSocket with the same cipher work on both ends, in bytes per second of payload
 // sent and received back. The ratio is the client's own overhead: requests, frames, protocol and copies.
 #include <benchmark/benchmark.h>
+// RC4 has only the low-level interface in OpenSSL 3, as in the game-server peer.
+#define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/rc4.h>
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Player.h"
@@ -33,6 +37,10 @@ bool Wait(Done done, Step step) {
     return true;
 }
 
+// Round trips before the timed loop, so both sides are measured on a connection whose socket buffers and
+// allocator have settled (a fresh loopback socket grows its buffers over the first large messages).
+constexpr int kWarmUpEchoes = 16;
+
 Bytes Payload(std::size_t n) {
     Bytes b(n);
     for (std::size_t i = 0; i < n; ++i)
@@ -40,33 +48,39 @@ Bytes Payload(std::size_t n) {
     return b;
 }
 
-// Frames are stepped as fast as they go: the transport sends once per frame, so this is the stack's own
-// pace with one message in flight, not a frame rate.
-void BM_SessionEcho(benchmark::State& state) {
-    const Bytes payload = Payload(static_cast<std::size_t>(state.range(0)));
-    vtest::GameServerPeer peer;
-    if (!peer.Start()) return state.SkipWithError("cannot listen");
-    engine::Player player;
-    Vorlin::Network::Transport transport;
-    transport.Connect(peer.Url());
-    const auto step = [&] { player.Step(1.f / 60); };
-    if (!Wait([&] { return transport.Protocol().Handshaked(); }, step))
-        return state.SkipWithError("no session");
-    transport.GetEventList();
-
-    for (auto _ : state) {
+// The echo through the whole stack: frames are stepped as fast as they go (the transport sends once per
+// frame, so this is the stack's own pace with one message in flight, not a frame rate).
+class SessionEcho {
+public:
+    bool Open() {
+        peer.With([](vtest::GameServer& server) { server.KeepHistory(false); });
+        if (!peer.Start()) return false;
+        transport.Connect(peer.Url());
+        if (!Wait([&] { return transport.Protocol().Handshaked(); }, [&] { Step(); })) return false;
+        transport.GetEventList();
+        return true;
+    }
+    void Echo(const Bytes& payload) {
         transport.Send(payload);
         std::size_t back = 0;
         while (back < payload.size()) {
-            step();
+            Step();
             if (auto events = transport.GetEventList()) {
                 for (const auto& e : *events)
                     back += e.data.size();
+            } else {
+                std::this_thread::yield();
             }
         }
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(payload.size()));
-}
+
+private:
+    void Step() { player.Step(1.f / 60); }
+
+    vtest::GameServerPeer peer;
+    engine::Player player;
+    Vorlin::Network::Transport transport;
+};
 
 const Bytes kReferenceKey = {3, 1, 4, 1, 5, 9, 2, 6};
 
@@ -95,33 +109,85 @@ private:
 
 // The reference: the same payload enciphered with the client's RC4, echoed by a peer doing the server's
 // cipher work over engine::WebSocket, and deciphered on arrival; polled as the frame loop polls it.
+class BareEcho {
+public:
+    bool Open() {
+        if (!peer.Start()) return false;
+        ws.emplace(peer.Url());
+        ws->OnMessage.Add([this](const Bytes& m) {
+            Bytes plain(m);
+            decode.XORKeyStream(plain, plain);
+            back += plain.size();
+            benchmark::DoNotOptimize(plain.data());
+        });
+        ws->Connect();
+        return Wait([&] { return ws->GetState() == engine::WebSocket::State::Open; }, engine::PollNetwork);
+    }
+    void Echo(const Bytes& payload) {
+        back = 0;
+        ws->Send(encode.XORKeyStream(payload));
+        while (back < payload.size()) {
+            engine::PollNetwork();
+            if (back < payload.size()) std::this_thread::yield();
+        }
+    }
+
+private:
+    CipherEchoPeer peer;
+    std::optional<engine::WebSocket> ws;
+    Vorlin::Crypto::RC4 encode{kReferenceKey}, decode{kReferenceKey};
+    std::size_t back = 0;
+};
+
+// The measured figure: both stacks connected side by side for the whole run, taking turns (one echo each
+// per iteration, the order swapped every iteration), so the load of a shared machine falls on both alike.
+// The time is the session's echo; `bare_ns` is the reference's echo in the same run, per iteration.
+void BM_SessionEcho(benchmark::State& state) {
+    const Bytes payload = Payload(static_cast<std::size_t>(state.range(0)));
+    SessionEcho session;
+    BareEcho bare;
+    if (!session.Open() || !bare.Open()) return state.SkipWithError("no connection");
+    for (int i = 0; i < kWarmUpEchoes; ++i) {
+        session.Echo(payload);
+        bare.Echo(payload);
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto timed = [&](auto& stack) {
+        const auto start = Clock::now();
+        stack.Echo(payload);
+        return std::chrono::duration<double>(Clock::now() - start).count();
+    };
+    double bareSeconds = 0;
+    bool sessionFirst = true;
+    for (auto _ : state) {
+        double sessionSeconds = 0;
+        if (sessionFirst) {
+            sessionSeconds = timed(session);
+            bareSeconds += timed(bare);
+        } else {
+            bareSeconds += timed(bare);
+            sessionSeconds = timed(session);
+        }
+        sessionFirst = !sessionFirst;
+        state.SetIterationTime(sessionSeconds);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(payload.size()));
+    state.counters["bare_ns"] = benchmark::Counter(bareSeconds * 1e9, benchmark::Counter::kAvgIterations);
+}
+
+// The reference alone, without the session stack in the process: its own floor, and what to profile.
 void BM_BareWebSocketEcho(benchmark::State& state) {
     const Bytes payload = Payload(static_cast<std::size_t>(state.range(0)));
-    CipherEchoPeer peer;
-    if (!peer.Start()) return state.SkipWithError("cannot listen");
-    engine::WebSocket ws(peer.Url());
-    Vorlin::Crypto::RC4 encode(kReferenceKey), decode(kReferenceKey);
-    std::size_t back = 0;
-    ws.OnMessage.Add([&](const Bytes& m) {
-        Bytes plain(m);
-        decode.XORKeyStream(plain, plain);
-        back += plain.size();
-        benchmark::DoNotOptimize(plain.data());
-    });
-    ws.Connect();
-    const auto open = [&] { return ws.GetState() == engine::WebSocket::State::Open; };
-    if (!Wait(open, engine::PollNetwork)) return state.SkipWithError("not open");
-
-    for (auto _ : state) {
-        back = 0;
-        ws.Send(encode.XORKeyStream(payload));
-        while (back < payload.size())
-            engine::PollNetwork();
-    }
+    BareEcho bare;
+    if (!bare.Open()) return state.SkipWithError("no connection");
+    for (int i = 0; i < kWarmUpEchoes; ++i)
+        bare.Echo(payload);
+    for (auto _ : state)
+        bare.Echo(payload);
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(payload.size()));
 }
 
-BENCHMARK(BM_SessionEcho)->Arg(1 << 10)->Arg(16 << 10)->Arg(64 << 10)->Arg(256 << 10)->UseRealTime();
+BENCHMARK(BM_SessionEcho)->Arg(1 << 10)->Arg(16 << 10)->Arg(64 << 10)->Arg(256 << 10)->UseManualTime();
 BENCHMARK(BM_BareWebSocketEcho)->Arg(1 << 10)->Arg(16 << 10)->Arg(64 << 10)->Arg(256 << 10)->UseRealTime();
 
 }  // namespace

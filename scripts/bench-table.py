@@ -16,6 +16,8 @@ import sys
 
 # (benchmark program, measured, reference, kind, goal, what)
 # kind "time": measured / reference, goal is the most allowed; "throughput": reference / measured, goal is the least.
+# A reference written "BM_Name/arg@counter" is a counter (ns per iteration) that the benchmark measured in the
+# same run as its own time, for figures that must share the machine's load with their reference.
 ROWS = [
     ("engine_update", "BM_PlayerUpdate", "BM_PlainVirtualLoop", "time", 2.0,
      "one frame over 10,000 behaviours vs virtual calls over the same objects"),
@@ -38,14 +40,16 @@ ROWS = [
     ("battle_frame", "BM_BattleFrame", "BM_BareQueries", "time", 8.0,
      "a steady battle frame vs the bare collision queries it makes"),
 ] + [
-    ("framework_network", f"BM_SessionEcho/{k << 10}", f"BM_BareWebSocketEcho/{k << 10}", "throughput", 0.8,
-     f"session echo vs bare echo with the same RC4 work, {k} KiB") for k in (1, 16, 64, 256)
+    ("framework_network", f"BM_SessionEcho/{k << 10}", f"BM_SessionEcho/{k << 10}@bare_ns", "throughput", 0.8,
+     f"session echo vs bare echo with the same RC4 work, taking turns in one run, {k} KiB")
+    for k in (1, 16, 64, 256)
 ]
 
 
 def medians(program, names, repetitions):
-    """Median time of each named benchmark: real time where the benchmark measures it, CPU time otherwise."""
-    pattern = "^(" + "|".join(sorted({n.split("/")[0] for n in names})) + ")(/|$)"
+    """Median time of each named benchmark: real (or manual) time where the benchmark measures it, CPU time
+    otherwise; "name@counter" for its counters' medians."""
+    pattern = "^(" + "|".join(sorted({n.split("/")[0].split("@")[0] for n in names})) + ")(/|$)"
     out = subprocess.run(
         [program, f"--benchmark_filter={pattern}", f"--benchmark_repetitions={repetitions}",
          "--benchmark_report_aggregates_only=true", "--benchmark_format=json"],
@@ -57,10 +61,13 @@ def medians(program, names, repetitions):
         if b.get("error_occurred"):
             continue
         name = b["run_name"]
-        real = name.endswith("/real_time")
-        base = name[: -len("/real_time")] if real else name
+        suffix = next((s for s in ("/real_time", "/manual_time") if name.endswith(s)), "")
+        base = name[: len(name) - len(suffix)]
         scale = {"ns": 1, "us": 1e3, "ms": 1e6, "s": 1e9}[b.get("time_unit", "ns")]
-        found[base] = (b["real_time"] if real else b["cpu_time"]) * scale
+        found[base] = (b["real_time"] if suffix else b["cpu_time"]) * scale
+        for wanted in names:
+            if wanted.startswith(base + "@") and wanted[len(base) + 1:] in b:
+                found[wanted] = b[wanted[len(base) + 1:]]
     return found
 
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <charconv>
 #include <random>
+#include <utility>
 
 namespace vtest {
 
@@ -283,7 +284,7 @@ GameServer::Actions GameServer::Resume(ConnId conn, Conn& c, const std::string& 
         const std::int64_t delta = *m_countDelta;
         if (delta < 0 && -delta <= s->info.received) {
             s->info.received += delta;
-            s->info.plain.resize(static_cast<std::size_t>(s->info.received));
+            if (m_history) s->info.plain.resize(static_cast<std::size_t>(s->info.received));
             s->RewindDecoder(s->info.received);
         }
         reported += delta;
@@ -353,12 +354,14 @@ GameServer::Actions GameServer::Data(ConnId conn, Sess& s, const Bytes& message)
         m_dropAt.pop_front();
         drop = true;
     }
-    s.info.chunks.push_back(message.size());
-    s.info.raw.push_back(message);
+    if (m_history) {
+        s.info.chunks.push_back(message.size());
+        s.info.raw.push_back(message);
+    }
     Bytes plain(accept);
     RC4(&s.dec, accept, message.data(), plain.data());
     s.info.received += static_cast<std::int64_t>(accept);
-    s.info.plain.insert(s.info.plain.end(), plain.begin(), plain.end());
+    if (m_history) s.info.plain.insert(s.info.plain.end(), plain.begin(), plain.end());
 
     Actions out = m_echo ? Deliver(s, plain) : Actions{};
     if (drop && s.conn == conn) {
@@ -374,9 +377,11 @@ GameServer::Bytes GameServer::Encipher(Sess& s, const Bytes& plain) {
     Bytes cipher(plain.size());
     RC4(&s.enc, plain.size(), plain.data(), cipher.data());
     s.info.sent += static_cast<std::int64_t>(cipher.size());
-    s.cache.insert(s.cache.end(), cipher.begin(), cipher.end());
-    while (s.cache.size() > kCacheBytes)
-        s.cache.pop_front();
+    const std::size_t keep = std::min(cipher.size(), kCacheBytes);
+    s.cache.insert(s.cache.end(), cipher.end() - static_cast<std::ptrdiff_t>(keep), cipher.end());
+    if (s.cache.size() > kCacheBytes)
+        s.cache.erase(s.cache.begin(),
+                      s.cache.begin() + static_cast<std::ptrdiff_t>(s.cache.size() - kCacheBytes));
     return cipher;
 }
 
@@ -425,13 +430,13 @@ GameServerPeer::~GameServerPeer() {
     Stop();
 }
 
-void GameServerPeer::Perform(const GameServer::Actions& actions) {
-    for (const auto& a : actions) {
+void GameServerPeer::Perform(GameServer::Actions actions) {
+    for (auto& a : actions) {
         auto it = m_live.find(a.conn);
         if (it == m_live.end()) continue;
         switch (a.kind) {
             case GameServer::Action::Kind::Send:
-                it->second->Send(a.bytes);
+                it->second->Send(std::move(a.bytes));
                 break;
             case GameServer::Action::Kind::Drop:
                 it->second->Drop();

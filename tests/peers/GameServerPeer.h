@@ -65,6 +65,8 @@ public:
 
     // Scripted behaviour. The "next" faults apply once.
     void SetEcho(bool echo) { m_echo = echo; }
+    /// Off: sessions keep no `plain`, `chunks` or `raw` (a long benchmark would hold every byte it sent).
+    void KeepHistory(bool keep) { m_history = keep; }
     /// Each time a session's received count reaches the next of these totals, the rest of that message is
     /// lost and the connection dropped.
     void DropAtReceived(std::vector<std::int64_t> totals) { m_dropAt.assign(totals.begin(), totals.end()); }
@@ -115,6 +117,7 @@ private:
     std::uint64_t m_nextSession = 7001;
     std::vector<std::string> m_log;
     bool m_echo = true;
+    bool m_history = true;
     std::deque<std::int64_t> m_dropAt;
     bool m_withhold = false;
     std::optional<std::int64_t> m_countDelta;
@@ -150,7 +153,7 @@ protected:
     void OnClose(const SessionPtr& session, std::uint16_t code, const std::string& reason) override;
 
 private:
-    void Perform(const GameServer::Actions& actions);  // under m_mutex
+    void Perform(GameServer::Actions actions);  // under m_mutex
 
     mutable std::mutex m_mutex;
     GameServer m_server;
