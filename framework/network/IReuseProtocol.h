@@ -2,7 +2,6 @@
 #pragma once
 
 #include <optional>
-#include <span>
 
 #include "framework/network/Event.h"
 
@@ -16,8 +15,9 @@ public:
     virtual bool Handshaked() const = 0;
     /// The socket opened (true) or closed (false).
     virtual void OnConnected(bool succ) = 0;
-    /// Outgoing plaintext in, the bytes to put on the socket out.
-    virtual Bytes ProcessSendData(std::span<const std::uint8_t> buff) = 0;
+    /// Outgoing plaintext in, the bytes to put on the socket out (the same buffer where the protocol can
+    /// work in place).
+    virtual Bytes ProcessSendData(Bytes buff) = 0;
     /// Socket bytes in, plaintext out; none when nothing is to be delivered yet.
     virtual std::optional<Bytes> ProcessRecvData(Bytes buff) = 0;
 };

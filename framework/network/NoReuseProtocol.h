@@ -10,9 +10,7 @@ class NoReuseProtocol final : public IReuseProtocol {
 public:
     bool Handshaked() const override { return true; }
     void OnConnected(bool) override {}
-    Bytes ProcessSendData(std::span<const std::uint8_t> buff) override {
-        return Bytes(buff.begin(), buff.end());
-    }
+    Bytes ProcessSendData(Bytes buff) override { return buff; }
     std::optional<Bytes> ProcessRecvData(Bytes buff) override { return buff; }
 };
 

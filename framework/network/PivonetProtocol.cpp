@@ -105,16 +105,16 @@ void PivonetProtocol::OnConnected(bool connected) {
     if (!sent) Reset();
 }
 
-Bytes PivonetProtocol::ProcessSendData(std::span<const std::uint8_t> buff) {
+Bytes PivonetProtocol::ProcessSendData(Bytes buff) {
     if (!encodeCipher_) {
         // Without a session there is no key, and nothing may leave in the clear.
         Log::Error("PivonetProtocol: data to send before a session exists, dropped", buff.size(), "bytes");
         return {};
     }
-    Bytes out = encodeCipher_->XORKeyStream(buff);
-    sendBytes_ += static_cast<std::int64_t>(out.size());
-    sendCache_.Write(out);
-    return out;
+    encodeCipher_->XORKeyStream(buff, buff);
+    sendBytes_ += static_cast<std::int64_t>(buff.size());
+    sendCache_.Write(buff);
+    return buff;
 }
 
 void PivonetProtocol::Decipher(Bytes& data) {

@@ -39,8 +39,8 @@ public:
     bool Handshaked() const override { return handshaked_; }
     /// Opened: sends the new-session or resume request (a failed send resets). Closed: keeps the session.
     void OnConnected(bool connected) override;
-    /// Enciphers, counts and caches the bytes; the result has the plaintext's length.
-    Bytes ProcessSendData(std::span<const std::uint8_t> buff) override;
+    /// Enciphers in place, counts and caches the bytes; the result has the plaintext's length.
+    Bytes ProcessSendData(Bytes buff) override;
     std::optional<Bytes> ProcessRecvData(Bytes buff) override;
     /// Forgets the session: the next connect creates a new one.
     void Reset();

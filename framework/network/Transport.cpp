@@ -59,7 +59,11 @@ void Transport::RunOnce() {
         requestList_.pop_front();
         switch (req.type) {
             case RequestType::kReqSend:
-                sendStream_.insert(sendStream_.end(), req.data.begin(), req.data.end());
+                // The first request since the last message becomes the stream itself: no copy.
+                if (sendStream_.empty())
+                    sendStream_.swap(req.data);
+                else
+                    sendStream_.insert(sendStream_.end(), req.data.begin(), req.data.end());
                 break;
             case RequestType::kReqDisconnect:
                 connection_->Disconnect();
@@ -106,8 +110,8 @@ void Transport::SendInternal() {
         sendStream_.empty()) {
         return;
     }
-    connection_->Send(reuseProtocol_->ProcessSendData(sendStream_));
-    sendStream_.clear();
+    // Enciphered in place and handed to the socket whole; the next request's bytes start a new stream.
+    connection_->Send(reuseProtocol_->ProcessSendData(std::exchange(sendStream_, {})));
     waitForSending_ = true;
 }
 
