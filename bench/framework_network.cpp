@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -20,7 +21,6 @@
 #include "framework/network/PivonetProtocol.h"
 #include "framework/network/Transport.h"
 #include "peers/GameServerPeer.h"
-#include "peers/WebSocketPeer.h"
 
 namespace {
 
@@ -48,13 +48,48 @@ Bytes Payload(std::size_t n) {
     return b;
 }
 
+const Bytes kReferenceKey = {3, 1, 4, 1, 5, 9, 2, 6};
+const std::string kBarePath = "/bare";
+
+// One server thread for both stacks, so that both echoes take the same wake-ups on the same threads: the
+// game server on "/", and on kBarePath the reference's share of the server's cipher work with the same
+// library (each message deciphered, its echo enciphered with the other direction's stream).
+class EchoPeer : public vtest::GameServerPeer {
+public:
+    EchoPeer() {
+        With([](vtest::GameServer& server) { server.KeepHistory(false); });
+    }
+    ~EchoPeer() override { Stop(); }
+
+protected:
+    void OnOpen(const SessionPtr& session) override {
+        if (!IsBare(session)) return GameServerPeer::OnOpen(session);
+        RC4_set_key(&m_dec, static_cast<int>(kReferenceKey.size()), kReferenceKey.data());
+        RC4_set_key(&m_enc, static_cast<int>(kReferenceKey.size()), kReferenceKey.data());
+    }
+    void OnMessage(const SessionPtr& session, Bytes data, bool binary) override {
+        if (!IsBare(session)) return GameServerPeer::OnMessage(session, std::move(data), binary);
+        Bytes plain(data.size());
+        RC4(&m_dec, data.size(), data.data(), plain.data());
+        Bytes cipher(plain.size());
+        RC4(&m_enc, plain.size(), plain.data(), cipher.data());
+        session->Send(std::move(cipher));
+    }
+    void OnClose(const SessionPtr& session, std::uint16_t code, const std::string& reason) override {
+        if (!IsBare(session)) GameServerPeer::OnClose(session, code, reason);
+    }
+
+private:
+    static bool IsBare(const SessionPtr& session) { return session->Target() == kBarePath; }
+
+    RC4_KEY m_dec{}, m_enc{};  // one bare connection at a time
+};
+
 // The echo through the whole stack: frames are stepped as fast as they go (the transport sends once per
 // frame, so this is the stack's own pace with one message in flight, not a frame rate).
 class SessionEcho {
 public:
-    bool Open() {
-        peer.With([](vtest::GameServer& server) { server.KeepHistory(false); });
-        if (!peer.Start()) return false;
+    bool Open(const EchoPeer& peer) {
         transport.Connect(peer.Url());
         if (!Wait([&] { return transport.Protocol().Handshaked(); }, [&] { Step(); })) return false;
         transport.GetEventList();
@@ -77,43 +112,16 @@ public:
 private:
     void Step() { player.Step(1.f / 60); }
 
-    vtest::GameServerPeer peer;
     engine::Player player;
     Vorlin::Network::Transport transport;
 };
 
-const Bytes kReferenceKey = {3, 1, 4, 1, 5, 9, 2, 6};
-
-// The game server's share of the cipher work with the same library: each message deciphered, its echo
-// enciphered with the other direction's stream.
-class CipherEchoPeer : public vtest::WebSocketPeer {
-public:
-    CipherEchoPeer() {
-        RC4_set_key(&m_dec, static_cast<int>(kReferenceKey.size()), kReferenceKey.data());
-        RC4_set_key(&m_enc, static_cast<int>(kReferenceKey.size()), kReferenceKey.data());
-    }
-    ~CipherEchoPeer() override { Stop(); }
-
-protected:
-    void OnMessage(const SessionPtr& session, Bytes data, bool) override {
-        Bytes plain(data.size());
-        RC4(&m_dec, data.size(), data.data(), plain.data());
-        Bytes cipher(plain.size());
-        RC4(&m_enc, plain.size(), plain.data(), cipher.data());
-        session->Send(std::move(cipher));
-    }
-
-private:
-    RC4_KEY m_dec{}, m_enc{};
-};
-
-// The reference: the same payload enciphered with the client's RC4, echoed by a peer doing the server's
-// cipher work over engine::WebSocket, and deciphered on arrival; polled as the frame loop polls it.
+// The reference: the same payload enciphered with the client's RC4, echoed with the server's cipher work
+// over engine::WebSocket, and deciphered on arrival; polled as the frame loop polls it.
 class BareEcho {
 public:
-    bool Open() {
-        if (!peer.Start()) return false;
-        ws.emplace(peer.Url());
+    bool Open(const EchoPeer& peer) {
+        ws.emplace(peer.Url(kBarePath));
         ws->OnMessage.Add([this](const Bytes& m) {
             Bytes plain(m);
             decode.XORKeyStream(plain, plain);
@@ -133,7 +141,6 @@ public:
     }
 
 private:
-    CipherEchoPeer peer;
     std::optional<engine::WebSocket> ws;
     Vorlin::Crypto::RC4 encode{kReferenceKey}, decode{kReferenceKey};
     std::size_t back = 0;
@@ -144,9 +151,11 @@ private:
 // The time is the session's echo; `bare_ns` is the reference's echo in the same run, per iteration.
 void BM_SessionEcho(benchmark::State& state) {
     const Bytes payload = Payload(static_cast<std::size_t>(state.range(0)));
+    EchoPeer peer;
+    if (!peer.Start()) return state.SkipWithError("cannot listen");
     SessionEcho session;
     BareEcho bare;
-    if (!session.Open() || !bare.Open()) return state.SkipWithError("no connection");
+    if (!session.Open(peer) || !bare.Open(peer)) return state.SkipWithError("no connection");
     for (int i = 0; i < kWarmUpEchoes; ++i) {
         session.Echo(payload);
         bare.Echo(payload);
@@ -178,8 +187,10 @@ void BM_SessionEcho(benchmark::State& state) {
 // The reference alone, without the session stack in the process: its own floor, and what to profile.
 void BM_BareWebSocketEcho(benchmark::State& state) {
     const Bytes payload = Payload(static_cast<std::size_t>(state.range(0)));
+    EchoPeer peer;
+    if (!peer.Start()) return state.SkipWithError("cannot listen");
     BareEcho bare;
-    if (!bare.Open()) return state.SkipWithError("no connection");
+    if (!bare.Open(peer)) return state.SkipWithError("no connection");
     for (int i = 0; i < kWarmUpEchoes; ++i)
         bare.Echo(payload);
     for (auto _ : state)
