@@ -96,6 +96,7 @@ public:
         return true;
     }
     void Echo(const Bytes& payload) {
+        const auto sentBefore = transport.Protocol().SendBytes();
         transport.Send(payload);
         std::size_t back = 0;
         while (back < payload.size()) {
@@ -103,7 +104,9 @@ public:
             if (auto events = transport.GetEventList()) {
                 for (const auto& e : *events)
                     back += e.data.size();
-            } else {
+            } else if (transport.Protocol().SendBytes() != sentBefore) {
+                // Like the reference, give way only while waiting on the network, not between the frames
+                // that carry the request out.
                 std::this_thread::yield();
             }
         }

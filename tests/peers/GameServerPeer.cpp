@@ -109,10 +109,21 @@ struct GameServer::Sess {
     Key8 secret{};
     RC4_KEY enc{};
     RC4_KEY dec{};
-    std::deque<std::uint8_t> cache;  // the last kCacheBytes cipher bytes for the client
+    Bytes cache;  // ends with the last kCacheBytes cipher bytes for the client; trimmed in bulk
     ConnId conn = 0;
     int lastCount = 0;
 
+    std::size_t CacheHeld() const { return std::min(cache.size(), kCacheBytes); }
+    void Cache(const Bytes& cipher) {
+        if (cipher.size() >= kCacheBytes) {
+            cache.assign(cipher.end() - static_cast<std::ptrdiff_t>(kCacheBytes), cipher.end());
+            return;
+        }
+        if (cache.size() + cipher.size() > 2 * kCacheBytes)
+            cache.erase(cache.begin(),
+                        cache.end() - static_cast<std::ptrdiff_t>(kCacheBytes - cipher.size()));
+        cache.insert(cache.end(), cipher.begin(), cipher.end());
+    }
     void Rekey(RC4_KEY& k) { RC4_set_key(&k, static_cast<int>(key.size()), key.data()); }
     // The client-to-server state after `n` bytes, for a server that forgets what it received.
     void RewindDecoder(std::int64_t n) {
@@ -272,7 +283,7 @@ GameServer::Actions GameServer::Resume(ConnId conn, Conn& c, const std::string& 
             *count <= s->lastCount) {
             status = 401;
         } else if (*clientReceived < 0 || *clientReceived > s->info.sent ||
-                   s->info.sent - *clientReceived > static_cast<std::int64_t>(s->cache.size())) {
+                   s->info.sent - *clientReceived > static_cast<std::int64_t>(s->CacheHeld())) {
             status = 409;
         }
     }
@@ -377,11 +388,7 @@ GameServer::Bytes GameServer::Encipher(Sess& s, const Bytes& plain) {
     Bytes cipher(plain.size());
     RC4(&s.enc, plain.size(), plain.data(), cipher.data());
     s.info.sent += static_cast<std::int64_t>(cipher.size());
-    const std::size_t keep = std::min(cipher.size(), kCacheBytes);
-    s.cache.insert(s.cache.end(), cipher.end() - static_cast<std::ptrdiff_t>(keep), cipher.end());
-    if (s.cache.size() > kCacheBytes)
-        s.cache.erase(s.cache.begin(),
-                      s.cache.begin() + static_cast<std::ptrdiff_t>(s.cache.size() - kCacheBytes));
+    s.Cache(cipher);
     return cipher;
 }
 
