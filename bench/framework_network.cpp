@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "engine/core/Player.h"
-#include "engine/net/NetworkPoll.h"
 #include "engine/net/WebSocket.h"
 #include "framework/crypto/RC4.h"
 #include "framework/network/PivonetProtocol.h"
@@ -85,13 +84,21 @@ private:
     RC4_KEY m_dec{}, m_enc{};  // one bare connection at a time
 };
 
+// The frame loop, stepped as fast as it goes: the network poll at the start of each frame, then the
+// routines (the transport's among them). Both stacks are driven by it, so their waiting costs the same.
+struct Frames {
+    engine::Player player;
+    void Step() { player.Step(1.f / 60); }
+};
+
 // The echo through the whole stack: frames are stepped as fast as they go (the transport sends once per
 // frame, so this is the stack's own pace with one message in flight, not a frame rate).
 class SessionEcho {
 public:
+    explicit SessionEcho(Frames& frames) : frames(frames) {}
     bool Open(const EchoPeer& peer) {
         transport.Connect(peer.Url());
-        if (!Wait([&] { return transport.Protocol().Handshaked(); }, [&] { Step(); })) return false;
+        if (!Wait([&] { return transport.Protocol().Handshaked(); }, [&] { frames.Step(); })) return false;
         transport.GetEventList();
         return true;
     }
@@ -100,7 +107,7 @@ public:
         transport.Send(payload);
         std::size_t back = 0;
         while (back < payload.size()) {
-            Step();
+            frames.Step();
             if (auto events = transport.GetEventList()) {
                 for (const auto& e : *events)
                     back += e.data.size();
@@ -113,9 +120,7 @@ public:
     }
 
 private:
-    void Step() { player.Step(1.f / 60); }
-
-    engine::Player player;
+    Frames& frames;
     Vorlin::Network::Transport transport;
 };
 
@@ -123,6 +128,7 @@ private:
 // over engine::WebSocket, and deciphered on arrival; polled as the frame loop polls it.
 class BareEcho {
 public:
+    explicit BareEcho(Frames& frames) : frames(frames) {}
     bool Open(const EchoPeer& peer) {
         ws.emplace(peer.Url(kBarePath));
         ws->OnMessage.Add([this](const Bytes& m) {
@@ -132,18 +138,19 @@ public:
             benchmark::DoNotOptimize(plain.data());
         });
         ws->Connect();
-        return Wait([&] { return ws->GetState() == engine::WebSocket::State::Open; }, engine::PollNetwork);
+        return Wait([&] { return ws->GetState() == engine::WebSocket::State::Open; }, [&] { frames.Step(); });
     }
     void Echo(const Bytes& payload) {
         back = 0;
         ws->Send(encode.XORKeyStream(payload));
         while (back < payload.size()) {
-            engine::PollNetwork();
+            frames.Step();
             if (back < payload.size()) std::this_thread::yield();
         }
     }
 
 private:
+    Frames& frames;
     std::optional<engine::WebSocket> ws;
     Vorlin::Crypto::RC4 encode{kReferenceKey}, decode{kReferenceKey};
     std::size_t back = 0;
@@ -156,8 +163,9 @@ void BM_SessionEcho(benchmark::State& state) {
     const Bytes payload = Payload(static_cast<std::size_t>(state.range(0)));
     EchoPeer peer;
     if (!peer.Start()) return state.SkipWithError("cannot listen");
-    SessionEcho session;
-    BareEcho bare;
+    Frames frames;
+    SessionEcho session(frames);
+    BareEcho bare(frames);
     if (!session.Open(peer) || !bare.Open(peer)) return state.SkipWithError("no connection");
     for (int i = 0; i < kWarmUpEchoes; ++i) {
         session.Echo(payload);
@@ -192,7 +200,8 @@ void BM_BareWebSocketEcho(benchmark::State& state) {
     const Bytes payload = Payload(static_cast<std::size_t>(state.range(0)));
     EchoPeer peer;
     if (!peer.Start()) return state.SkipWithError("cannot listen");
-    BareEcho bare;
+    Frames frames;
+    BareEcho bare(frames);
     if (!bare.Open(peer)) return state.SkipWithError("no connection");
     for (int i = 0; i < kWarmUpEchoes; ++i)
         bare.Echo(payload);
