@@ -91,7 +91,8 @@ TEST(WebSocketTest, OpensEchoesWholeMessagesInOrderAndClosesCleanly) {
     EXPECT_EQ(ws.GetState(), WebSocket::State::Connecting);
     EXPECT_FALSE(ws.Send(Pattern(3, 1)));  // not open yet: nothing queued behind the caller's back
     ASSERT_TRUE(PollUntil([&] { return ws.GetState() == WebSocket::State::Open; }));
-    ASSERT_EQ(peer.OpenSessions().size(), 1u);
+    // The client may see the handshake's answer before the peer's thread has marked its side open.
+    ASSERT_TRUE(PollUntil([&] { return peer.OpenSessions().size() == 1u; }));
     EXPECT_EQ(peer.OpenSessions()[0]->Target(), "/game?sid=7");
 
     const std::vector<Bytes> sent = {Pattern(5, 1), Bytes{}, Pattern(1 << 20, 2), Pattern(70000, 3)};
