@@ -335,6 +335,13 @@ void BattleAgent::CountDamage(UnitTeam team, int id, float damage) {
     tally[id] += std::fabs(damage);
 }
 
+// UnitId::IsDead, inline for the hit's handles.
+bool HandleDead(const UnitId& h) {
+    if (h.isDead) return true;
+    const Unit* u = h.GetUnit();
+    return !u || u->unitId.get() != &h;
+}
+
 // The target's handle without holding it (a shared_ptr copy costs two atomic operations a hit). It was the
 // unit's current handle when the hit began, so the unit holds it while it still is; once the unit has another
 // one, it reads dead, as a held handle would.
@@ -349,7 +356,7 @@ public:
     }
     bool IsDead() const {
         const std::shared_ptr<UnitId>* h = Current();
-        return !h || (*h)->IsDead();
+        return !h || HandleDead(**h);
     }
     /// A handle to hand on (held by the callee): the one the hit began with, or null once it is dead.
     std::shared_ptr<UnitId> Take() const {
@@ -390,9 +397,7 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
     if (!health) return;
     float d = atkFix * damage;
     const UnitMgr* registry = UnitMgr::Instance();
-    // The handle's IsDead, its unit resolved already.
-    const bool deadHandle = handle->isDead || unit->unitId.get() != handle;
-    if ((!(registry && registry->checkDamage) && unit->unitTeam == UnitTeam::Friend) || deadHandle ||
+    if ((!(registry && registry->checkDamage) && unit->unitTeam == UnitTeam::Friend) || HandleDead(*handle) ||
         Util::HasTag(unit->unitTag, UnitTag::Invincible))
         return;
 
@@ -579,7 +584,7 @@ void BattleAgent::ApplyAttackerEffects(const SettledHit& hit) {
     const Attr* a = parts.attr;
 
     // Every step below may run handlers (hit-point reports, buff starts): each re-reads what it uses.
-    if (a->stealHpRate > 0 && real < 0 && !attackerId->IsDead()) {
+    if (a->stealHpRate > 0 && real < 0 && !HandleDead(*attackerId)) {
         const float heal = a->stealHpRate * -real;
         float ignored = 0;
         if (Health* h = healthRef.Get()) h->ChangeHealth(heal, ignored);
@@ -592,7 +597,7 @@ void BattleAgent::ApplyAttackerEffects(const SettledHit& hit) {
     if (const Attr* a2 = view.GetAttr(); a2 && a2->burnDamageRate > 0 && !hit.target.IsDead())
         RequestOnTarget(hit, BuffType::Burning, kBurnSeconds, kBurnInterval, a2->damage * a2->burnDamageRate,
                         hit.attacker.Get());
-    if (rebounds && !heldId->IsDead()) {
+    if (rebounds && !HandleDead(*heldId)) {
         float r = real * hit.bounceDamageRate;
         if (const Spawner* spawner = Spawner::Instance(); spawner && spawner->IsPvP())
             r = r * kPvpReboundFactor;
