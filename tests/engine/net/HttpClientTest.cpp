@@ -202,6 +202,46 @@ TEST_F(HttpClientTest, LargeDownloadsReportProgressAndArriveWhole) {
     EXPECT_EQ(out->Header("Content-Length"), std::to_string(big.size()));
 }
 
+TEST_F(HttpClientTest, ABodySinkTakesTheBodyPieceByPieceInsteadOfTheResponse) {
+    HttpClient client;
+    std::string got;
+    int pieces = 0;
+    auto request = HttpRequest::Get(server.BaseUrl("/v1/big.bin"), 10);
+    request.bodySink = [&](const std::uint8_t* data, std::size_t size) {
+        got.append(reinterpret_cast<const char*>(data), size);
+        ++pieces;
+        return true;
+    };
+    auto r = Fetch(client, request);
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(r->Ok());
+    EXPECT_TRUE(r->body.empty());  // the sink has the bytes, nothing is held twice
+    EXPECT_EQ(got, big);
+    EXPECT_GT(pieces, 1);
+
+    // A sink that refuses fails the transfer; the cap still counts the bytes it took.
+    struct Case {
+        std::size_t cap;
+        bool accept;
+        TransportError error;
+    };
+    for (const Case c :
+         {Case{1u << 30, false, TransportError::Other}, Case{1u << 20, true, TransportError::TooLarge}}) {
+        std::size_t taken = 0;
+        auto limited = HttpRequest::Get(server.BaseUrl("/v1/big.bin"), 10);
+        limited.maxBodyBytes = c.cap;
+        limited.bodySink = [&](const std::uint8_t*, std::size_t size) {
+            taken += size;
+            return c.accept;
+        };
+        r = Fetch(client, limited);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->result, HttpResult::ConnectionError);
+        EXPECT_EQ(r->transportError, c.error);
+        EXPECT_LE(taken, c.cap);
+    }
+}
+
 TEST_F(HttpClientTest, AbortReportsInTheNextPollAndCancelNeverReports) {
     server.SetFault("/v1/a.txt", ContentFault::Stall(30));
     HttpClient client;

@@ -1,0 +1,218 @@
+#include "framework/package/DownloadWriter.h"
+
+#include <fcntl.h>
+#include <nettle/md5.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "framework/io/Hash.h"
+
+namespace Vorlin::Package {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum Kind { kBegin, kData, kFinish };
+
+// Pieces are gathered to this size before they are written: fewer system calls and hand-overs per download.
+constexpr std::size_t kWriteBytes = 256 * 1024;
+
+[[noreturn]] void ThrowErrno(const char* what, const std::string& path, int err) {
+    throw fs::filesystem_error(what, fs::path(path), std::error_code(err, std::generic_category()));
+}
+
+}  // namespace
+
+struct DownloadWriter::State {
+    struct Command {
+        int kind;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    std::string path;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Command> queue;
+    std::vector<std::vector<std::uint8_t>> spare;  // written buffers, handed back for the next pieces
+    bool stop = false;
+    std::atomic<bool> done{false};
+    std::thread worker;
+
+    // The worker's own (or the caller's, without a worker); read by others only once `done` is set.
+    int fd = -1;
+    md5_ctx md5{};
+    std::uint64_t written = 0;
+    std::exception_ptr error;
+    std::string digest;
+
+    void Run(Command& c) {
+        try {
+            switch (c.kind) {
+                case kBegin:
+                    Close();
+                    error = nullptr;
+                    written = 0;
+                    md5_init(&md5);
+                    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                    if (fd < 0) ThrowErrno("cannot open", path, errno);
+                    break;
+                case kData:
+                    if (error || fd < 0) break;
+                    Write(c.bytes.data(), c.bytes.size());
+                    md5_update(&md5, c.bytes.size(), c.bytes.data());
+                    break;
+                case kFinish:
+                    if (!error) {
+                        if (fd < 0) ThrowErrno("cannot open", path, EBADF);
+                        if (::fsync(fd) != 0) ThrowErrno("cannot flush", path, errno);
+                        const int closing = fd;
+                        fd = -1;
+                        if (::close(closing) != 0) ThrowErrno("cannot close", path, errno);
+                        std::array<std::uint8_t, MD5_DIGEST_SIZE> raw{};
+                        md5_digest(&md5, raw.size(), raw.data());
+                        digest = Hash::HexEncode(raw);
+                    }
+                    break;
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (c.kind == kFinish) {
+            Close();
+            done.store(true, std::memory_order_release);
+        }
+    }
+
+    void Write(const std::uint8_t* p, std::size_t size) {
+        const std::uint64_t start = written;
+        WriteAll(fd, p, size, path);
+        written += size;
+        // Starts the write-back of this piece now, so the disk works while the rest arrives and the flush at
+        // the end has only the last piece and the metadata left. A hint: the flush still makes it durable.
+        ::sync_file_range(fd, static_cast<off_t>(start), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+    }
+
+    void Close() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+
+    void Loop() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stop || !queue.empty(); });
+            if (stop) break;
+            Command c = std::move(queue.front());
+            queue.pop_front();
+            lock.unlock();
+            Run(c);
+            // The writer is done with once finished: the thread ends now, so the owner's join never waits
+            // for it to be woken.
+            if (c.kind == kFinish) return;
+            lock.lock();
+            if (c.kind == kData) spare.push_back(std::move(c.bytes));
+        }
+    }
+};
+
+void DownloadWriter::WriteAll(int fd, const void* data, std::size_t size, const std::string& path) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    std::size_t left = size;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ThrowErrno("cannot write", path, n < 0 ? errno : EIO);
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+DownloadWriter::DownloadWriter(std::string path)
+    : m_path(std::move(path)), m_state(std::make_unique<State>()) {
+    const fs::path file(m_path);
+    if (file.has_parent_path()) fs::create_directories(file.parent_path());
+    m_state->path = m_path;
+    try {
+        m_state->worker = std::thread([state = m_state.get()] { state->Loop(); });
+    } catch (const std::system_error&) {
+        // No thread: Post runs each command here.
+    }
+}
+
+DownloadWriter::~DownloadWriter() {
+    if (!m_state->worker.joinable()) {
+        m_state->Close();
+        return;
+    }
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->stop = true;
+    }
+    m_state->wake.notify_one();
+    m_state->worker.join();
+    m_state->Close();
+}
+
+void DownloadWriter::Post(int kind, std::vector<std::uint8_t> bytes) {
+    State::Command c{kind, std::move(bytes)};
+    if (!m_state->worker.joinable()) {
+        m_state->Run(c);
+        return;
+    }
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->queue.push_back(std::move(c));
+    }
+    m_state->wake.notify_one();
+}
+
+void DownloadWriter::Begin() {
+    m_pending.clear();
+    m_state->done.store(false, std::memory_order_relaxed);
+    Post(kBegin);
+}
+
+void DownloadWriter::Append(const std::uint8_t* data, std::size_t size) {
+    if (m_pending.capacity() < kWriteBytes) {
+        std::lock_guard lock(m_state->mutex);
+        if (!m_state->spare.empty()) {
+            m_pending = std::move(m_state->spare.back());
+            m_state->spare.pop_back();
+            m_pending.clear();
+        }
+    }
+    if (m_pending.capacity() < kWriteBytes) m_pending.reserve(kWriteBytes);
+    m_pending.insert(m_pending.end(), data, data + size);
+    if (m_pending.size() >= kWriteBytes) {
+        Post(kData, std::move(m_pending));
+        m_pending = {};
+    }
+}
+
+void DownloadWriter::Finish() {
+    if (!m_pending.empty()) Post(kData, std::move(m_pending));
+    m_pending = {};
+    Post(kFinish);
+}
+
+bool DownloadWriter::Done() const {
+    return m_state->done.load(std::memory_order_acquire);
+}
+
+std::string DownloadWriter::Result() const {
+    if (m_state->error) std::rethrow_exception(m_state->error);
+    return m_state->digest;
+}
+
+}  // namespace Vorlin::Package
