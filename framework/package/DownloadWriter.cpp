@@ -25,8 +25,9 @@ namespace {
 
 enum Kind { kBegin, kData, kFinish };
 
-// Pieces are gathered to this size before they are written: fewer system calls and hand-overs per download.
-constexpr std::size_t kWriteBytes = 256 * 1024;
+// Pieces are gathered to this size before they are written: few system calls and hand-overs per download,
+// yet little left to send to the disk when the last piece is in.
+constexpr std::size_t kWriteBytes = 64 * 1024;
 
 [[noreturn]] void ThrowErrno(const char* what, const std::string& path, int err) {
     throw fs::filesystem_error(what, fs::path(path), std::error_code(err, std::generic_category()));
