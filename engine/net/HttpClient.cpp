@@ -127,7 +127,13 @@ struct HttpClient::Impl {
         }
         t->received += n;
         if (t->request.bodySink) {
-            if (t->request.bodySink(reinterpret_cast<const std::uint8_t*>(data), n)) return n;
+            bool taken = false;
+            try {
+                taken = t->request.bodySink(reinterpret_cast<const std::uint8_t*>(data), n);
+            } catch (...) {
+                // Nothing may unwind through curl's frames; a sink that throws refuses the body.
+            }
+            if (taken) return n;
             t->sinkRefused = true;
             return 0;
         }

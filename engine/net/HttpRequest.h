@@ -24,7 +24,8 @@ private:
     std::vector<std::pair<std::string, std::string>> m_fields;
 };
 
-/// Takes a piece of a reply body as it arrives; false fails the transfer (TransportError::Other).
+/// Takes a piece of a reply body as it arrives; false (or an exception) fails the transfer
+/// (TransportError::Other).
 using HttpBodySink = std::function<bool(const std::uint8_t* data, std::size_t size)>;
 
 struct HttpRequest {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <thread>
 
 #include "engine/net/NetworkPoll.h"
@@ -219,20 +220,23 @@ TEST_F(HttpClientTest, ABodySinkTakesTheBodyPieceByPieceInsteadOfTheResponse) {
     EXPECT_EQ(got, big);
     EXPECT_GT(pieces, 1);
 
-    // A sink that refuses fails the transfer; the cap still counts the bytes it took.
+    // A sink that refuses or throws fails the transfer; the cap still counts the bytes it took.
+    enum class Answer { Accept, Refuse, Throw };
     struct Case {
         std::size_t cap;
-        bool accept;
+        Answer answer;
         TransportError error;
     };
-    for (const Case c :
-         {Case{1u << 30, false, TransportError::Other}, Case{1u << 20, true, TransportError::TooLarge}}) {
+    for (const Case c : {Case{1u << 30, Answer::Refuse, TransportError::Other},
+                         Case{1u << 30, Answer::Throw, TransportError::Other},
+                         Case{1u << 20, Answer::Accept, TransportError::TooLarge}}) {
         std::size_t taken = 0;
         auto limited = HttpRequest::Get(server.BaseUrl("/v1/big.bin"), 10);
         limited.maxBodyBytes = c.cap;
         limited.bodySink = [&](const std::uint8_t*, std::size_t size) {
             taken += size;
-            return c.accept;
+            if (c.answer == Answer::Throw) throw std::runtime_error("disk full");
+            return c.answer == Answer::Accept;
         };
         r = Fetch(client, limited);
         ASSERT_TRUE(r);
