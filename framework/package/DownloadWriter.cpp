@@ -12,6 +12,7 @@
 #include <exception>
 #include <filesystem>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -31,6 +32,13 @@ constexpr std::size_t kWriteBytes = 64 * 1024;
 
 [[noreturn]] void ThrowErrno(const char* what, const std::string& path, int err) {
     throw fs::filesystem_error(what, fs::path(path), std::error_code(err, std::generic_category()));
+}
+
+// The files being written now. Download routines run on the routine runner and outlive a stopped update,
+// so a second update may ask for a file that an earlier one still writes from another thread.
+std::set<std::string>& Busy() {
+    static std::set<std::string> busy;
+    return busy;
 }
 
 }  // namespace
@@ -143,6 +151,7 @@ DownloadWriter::DownloadWriter(std::string path)
     : m_path(std::move(path)), m_state(std::make_unique<State>()) {
     const fs::path file(m_path);
     if (file.has_parent_path()) fs::create_directories(file.parent_path());
+    if (!Busy().insert(m_path).second) ThrowErrno("already being written", m_path, EBUSY);
     m_state->path = m_path;
     try {
         m_state->worker = std::thread([state = m_state.get()] { state->Loop(); });
@@ -152,17 +161,16 @@ DownloadWriter::DownloadWriter(std::string path)
 }
 
 DownloadWriter::~DownloadWriter() {
-    if (!m_state->worker.joinable()) {
-        m_state->Close();
-        return;
+    if (m_state->worker.joinable()) {
+        {
+            std::lock_guard lock(m_state->mutex);
+            m_state->stop = true;
+        }
+        m_state->wake.notify_one();
+        m_state->worker.join();
     }
-    {
-        std::lock_guard lock(m_state->mutex);
-        m_state->stop = true;
-    }
-    m_state->wake.notify_one();
-    m_state->worker.join();
     m_state->Close();
+    Busy().erase(m_path);
 }
 
 void DownloadWriter::Post(int kind, std::vector<std::uint8_t> bytes) {

@@ -15,7 +15,8 @@ namespace Vorlin::Package {
 /// them. The digest is of the bytes written. Without a thread to be had the work is done in the caller.
 class DownloadWriter {
 public:
-    /// Creates the folder of `path` when needed; throws std::filesystem::filesystem_error.
+    /// Creates the folder of `path` when needed; throws std::filesystem::filesystem_error, also while
+    /// another writer holds the same path.
     explicit DownloadWriter(std::string path);
     /// Waits for a write or flush in progress (so no thread touches the file afterwards), never for the rest.
     ~DownloadWriter();

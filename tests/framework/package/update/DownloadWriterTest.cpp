@@ -80,12 +80,16 @@ TEST(DownloadWriterTest, AFileThatCannotBeWrittenFailsTheResultAndAnAbandonedWri
     std::ofstream(dir.Path() / "file") << "x";
     EXPECT_THROW(DownloadWriter((dir.Path() / "file" / "p.tmp").string()), std::filesystem::filesystem_error);
 
-    // Stopped mid-way (the routine went away): the destructor returns with the work cut short.
+    // Stopped mid-way (the routine went away): the destructor returns with the work cut short. While it
+    // lived, no second writer could take its file; afterwards one can.
+    const std::string shared = (dir.Path() / "abandoned.tmp").string();
     {
-        DownloadWriter abandoned((dir.Path() / "abandoned.tmp").string());
+        DownloadWriter abandoned(shared);
         abandoned.Begin();
         Feed(abandoned, Pattern(8u << 20, 4), 65'536);
+        EXPECT_THROW(DownloadWriter{shared}, std::filesystem::filesystem_error);
     }
+    EXPECT_NO_THROW(DownloadWriter{shared});
 }
 
 }  // namespace
