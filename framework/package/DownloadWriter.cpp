@@ -126,8 +126,7 @@ struct DownloadWriter::State {
             queue.pop_front();
             lock.unlock();
             Run(c);
-            // The writer is done with once finished: the thread ends now, so the owner's join never waits
-            // for it to be woken.
+            // Finished: the thread ends without touching the state again (the owner may be gone already).
             if (c.kind == kFinish) return;
             lock.lock();
             if (c.kind == kData) spare.push_back(std::move(c.bytes));
@@ -161,7 +160,11 @@ DownloadWriter::DownloadWriter(std::string path)
 }
 
 DownloadWriter::~DownloadWriter() {
-    if (m_state->worker.joinable()) {
+    if (m_state->worker.joinable() && Done()) {
+        // Finished: the thread touches nothing of the writer any more and only has its own end left, which
+        // the main thread need not wait for.
+        m_state->worker.detach();
+    } else if (m_state->worker.joinable()) {
         {
             std::lock_guard lock(m_state->mutex);
             m_state->stop = true;

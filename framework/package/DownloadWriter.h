@@ -18,7 +18,8 @@ public:
     /// Creates the folder of `path` when needed; throws std::filesystem::filesystem_error, also while
     /// another writer holds the same path.
     explicit DownloadWriter(std::string path);
-    /// Waits for a write or flush in progress (so no thread touches the file afterwards), never for the rest.
+    /// Waits for a write or flush in progress (so no thread touches the file afterwards), never for the rest,
+    /// nor for the end of a finished writer's thread.
     ~DownloadWriter();
     DownloadWriter(const DownloadWriter&) = delete;
     DownloadWriter& operator=(const DownloadWriter&) = delete;
