@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <nettle/md5.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <array>
@@ -14,7 +15,6 @@
 #include <mutex>
 #include <set>
 #include <system_error>
-#include <thread>
 
 #include "framework/io/Hash.h"
 
@@ -33,6 +33,11 @@ constexpr std::size_t kWriteBytes = 64 * 1024;
 [[noreturn]] void ThrowErrno(const char* what, const std::string& path, int err) {
     throw fs::filesystem_error(what, fs::path(path), std::error_code(err, std::generic_category()));
 }
+
+// A writer's thread needs little stack. The system's default (8 MiB) would be unmapped at every thread's
+// end, since more than a few such stacks overflow the C library's cache of them: milliseconds of the main
+// thread's time at the end of an update of many packages.
+constexpr std::size_t kWorkerStackBytes = 512 * 1024;
 
 // The files being written now. Download routines run on the routine runner and outlive a stopped update,
 // so a second update may ask for a file that an earlier one still writes from another thread.
@@ -56,7 +61,8 @@ struct DownloadWriter::State {
     std::vector<std::vector<std::uint8_t>> spare;  // written buffers, handed back for the next pieces
     bool stop = false;
     std::atomic<bool> done{false};
-    std::thread worker;
+    pthread_t worker{};
+    bool hasWorker = false;
 
     // The worker's own (or the caller's, without a worker); read by others only once `done` is set.
     int fd = -1;
@@ -152,25 +158,31 @@ DownloadWriter::DownloadWriter(std::string path)
     if (file.has_parent_path()) fs::create_directories(file.parent_path());
     if (!Busy().insert(m_path).second) ThrowErrno("already being written", m_path, EBUSY);
     m_state->path = m_path;
-    try {
-        m_state->worker = std::thread([state = m_state.get()] { state->Loop(); });
-    } catch (const std::system_error&) {
-        // No thread: Post runs each command here.
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) == 0) {
+        pthread_attr_setstacksize(&attr, kWorkerStackBytes);
+        auto loop = [](void* state) -> void* {
+            static_cast<State*>(state)->Loop();
+            return nullptr;
+        };
+        // Without a thread Post runs each command here.
+        m_state->hasWorker = pthread_create(&m_state->worker, &attr, loop, m_state.get()) == 0;
+        pthread_attr_destroy(&attr);
     }
 }
 
 DownloadWriter::~DownloadWriter() {
-    if (m_state->worker.joinable() && Done()) {
+    if (m_state->hasWorker && Done()) {
         // Finished: the thread touches nothing of the writer any more and only has its own end left, which
         // the main thread need not wait for.
-        m_state->worker.detach();
-    } else if (m_state->worker.joinable()) {
+        pthread_detach(m_state->worker);
+    } else if (m_state->hasWorker) {
         {
             std::lock_guard lock(m_state->mutex);
             m_state->stop = true;
         }
         m_state->wake.notify_one();
-        m_state->worker.join();
+        pthread_join(m_state->worker, nullptr);
     }
     m_state->Close();
     Busy().erase(m_path);
@@ -178,7 +190,7 @@ DownloadWriter::~DownloadWriter() {
 
 void DownloadWriter::Post(int kind, std::vector<std::uint8_t> bytes) {
     State::Command c{kind, std::move(bytes)};
-    if (!m_state->worker.joinable()) {
+    if (!m_state->hasWorker) {
         m_state->Run(c);
         return;
     }
