@@ -46,6 +46,42 @@ std::set<std::string>& Busy() {
     return busy;
 }
 
+// Written pieces go back here for the next pieces, of this download and the next ones. Freed as each
+// download ends, they would have the C library hand the memory back to the system in one go on the main
+// thread, milliseconds as an update ends. Beyond the cap (what 16 downloads keep in flight) they are freed
+// on the writer's thread.
+class PiecePool {
+public:
+    static std::vector<std::uint8_t> Take() {
+        std::lock_guard lock(Mutex());
+        auto& free = Free();
+        if (free.empty()) {
+            std::vector<std::uint8_t> piece;
+            piece.reserve(kWriteBytes);
+            return piece;
+        }
+        std::vector<std::uint8_t> piece = std::move(free.back());
+        free.pop_back();
+        return piece;
+    }
+    static void Give(std::vector<std::uint8_t>&& piece) {
+        piece.clear();
+        std::lock_guard lock(Mutex());
+        if (Free().size() < kMaxPooled) Free().push_back(std::move(piece));
+    }
+
+private:
+    static constexpr std::size_t kMaxPooled = 32;
+    static std::mutex& Mutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::vector<std::vector<std::uint8_t>>& Free() {
+        static std::vector<std::vector<std::uint8_t>> free;
+        return free;
+    }
+};
+
 }  // namespace
 
 struct DownloadWriter::State {
@@ -58,7 +94,6 @@ struct DownloadWriter::State {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<Command> queue;
-    std::vector<std::vector<std::uint8_t>> spare;  // written buffers, handed back for the next pieces
     bool stop = false;
     std::atomic<bool> done{false};
     pthread_t worker{};
@@ -134,8 +169,8 @@ struct DownloadWriter::State {
             Run(c);
             // Finished: the thread ends without touching the state again (the owner may be gone already).
             if (c.kind == kFinish) return;
+            if (c.kind == kData) PiecePool::Give(std::move(c.bytes));
             lock.lock();
-            if (c.kind == kData) spare.push_back(std::move(c.bytes));
         }
     }
 };
@@ -192,6 +227,7 @@ void DownloadWriter::Post(int kind, std::vector<std::uint8_t> bytes) {
     State::Command c{kind, std::move(bytes)};
     if (!m_state->hasWorker) {
         m_state->Run(c);
+        if (c.kind == kData) PiecePool::Give(std::move(c.bytes));
         return;
     }
     {
@@ -208,15 +244,7 @@ void DownloadWriter::Begin() {
 }
 
 void DownloadWriter::Append(const std::uint8_t* data, std::size_t size) {
-    if (m_pending.capacity() < kWriteBytes) {
-        std::lock_guard lock(m_state->mutex);
-        if (!m_state->spare.empty()) {
-            m_pending = std::move(m_state->spare.back());
-            m_state->spare.pop_back();
-            m_pending.clear();
-        }
-    }
-    if (m_pending.capacity() < kWriteBytes) m_pending.reserve(kWriteBytes);
+    if (m_pending.capacity() == 0) m_pending = PiecePool::Take();
     m_pending.insert(m_pending.end(), data, data + size);
     if (m_pending.size() >= kWriteBytes) {
         Post(kData, std::move(m_pending));
