@@ -48,20 +48,19 @@ std::set<std::string>& Busy() {
 
 // Written pieces go back here for the next pieces, of this download and the next ones. Freed as each
 // download ends, they would have the C library hand the memory back to the system in one go on the main
-// thread, milliseconds as an update ends. Beyond the cap (what 16 downloads keep in flight) they are freed
-// on the writer's thread.
+// thread, milliseconds as an update ends. Beyond the cap they are freed on the writer's thread.
 class PiecePool {
 public:
     static std::vector<std::uint8_t> Take() {
-        std::lock_guard lock(Mutex());
-        auto& free = Free();
-        if (free.empty()) {
-            std::vector<std::uint8_t> piece;
-            piece.reserve(kWriteBytes);
-            return piece;
+        std::vector<std::uint8_t> piece;
+        {
+            std::lock_guard lock(Mutex());
+            if (!Free().empty()) {
+                piece = std::move(Free().back());
+                Free().pop_back();
+            }
         }
-        std::vector<std::uint8_t> piece = std::move(free.back());
-        free.pop_back();
+        if (piece.capacity() < kWriteBytes) piece.reserve(kWriteBytes);
         return piece;
     }
     static void Give(std::vector<std::uint8_t>&& piece) {
