@@ -53,6 +53,8 @@ DevServer::DevServer(DevServerOptions options) : m_impl(std::make_unique<Impl>()
     s.settings = ReadSettings(s.options.baseSettings);
 
     if (!s.game.Start()) throw std::runtime_error("cannot listen for the game server on 127.0.0.1");
+    // A dev server runs for hours: keep no copy of every byte the clients sent, which nothing here reads.
+    s.game.With([](vtest::GameServer& g) { g.KeepHistory(false); });
     const int collectors = std::max(1, s.options.analyticsCollectors);
     for (int i = 0; i < collectors; ++i)
         s.collectors.push_back(std::make_unique<vtest::AnalyticsCollector>(
