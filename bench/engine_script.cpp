@@ -83,19 +83,24 @@ void BM_BoundMethod(benchmark::State& state) {
     RunLoop(state, "return function(n) local s = 0; for i = 1, n do s = c:Add(1) end; return s end");
 }
 
+// The reference keeps the function as a host keeps a callback, by a registry reference (a lookup of a global
+// by name would be more work than the binding does).
 void BM_RawPcall(benchmark::State& state) {
     World w;
     lua_State* L = w.lua->L();
     w.lua->DoString("function cb(a, b) return a + b end");
+    lua_getglobal(L, "cb");
+    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
     int64_t sum = 0;
     for (auto _ : state) {
-        lua_getglobal(L, "cb");
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
         lua_pushinteger(L, 1);
         lua_pushinteger(L, 2);
         if (lua_pcall(L, 2, 1, 0) != LUA_OK) state.SkipWithError("pcall failed");
         sum += lua_tointeger(L, -1);
         lua_pop(L, 1);
     }
+    luaL_unref(L, LUA_REGISTRYINDEX, ref);
     benchmark::DoNotOptimize(sum);
 }
 void BM_BoundCallback(benchmark::State& state) {

@@ -163,6 +163,26 @@ const Case kCases[] = {
         local ok, e = pcall(function() Test.Unit.kMaxLevel = 1 end)
         return Test.Unit.level .. Test.Unit.kMaxLevel .. ' ' .. e)",
      "39 test:3: static 'kMaxLevel' of Test.Unit is read-only"},
+    {"a type without readable fields: methods, built-ins, unknown members", R"(
+        local t = Test.Tally()
+        t:Add(2); t:Add(3)
+        local ok, e = pcall(function() t.nope = 1 end)
+        return t:Total() .. tostring(t.nope) .. tostring(t:IsNull()) .. tostring(t:IsA(Test.Tally)) .. ' ' .. e)",
+     "5nilfalsetrue test:4: Test.Tally has no member 'nope'"},
+    {"a derived type adds fields to a base without any", R"(
+        local t = Test.NamedTally()
+        t:Add(4); t.name = 'n'
+        return t:Total() .. t.name .. tostring(t:IsA('Test.Tally')) .. tostring(t.nope))",
+     "4ntruenil"},
+    {"a target or argument of another type is refused", R"(
+        local _, e1 = pcall(function() local w = {Work = u.Work}; return w:Work(1) end)
+        local _, e2 = pcall(function() return u.Work(io.stdout, 1) end)
+        local _, e3 = pcall(function() return u:SumStats(Vector3(1, 2, 3)) end)
+        local _, e4 = pcall(function() return Test.Tally().Add(Test.Sink(), 1) end)
+        return e1 .. ' | ' .. e2 .. ' | ' .. e3 .. ' | ' .. e4)",
+     "test:2: calling 'Work' on bad self (Test.Unit expected, got table) | test:3: bad argument #1 to 'Work' "
+     "(Test.Unit expected, got userdata) | test:4: bad argument #1 to 'SumStats' (Test.Stats expected, got "
+     "Vector3) | test:5: bad argument #1 to 'Add' (Test.Tally expected, got Test.Sink)"},
     {"a destroyed object as a method's target", R"(
         local g = GameObject('Temp2')
         GameObject.DestroyImmediate(g)
@@ -256,9 +276,11 @@ TEST_F(Binding, ManyCallsLeaveNoReferenceAndNoImbalance) {
 TEST_F(Binding, ReferencesOutlivingTheStateAreSafe) {
     Run("u.OnHit:Add(function() end)");
     LuaRef kept = Run("return {}");
+    Run("u.OnScore = function(p) return p end");
     lua.reset();
     EXPECT_TRUE(kept.IsNil());
     EXPECT_THROW(kept.Call({}), ScriptError);
+    EXPECT_THROW(unit->OnScore(1), ScriptError);
     // A handler of a closed environment has nobody to call: raising the event (also from a destructor or a
     // disable step during teardown) does nothing.
     EXPECT_NO_THROW(unit->Hit(3));
