@@ -23,7 +23,7 @@ struct TupleTail<std::tuple<H, T...>> {
 template <class T>
 T* SelfOf(lua_State* L) {
     if constexpr (kIsObject<T>) {
-        const ScriptState::BoundType& b = ScriptState::From(L)->Bound(CppId<T>(), typeid(T));
+        const ScriptState::BoundType b = ScriptState::From(L)->Bound(CppId<T>(), typeid(T));
         if (Object* o = ExactObject(L, 1, b.metatable)) return static_cast<T*>(o);
         return static_cast<T*>(ToObject(L, 1, b.info, false, false));
     } else {
