@@ -44,10 +44,9 @@ void LuaRef::Push(lua_State* L) const {
     lua_rawgeti(L, LUA_REGISTRYINDEX, m_h->ref);
 }
 
-lua_State* LuaRef::PushCall(int& top) const {
+lua_State* LuaRef::PushCall() const {
     lua_State* L = state();
     if (!L) throw ScriptError("script environment closed");
-    top = lua_gettop(L);
     detail::PushTraceback(L);
     lua_rawgeti(L, LUA_REGISTRYINDEX, m_h->ref);
     return L;
@@ -161,8 +160,8 @@ bool LuaRef::ToBool() const {
 }
 
 std::vector<LuaRef> LuaRef::Call(std::initializer_list<CallArg> args, int nresults) const {
-    int top;
-    lua_State* L = PushCall(top);
+    lua_State* L = PushCall();
+    const int top = lua_gettop(L) - 2;
     for (const CallArg& a : args)
         a.Push(L);
     detail::PCallAboveHandler(L, top, int(args.size()), nresults < 0 ? LUA_MULTRET : nresults);

@@ -212,21 +212,22 @@ void PushFunction(lua_State* L, const std::function<R(A...)>& f) {
 // ---- calling Lua from C++ ----
 template <class R, class... A>
 R CallLua(const LuaRef& fn, A&&... args) {
-    int top;
-    lua_State* L = fn.PushCall(top);
+    lua_State* L = fn.PushCall();
     (Push(L, args), ...);
-    constexpr int nres = std::is_void_v<R> ? 0 : 1;
-    PCallAboveHandler(L, top, int(sizeof...(A)), nres);
+    constexpr int nargs = int(sizeof...(A)), nres = std::is_void_v<R> ? 0 : 1;
+    // The handler stays below the function and its arguments, then below the result: indices relative to
+    // the top spare reading the stack's height on every call.
+    if (lua_pcall(L, nargs, nres, -(nargs + 2)) != LUA_OK) ThrowCallError(L, lua_gettop(L) - 2);
     if constexpr (std::is_void_v<R>) {
-        lua_settop(L, top);
+        lua_settop(L, -2);
     } else {
         using AT = ArgT<R>;
         try {
             typename AT::Storage r = AT::Get(L, -1);
-            lua_settop(L, top);
+            lua_settop(L, -3);
             return R(AT::Pass(r));
         } catch (const ArgError& e) {
-            lua_settop(L, top);
+            lua_settop(L, -3);
             throw ScriptError("bad result of script callback (" + e.text + ")");
         }
     }

@@ -227,6 +227,32 @@ TEST_F(Binding, CallbackFieldsKeepWhatWasSet) {
     EXPECT_EQ(roundTrip(3), 30);
 }
 
+// A callback's error and a result of the wrong type reach C++ (or, through a bound call, the calling script)
+// as errors; neither leaves anything on the stack.
+TEST_F(Binding, CallbackFailuresLeaveTheStackAsItWas) {
+    Run("u.OnScore = function(p) if p < 0 then error('negative') end return p > 0 and 'many' or p end");
+    EXPECT_EQ(unit->OnScore(0), 0);
+    try {
+        unit->OnScore(1);
+        ADD_FAILURE() << "no error";
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(e.message(), "bad result of script callback (integer expected, got string)");
+    }
+    try {
+        unit->OnScore(-1);
+        ADD_FAILURE() << "no error";
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(e.message(), "test:1: negative");
+        EXPECT_NE(e.traceback().find("stack traceback:"), std::string::npos);
+    }
+    EXPECT_EQ(lua_gettop(lua->L()), 0);
+    EXPECT_EQ(RunText("local _, e1 = pcall(u.Score, u, 1); local _, e2 = pcall(u.Score, u, -1); "
+                      "return e1 .. ' | ' .. e2 .. ' | ' .. u:Score(0)"),
+              "bad result of script callback (integer expected, got string) | test:1: negative | 0");
+    EXPECT_EQ(lua->StackViolations(), 0);
+    EXPECT_EQ(lua_gettop(lua->L()), 0);
+}
+
 TEST_F(Binding, LuaErrorSeenInCppWithTraceback) {
     try {
         Run("local function inner() error('bad thing') end\ninner()");
