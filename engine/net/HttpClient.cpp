@@ -98,6 +98,8 @@ struct HttpClient::Impl {
         HttpResponse response;
         HttpProgress progress;
         bool tooLarge = false;
+        bool sinkRefused = false;
+        std::size_t received = 0;  // body bytes, whether kept or handed to the request's sink
         char errorBuffer[CURL_ERROR_SIZE] = {};
 
         ~Transfer() {
@@ -119,9 +121,21 @@ struct HttpClient::Impl {
         auto* t = static_cast<Transfer*>(user);
         const size_t n = size * count;
         auto& body = t->response.body;
-        if (body.size() + n > t->request.maxBodyBytes) {
+        if (t->received + n > t->request.maxBodyBytes) {
             t->tooLarge = true;
             return 0;  // fails the transfer with a write error
+        }
+        t->received += n;
+        if (t->request.bodySink) {
+            bool taken = false;
+            try {
+                taken = t->request.bodySink(reinterpret_cast<const std::uint8_t*>(data), n);
+            } catch (...) {
+                // Nothing may unwind through curl's frames; a sink that throws refuses the body.
+            }
+            if (taken) return n;
+            t->sinkRefused = true;
+            return 0;
         }
         if (body.empty()) {
             curl_off_t length = -1;
@@ -240,7 +254,7 @@ struct HttpClient::Impl {
         if (code == CURLE_OK && status > 0) {
             resp.result = status >= 400 ? HttpResult::ProtocolError : HttpResult::Success;
             resp.transportError = TransportError::None;
-            t.progress.downloaded = static_cast<std::int64_t>(resp.body.size());
+            t.progress.downloaded = static_cast<std::int64_t>(t.received);
             t.progress.downloadTotal = t.progress.downloaded;
             return;
         }
@@ -248,6 +262,9 @@ struct HttpClient::Impl {
         resp.transportError = code == CURLE_OK ? TransportError::Other : Classify(code, t.tooLarge);
         if (resp.transportError == TransportError::TooLarge) {
             resp.transportMessage = "reply larger than " + std::to_string(t.request.maxBodyBytes) + " bytes";
+        } else if (t.sinkRefused) {
+            resp.transportError = TransportError::Other;
+            resp.transportMessage = "the receiver of the reply body refused it";
         } else {
             resp.transportMessage = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
         }

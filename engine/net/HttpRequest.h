@@ -1,7 +1,9 @@
 // What to ask of an HTTP server and what came back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +24,10 @@ private:
     std::vector<std::pair<std::string, std::string>> m_fields;
 };
 
+/// Takes a piece of a reply body as it arrives; false (or an exception) fails the transfer
+/// (TransportError::Other).
+using HttpBodySink = std::function<bool(const std::uint8_t* data, std::size_t size)>;
+
 struct HttpRequest {
     HttpMethod method = HttpMethod::Get;
     std::string url;
@@ -33,6 +39,12 @@ struct HttpRequest {
     double timeoutSeconds = 0;
     /// Largest reply body accepted; a larger one fails the request with TransportError::TooLarge.
     std::size_t maxBodyBytes = 512u << 20;
+    /// When set, the reply body goes here piece by piece, on the main thread inside the poll, instead of
+    /// into HttpResponse::body (which then stays empty): a large download need not be held in memory. Every
+    /// reply that has a body passes through, an error status's too, and a transfer that fails has passed
+    /// only a part: the receiver keeps the bytes only once the reply is Ok(). Bodies of redirects are
+    /// skipped. maxBodyBytes still applies.
+    HttpBodySink bodySink;
 
     static HttpRequest Get(std::string url, double timeoutSeconds = 0);
     /// A form POST (Content-Type application/x-www-form-urlencoded).

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -12,16 +14,36 @@ namespace Vorlin {
 
 namespace {
 
-[[noreturn]] void Throw(const char* what, const std::string& path, int err) {
+[[noreturn]] void Throw(const char* what, std::string_view path, int err) {
     throw std::filesystem::filesystem_error(what, std::filesystem::path(path),
                                             std::error_code(err, std::generic_category()));
 }
 
+// Reading leaves the access time alone where the kernel lets this process say so (files it owns); small
+// files are hashed often (package checks at every start), and each would otherwise dirty its inode.
+int OpenForReading(const char* path) {
+    int fd;
+    do
+        fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NOATIME);
+    while (fd < 0 && errno == EINTR);
+    if (fd >= 0 || errno != EPERM) return fd;
+    do
+        fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 }  // namespace
 
-FileReader::FileReader(std::string path) : m_path(std::move(path)) {
-    if (m_path.empty()) Throw("open", m_path, EINVAL);
-    m_fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+FileReader::FileReader(std::string_view path) : m_path(path) {
+    // The terminated copy lives on the stack; a path the kernel would refuse as too long is refused here,
+    // and one with a NUL inside is refused rather than opened as the shorter path before the NUL.
+    char terminated[PATH_MAX];
+    if (m_path.empty() || std::memchr(m_path.data(), '\0', m_path.size())) Throw("open", m_path, EINVAL);
+    if (m_path.size() >= sizeof terminated) Throw("open", m_path, ENAMETOOLONG);
+    std::memcpy(terminated, m_path.data(), m_path.size());
+    terminated[m_path.size()] = '\0';
+    m_fd = OpenForReading(terminated);
     if (m_fd < 0) Throw("open", m_path, errno);
     struct stat st {};
     if (::fstat(m_fd, &st) != 0) return;

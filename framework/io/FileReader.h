@@ -3,14 +3,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 #include <vector>
 
 namespace Vorlin {
 
 class FileReader {
 public:
-    explicit FileReader(std::string path);
+    /// Borrows `path` (for its errors) for the reader's lifetime; opening it allocates nothing.
+    explicit FileReader(std::string_view path);
     ~FileReader();
     FileReader(const FileReader&) = delete;
     FileReader& operator=(const FileReader&) = delete;
@@ -23,7 +24,7 @@ public:
     bool AtEnd() const { return m_atEnd; }
 
 private:
-    std::string m_path;
+    std::string_view m_path;
     int m_fd = -1;
     bool m_regular = false;
     bool m_atEnd = false;

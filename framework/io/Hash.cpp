@@ -50,7 +50,7 @@ std::string Hash::SHA1Sum(std::string_view text) {
 }
 
 std::string Hash::FileMD5(std::string_view filePath) {
-    FileReader reader{std::string(filePath)};
+    FileReader reader(filePath);
     md5_ctx ctx;
     md5_init(&ctx);
     std::uint8_t chunk[64 * 1024];

@@ -103,7 +103,8 @@ void VFS::Move(std::string_view sourceFileName, std::string_view destFileName) {
 }
 
 std::vector<std::uint8_t> VFS::ReadAllBytes(std::string_view path) {
-    FileReader reader(CheckedPath("ReadAllBytes", path).string());
+    const std::string checked = CheckedPath("ReadAllBytes", path).string();
+    FileReader reader(checked);
     return reader.ReadToEnd();
 }
 

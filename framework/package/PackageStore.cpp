@@ -5,11 +5,11 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <future>
 #include <system_error>
 
 #include "framework/io/VFS.h"
 #include "framework/log/Log.h"
+#include "framework/package/DownloadWriter.h"
 #include "framework/package/PackageConfig.h"
 #include "framework/package/PackageManifest.h"
 
@@ -35,67 +35,21 @@ void Op(PackageStore::FileOp op, const fs::path& path, Fn&& fn) {
     throw fs::filesystem_error(what, path, std::error_code(err, std::generic_category()));
 }
 
-void WriteFile(const fs::path& path, const void* data, std::size_t size, bool flush) {
+void WriteFlushed(const fs::path& path, const void* data, std::size_t size) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) ThrowErrno("cannot open", path, errno);
-    const auto* p = static_cast<const char*>(data);
-    std::size_t left = size;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            const int err = n < 0 ? errno : EIO;
-            ::close(fd);
-            ThrowErrno("cannot write", path, err);
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    if (flush && ::fsync(fd) != 0) {
-        const int err = errno;
+    try {
+        DownloadWriter::WriteAll(fd, data, size, path.string());
+    } catch (...) {
         ::close(fd);
-        ThrowErrno("cannot flush", path, err);
+        throw;
     }
-    if (::close(fd) != 0) ThrowErrno("cannot close", path, errno);
-}
-
-void WriteFlushed(const fs::path& path, const void* data, std::size_t size) {
-    WriteFile(path, data, size, true);
-}
-
-void FlushFile(const fs::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) ThrowErrno("cannot open", path, errno);
     if (::fsync(fd) != 0) {
         const int err = errno;
         ::close(fd);
         ThrowErrno("cannot flush", path, err);
     }
-    ::close(fd);
-}
-
-// Flushes the files each on a thread of their own: the file system then commits them together, where one
-// after another each waits for a commit of its own. A file that cannot be given a thread is flushed here.
-void FlushFiles(const std::vector<fs::path>& files) {
-    std::vector<std::future<void>> flushes;
-    flushes.reserve(files.size());
-    for (const fs::path& file : files) {
-        try {
-            flushes.push_back(std::async(std::launch::async, [file] { FlushFile(file); }));
-        } catch (const std::system_error&) {
-            FlushFile(file);
-        }
-    }
-    // Every flush is waited for before the first error is passed on.
-    std::exception_ptr first;
-    for (auto& f : flushes) {
-        try {
-            f.get();
-        } catch (...) {
-            if (!first) first = std::current_exception();
-        }
-    }
-    if (first) std::rethrow_exception(first);
+    if (::close(fd) != 0) ThrowErrno("cannot close", path, errno);
 }
 
 // Makes finished renames durable; a folder that cannot be flushed costs durability only, not consistency.
@@ -144,29 +98,16 @@ void PackageStore::WriteDownload(const std::string& tempPath, std::span<const st
     });
 }
 
-void PackageStore::WriteDownloadUnflushed(const std::string& tempPath, std::span<const std::uint8_t> bytes) {
-    const fs::path path(tempPath);
-    Op(FileOp::WriteDownload, path, [&] {
-        if (path.has_parent_path()) fs::create_directories(path.parent_path());
-        WriteFile(path, bytes.data(), bytes.size(), false);
-    });
+std::string PackageStore::CompleteDownload(const DownloadWriter& writer) {
+    std::string md5;
+    Op(FileOp::WriteDownload, fs::path(writer.Path()), [&] { md5 = writer.Result(); });
+    return md5;
 }
 
 bool PackageStore::Replace(const Replacement& replacement, std::string& error) {
     const fs::path root = Root();
     const fs::path pending = root / kPendingManifest;
     const fs::path manifest = root / PackageConfig::PackageManifest;
-
-    // Nothing is committed before every download that moves in is on the disk.
-    try {
-        std::vector<fs::path> downloads;
-        for (const std::string& name : replacement.packages)
-            downloads.push_back(TempOf(name));
-        FlushFiles(downloads);
-    } catch (const std::exception& e) {
-        error = e.what();
-        return false;
-    }
 
     if (replacement.manifestText) {
         try {

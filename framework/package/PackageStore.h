@@ -10,6 +10,8 @@
 
 namespace Vorlin::Package {
 
+class DownloadWriter;
+
 /// Static; main thread only. Works in the persistent data folder (PackageConfig::PersistentDataPath()).
 ///
 /// A replacement moves verified downloads ("Packages/<name>.tmp") over the installed packages and switches
@@ -53,11 +55,11 @@ public:
     /// Writes one downloaded package to "Packages/<name>.tmp", flushed, creating the folder when needed.
     /// Throws std::filesystem::filesystem_error.
     static void WriteDownload(const std::string& tempPath, std::span<const std::uint8_t> bytes);
-    /// The same write, left to Replace to flush: it flushes every download of a replacement together, before
-    /// the commit, so that their flushes overlap instead of following one another. The same FileOp.
-    static void WriteDownloadUnflushed(const std::string& tempPath, std::span<const std::uint8_t> bytes);
+    /// The end of a download that `writer` wrote while it arrived (flushed by then, once writer.Done()): the
+    /// MD5 of the bytes written. The same FileOp as WriteDownload; throws std::filesystem::filesystem_error.
+    static std::string CompleteDownload(const DownloadWriter& writer);
 
-    /// Runs a replacement: first flushes every download it moves in (all at once), then commits. True when
+    /// Runs a replacement of downloads written flushed (WriteDownload, CompleteDownload). True when
     /// the store holds the new set afterwards. False with `error` set when a file operation failed: before
     /// the commit the old set stays whole; after it the replacement is finished through Recover at once, and
     /// only if that fails too is false returned with the store left for the next start's Recover. A failed

@@ -1,10 +1,7 @@
 #include "framework/package/PackageUpdater.h"
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <future>
-#include <system_error>
 
 #include "engine/net/HttpRequest.h"
 #include "framework/core/RoutineRunner.h"
@@ -13,6 +10,7 @@
 #include "framework/io/VFS.h"
 #include "framework/log/Log.h"
 #include "framework/package/CompletionCount.h"
+#include "framework/package/DownloadWriter.h"
 #include "framework/package/PackageConfig.h"
 #include "framework/package/PackageLoader.h"
 #include "framework/package/PackageManifest.h"
@@ -43,18 +41,6 @@ std::vector<std::string> StaleNames(const PackageManifest& local, const PackageM
     for (const auto& [name, hash] : local.PackageHash)
         if (!remote.PackageHash.count(name)) stale.push_back(name);
     return stale;
-}
-
-// The MD5 of a downloaded body on a thread of its own, so that it is worked out while the other downloads
-// and the durable write go on; here and now when no thread can be had.
-std::future<std::string> HashAside(const PackageUpdater::Response& response) {
-    try {
-        return std::async(std::launch::async, [response] { return Hash::MD5Sum(response->body); });
-    } catch (const std::system_error&) {
-        std::promise<std::string> now;
-        now.set_value(Hash::MD5Sum(response->body));
-        return now.get_future();
-    }
 }
 
 }  // namespace
@@ -295,37 +281,52 @@ engine::Routine PackageUpdater::DownloadPackage(std::string packagePath, std::st
 engine::Routine PackageUpdater::DownloadPackageHashed(
     std::string packagePath, std::string packageTemp,
     std::function<void(bool, const std::string&)> reportWritten) {
+    // Shared with the body sinks of the attempts, which the HTTP client may hold a little longer.
+    std::shared_ptr<DownloadWriter> writer;
+    try {
+        writer = std::make_shared<DownloadWriter>(packageTemp);
+    } catch (const std::exception& e) {
+        Log::Error("PackageUpdater: write " + packageTemp + " failed: " + e.what());
+        if (reportWritten) reportWritten(false, {});
+        co_return;
+    }
+    auto sinkForAttempt = [writer]() -> engine::HttpBodySink {
+        writer->Begin();
+        return [writer](const std::uint8_t* data, std::size_t size) {
+            writer->Append(data, size);
+            return true;
+        };
+    };
     auto result = std::make_shared<Response>();
     auto keep = [result](Response r) { *result = std::move(r); };
-    engine::Routine download = DownloadFile(packagePath, keep);
+    engine::Routine download = DownloadFile(packagePath, keep, sinkForAttempt);
     co_await download;
     if (!*result) {
         if (reportWritten) reportWritten(false, {});
         co_return;
     }
-    // The thread holds its own reference to the bytes: it may finish after this routine is stopped.
-    auto digest = std::make_shared<std::future<std::string>>(HashAside(*result));
+    writer->Finish();
+    auto written = [writer] { return writer->Done(); };
+    co_await engine::WaitUntil(written);
     bool ok = false;
+    std::string md5;
     try {
-        // Replace flushes the downloads together before it commits.
-        PackageStore::WriteDownloadUnflushed(packageTemp, (*result)->body);
+        md5 = PackageStore::CompleteDownload(*writer);
         ok = true;
     } catch (const std::exception& e) {
         Log::Error("PackageUpdater: write " + packageTemp + " failed: " + e.what());
     }
-    auto hashed = [digest] { return digest->wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
-    co_await engine::WaitUntil(hashed);
-    const std::string md5 = digest->get();
-    if (reportWritten) reportWritten(ok, ok ? md5 : std::string());
+    if (reportWritten) reportWritten(ok, md5);
 }
 
 engine::Routine PackageUpdater::DownloadFile(std::string filePath,
-                                             std::function<void(Response)> reportDownload) {
+                                             std::function<void(Response)> reportDownload,
+                                             std::function<engine::HttpBodySink()> sinkForAttempt) {
     const std::vector<std::string> bases = PackageConfig::UpdateUrl;  // may change while this runs
     for (const std::string& base : bases) {
         auto result = std::make_shared<Response>();
         auto keep = [result](Response r) { *result = std::move(r); };
-        engine::Routine attempt = DownloadWithRetry(Join(base, filePath), keep);
+        engine::Routine attempt = DownloadWithRetry(Join(base, filePath), keep, sinkForAttempt);
         co_await attempt;
         if (*result) {
             if (reportDownload) reportDownload(std::move(*result));
@@ -336,11 +337,14 @@ engine::Routine PackageUpdater::DownloadFile(std::string filePath,
 }
 
 engine::Routine PackageUpdater::DownloadWithRetry(std::string url,
-                                                  std::function<void(Response)> reportDownload) {
+                                                  std::function<void(Response)> reportDownload,
+                                                  std::function<engine::HttpBodySink()> sinkForAttempt) {
     int remaining = PackageConfig::DownloadRetryCount;
     while (true) {
         {
-            WebRequestWait request(engine::HttpRequest::Get(url, kDownloadTimeoutSeconds));
+            engine::HttpRequest get = engine::HttpRequest::Get(url, kDownloadTimeoutSeconds);
+            if (sinkForAttempt) get.bodySink = sinkForAttempt();
+            WebRequestWait request(std::move(get));
             co_await request;
             if (request.Response().Ok()) {
                 Log::Info("Download: " + url + " success");

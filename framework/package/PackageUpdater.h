@@ -8,10 +8,7 @@
 #include <vector>
 
 #include "engine/core/Routine.h"
-
-namespace engine {
-struct HttpResponse;
-}
+#include "engine/net/HttpRequest.h"
 
 namespace Vorlin::Package {
 
@@ -60,16 +57,20 @@ public:
     static engine::Routine DownloadPackage(std::string packagePath, std::string packageTemp,
                                            std::function<void(bool)> reportSuccess);
     /// Internal: the same, and reportWritten(true, the MD5 of the bytes written) once they are in
-    /// packageTemp; the digest is worked out beside the other downloads, from the bytes received, so the file
-    /// is not read back. reportWritten(false, "") when the download or the write failed.
+    /// packageTemp, flushed. The body is written, hashed and flushed while it arrives (DownloadWriter),
+    /// beside the other downloads, so the file is not read back and its flush does not wait for the others'
+    /// ends. reportWritten(false, "") when the download or the write failed.
     static engine::Routine DownloadPackageHashed(std::string packagePath, std::string packageTemp,
                                                  std::function<void(bool, const std::string&)> reportWritten);
     /// Internal: tries every base URL in order; reportDownload(reply) with the first success, nothing when
-    /// all failed (Error line "Download: <path> failed").
-    static engine::Routine DownloadFile(std::string filePath, std::function<void(Response)> reportDownload);
+    /// all failed (Error line "Download: <path> failed"). With sinkForAttempt, each attempt's body goes to
+    /// the sink it returns (called as the attempt starts) and the reply's body stays empty.
+    static engine::Routine DownloadFile(std::string filePath, std::function<void(Response)> reportDownload,
+                                        std::function<engine::HttpBodySink()> sinkForAttempt = {});
     /// Internal: up to DownloadRetryCount attempts at one URL, one frame apart, each failure raising the
     /// error tip "DownloadFileFail"; reportDownload(reply) on success, nothing when all failed.
-    static engine::Routine DownloadWithRetry(std::string url, std::function<void(Response)> reportDownload);
+    static engine::Routine DownloadWithRetry(std::string url, std::function<void(Response)> reportDownload,
+                                             std::function<engine::HttpBodySink()> sinkForAttempt = {});
 };
 
 }  // namespace Vorlin::Package

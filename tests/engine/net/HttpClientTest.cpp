@@ -6,6 +6,7 @@
 #include <fstream>
 #include <optional>
 #include <random>
+#include <stdexcept>
 #include <thread>
 
 #include "engine/net/NetworkPoll.h"
@@ -200,6 +201,49 @@ TEST_F(HttpClientTest, LargeDownloadsReportProgressAndArriveWhole) {
     EXPECT_FALSE(engine::NetworkBusy());  // reported: nothing more to wait for
     EXPECT_EQ(out->Text(), big);
     EXPECT_EQ(out->Header("Content-Length"), std::to_string(big.size()));
+}
+
+TEST_F(HttpClientTest, ABodySinkTakesTheBodyPieceByPieceInsteadOfTheResponse) {
+    HttpClient client;
+    std::string got;
+    int pieces = 0;
+    auto request = HttpRequest::Get(server.BaseUrl("/v1/big.bin"), 10);
+    request.bodySink = [&](const std::uint8_t* data, std::size_t size) {
+        got.append(reinterpret_cast<const char*>(data), size);
+        ++pieces;
+        return true;
+    };
+    auto r = Fetch(client, request);
+    ASSERT_TRUE(r);
+    ASSERT_TRUE(r->Ok());
+    EXPECT_TRUE(r->body.empty());  // the sink has the bytes, nothing is held twice
+    EXPECT_EQ(got, big);
+    EXPECT_GT(pieces, 1);
+
+    // A sink that refuses or throws fails the transfer; the cap still counts the bytes it took.
+    enum class Answer { Accept, Refuse, Throw };
+    struct Case {
+        std::size_t cap;
+        Answer answer;
+        TransportError error;
+    };
+    for (const Case c : {Case{1u << 30, Answer::Refuse, TransportError::Other},
+                         Case{1u << 30, Answer::Throw, TransportError::Other},
+                         Case{1u << 20, Answer::Accept, TransportError::TooLarge}}) {
+        std::size_t taken = 0;
+        auto limited = HttpRequest::Get(server.BaseUrl("/v1/big.bin"), 10);
+        limited.maxBodyBytes = c.cap;
+        limited.bodySink = [&](const std::uint8_t*, std::size_t size) {
+            taken += size;
+            if (c.answer == Answer::Throw) throw std::runtime_error("disk full");
+            return c.answer == Answer::Accept;
+        };
+        r = Fetch(client, limited);
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r->result, HttpResult::ConnectionError);
+        EXPECT_EQ(r->transportError, c.error);
+        EXPECT_LE(taken, c.cap);
+    }
 }
 
 TEST_F(HttpClientTest, AbortReportsInTheNextPollAndCancelNeverReports) {

@@ -55,6 +55,12 @@ TEST(HashTest, FileDigestsMatchMemoryDigests) {
 
     EXPECT_THROW(VFS::FileHash((dir.Path() / "missing").string()), fs::filesystem_error);
     EXPECT_THROW(VFS::FileHash(dir.Str()), fs::filesystem_error);  // a folder is not a file
+    // A file of another owner cannot be opened without touching its access time, and is read all the same.
+    EXPECT_EQ(Hash::FileMD5("/etc/passwd"), Hash::MD5Sum(VFS::ReadAllBytes("/etc/passwd")));
+    // A NUL inside the path names no file, not the file before it; a path past the system's limit is refused.
+    const std::string nul = emptyFile + std::string("\0x", 2);
+    EXPECT_THROW(Hash::FileMD5(nul), fs::filesystem_error);
+    EXPECT_THROW(Hash::FileMD5(std::string(5000, 'a')), fs::filesystem_error);
 }
 
 TEST(VFSTest, FilesAndFolders) {

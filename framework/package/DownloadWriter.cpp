@@ -1,0 +1,269 @@
+#include "framework/package/DownloadWriter.h"
+
+#include <fcntl.h>
+#include <nettle/md5.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <filesystem>
+#include <mutex>
+#include <set>
+#include <system_error>
+
+#include "framework/io/Hash.h"
+
+namespace Vorlin::Package {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+enum Kind { kBegin, kData, kFinish };
+
+// Pieces are gathered to this size before they are written: few system calls and hand-overs per download,
+// yet little left to send to the disk when the last piece is in.
+constexpr std::size_t kWriteBytes = 64 * 1024;
+
+[[noreturn]] void ThrowErrno(const char* what, const std::string& path, int err) {
+    throw fs::filesystem_error(what, fs::path(path), std::error_code(err, std::generic_category()));
+}
+
+// A writer's thread needs little stack. The system's default (8 MiB) would be unmapped at every thread's
+// end, since more than a few such stacks overflow the C library's cache of them: milliseconds of the main
+// thread's time at the end of an update of many packages.
+constexpr std::size_t kWorkerStackBytes = 512 * 1024;
+
+// The files being written now. Download routines run on the routine runner and outlive a stopped update,
+// so a second update may ask for a file that an earlier one still writes from another thread.
+std::set<std::string>& Busy() {
+    static std::set<std::string> busy;
+    return busy;
+}
+
+// Written pieces go back here for the next pieces, of this download and the next ones. Freed as each
+// download ends, they would have the C library hand the memory back to the system in one go on the main
+// thread, milliseconds as an update ends. Beyond the cap they are freed on the writer's thread.
+class PiecePool {
+public:
+    static std::vector<std::uint8_t> Take() {
+        std::vector<std::uint8_t> piece;
+        {
+            std::lock_guard lock(Mutex());
+            if (!Free().empty()) {
+                piece = std::move(Free().back());
+                Free().pop_back();
+            }
+        }
+        if (piece.capacity() < kWriteBytes) piece.reserve(kWriteBytes);
+        return piece;
+    }
+    static void Give(std::vector<std::uint8_t>&& piece) {
+        piece.clear();
+        std::lock_guard lock(Mutex());
+        if (Free().size() < kMaxPooled) Free().push_back(std::move(piece));
+    }
+
+private:
+    static constexpr std::size_t kMaxPooled = 32;
+    static std::mutex& Mutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    static std::vector<std::vector<std::uint8_t>>& Free() {
+        static std::vector<std::vector<std::uint8_t>> free;
+        return free;
+    }
+};
+
+}  // namespace
+
+struct DownloadWriter::State {
+    struct Command {
+        int kind;
+        std::vector<std::uint8_t> bytes;
+    };
+
+    std::string path;
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Command> queue;
+    bool stop = false;
+    std::atomic<bool> done{false};
+    pthread_t worker{};
+    bool hasWorker = false;
+
+    // The worker's own (or the caller's, without a worker); read by others only once `done` is set.
+    int fd = -1;
+    md5_ctx md5{};
+    std::uint64_t written = 0;
+    std::exception_ptr error;
+    std::string digest;
+
+    void Run(Command& c) {
+        try {
+            switch (c.kind) {
+                case kBegin:
+                    Close();
+                    error = nullptr;
+                    written = 0;
+                    md5_init(&md5);
+                    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                    if (fd < 0) ThrowErrno("cannot open", path, errno);
+                    break;
+                case kData:
+                    if (error || fd < 0) break;
+                    Write(c.bytes.data(), c.bytes.size());
+                    md5_update(&md5, c.bytes.size(), c.bytes.data());
+                    break;
+                case kFinish:
+                    if (!error) {
+                        if (fd < 0) ThrowErrno("cannot open", path, EBADF);
+                        if (::fsync(fd) != 0) ThrowErrno("cannot flush", path, errno);
+                        const int closing = fd;
+                        fd = -1;
+                        if (::close(closing) != 0) ThrowErrno("cannot close", path, errno);
+                        std::array<std::uint8_t, MD5_DIGEST_SIZE> raw{};
+                        md5_digest(&md5, raw.size(), raw.data());
+                        digest = Hash::HexEncode(raw);
+                    }
+                    break;
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (c.kind == kFinish) {
+            Close();
+            done.store(true, std::memory_order_release);
+        }
+    }
+
+    void Write(const std::uint8_t* p, std::size_t size) {
+        const std::uint64_t start = written;
+        WriteAll(fd, p, size, path);
+        written += size;
+        // Starts the write-back of this piece now, so the disk works while the rest arrives and the flush at
+        // the end has only the last piece and the metadata left. A hint: the flush still makes it durable.
+        ::sync_file_range(fd, static_cast<off_t>(start), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+    }
+
+    void Close() {
+        if (fd >= 0) ::close(fd);
+        fd = -1;
+    }
+
+    void Loop() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [this] { return stop || !queue.empty(); });
+            if (stop) break;
+            Command c = std::move(queue.front());
+            queue.pop_front();
+            lock.unlock();
+            Run(c);
+            // Finished: the thread ends without touching the state again (the owner may be gone already).
+            if (c.kind == kFinish) return;
+            if (c.kind == kData) PiecePool::Give(std::move(c.bytes));
+            lock.lock();
+        }
+    }
+};
+
+void DownloadWriter::WriteAll(int fd, const void* data, std::size_t size, const std::string& path) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    std::size_t left = size;
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ThrowErrno("cannot write", path, n < 0 ? errno : EIO);
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+}
+
+DownloadWriter::DownloadWriter(std::string path)
+    : m_path(std::move(path)), m_state(std::make_unique<State>()) {
+    const fs::path file(m_path);
+    if (file.has_parent_path()) fs::create_directories(file.parent_path());
+    if (!Busy().insert(m_path).second) ThrowErrno("already being written", m_path, EBUSY);
+    m_state->path = m_path;
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) == 0) {
+        pthread_attr_setstacksize(&attr, kWorkerStackBytes);
+        auto loop = [](void* state) -> void* {
+            static_cast<State*>(state)->Loop();
+            return nullptr;
+        };
+        // Without a thread Post runs each command here.
+        m_state->hasWorker = pthread_create(&m_state->worker, &attr, loop, m_state.get()) == 0;
+        pthread_attr_destroy(&attr);
+    }
+}
+
+DownloadWriter::~DownloadWriter() {
+    if (m_state->hasWorker && Done()) {
+        // Finished: the thread touches nothing of the writer any more and only has its own end left, which
+        // the main thread need not wait for.
+        pthread_detach(m_state->worker);
+    } else if (m_state->hasWorker) {
+        {
+            std::lock_guard lock(m_state->mutex);
+            m_state->stop = true;
+        }
+        m_state->wake.notify_one();
+        pthread_join(m_state->worker, nullptr);
+    }
+    m_state->Close();
+    Busy().erase(m_path);
+}
+
+void DownloadWriter::Post(int kind, std::vector<std::uint8_t> bytes) {
+    State::Command c{kind, std::move(bytes)};
+    if (!m_state->hasWorker) {
+        m_state->Run(c);
+        if (c.kind == kData) PiecePool::Give(std::move(c.bytes));
+        return;
+    }
+    {
+        std::lock_guard lock(m_state->mutex);
+        m_state->queue.push_back(std::move(c));
+    }
+    m_state->wake.notify_one();
+}
+
+void DownloadWriter::Begin() {
+    m_pending.clear();
+    m_state->done.store(false, std::memory_order_relaxed);
+    Post(kBegin);
+}
+
+void DownloadWriter::Append(const std::uint8_t* data, std::size_t size) {
+    if (m_pending.capacity() == 0) m_pending = PiecePool::Take();
+    m_pending.insert(m_pending.end(), data, data + size);
+    if (m_pending.size() >= kWriteBytes) {
+        Post(kData, std::move(m_pending));
+        m_pending = {};
+    }
+}
+
+void DownloadWriter::Finish() {
+    if (!m_pending.empty()) Post(kData, std::move(m_pending));
+    m_pending = {};
+    Post(kFinish);
+}
+
+bool DownloadWriter::Done() const {
+    return m_state->done.load(std::memory_order_acquire);
+}
+
+std::string DownloadWriter::Result() const {
+    if (m_state->error) std::rethrow_exception(m_state->error);
+    return m_state->digest;
+}
+
+}  // namespace Vorlin::Package
