@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <lua5.4/lua.hpp>
 
+#include <cstring>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Player.h"
@@ -19,10 +21,22 @@ public:
     int64_t Add(int64_t v) { return total += v; }
 };
 
-int64_t g_rawTotal = 0;
+// The reference is what a careful hand-written binding of the same object does: a userdata holding the
+// object's handle, a metatable whose __index is the method table, and a C function that checks the userdata's
+// metatable (held as its upvalue: luaL_checkudata's check without the registry lookup by name), resolves the
+// handle, checks its argument and calls the same method.
+constexpr const char* kRawCounterMeta = "Bench.RawCounter";
 int RawAdd(lua_State* L) {
-    g_rawTotal += luaL_checkinteger(L, 2);
-    lua_pushinteger(L, g_rawTotal);
+    void* ud = lua_touserdata(L, 1);
+    if (!ud || !lua_getmetatable(L, 1) || !lua_rawequal(L, -1, lua_upvalueindex(1)))
+        return luaL_typeerror(L, 1, kRawCounterMeta);
+    lua_pop(L, 1);
+    engine::ObjectId id;
+    std::memcpy(&id, ud, sizeof id);
+    auto* counter = static_cast<Counter*>(engine::Object::Resolve(id));
+    if (!counter) return luaL_error(L, "object destroyed");
+    const lua_Integer v = luaL_checkinteger(L, 2);
+    lua_pushinteger(L, counter->Add(v));
     return 1;
 }
 
@@ -39,10 +53,15 @@ struct World {
         counter = engine::GameObject::Create("Bench")->AddComponent<Counter>();
         lua->SetGlobal("c", counter);
         lua_State* L = lua->L();
-        // The raw reference: a plain table whose Add is a lua_CFunction, called with the same syntax.
+        const engine::ObjectId id = counter->Id();
+        std::memcpy(lua_newuserdatauv(L, sizeof id, 0), &id, sizeof id);
+        luaL_newmetatable(L, kRawCounterMeta);
         lua_newtable(L);
-        lua_pushcfunction(L, &RawAdd);
+        lua_pushvalue(L, -2);
+        lua_pushcclosure(L, &RawAdd, 1);
         lua_setfield(L, -2, "Add");
+        lua_setfield(L, -2, "__index");
+        lua_setmetatable(L, -2);
         lua_setglobal(L, "raw");
     }
 };
@@ -64,19 +83,24 @@ void BM_BoundMethod(benchmark::State& state) {
     RunLoop(state, "return function(n) local s = 0; for i = 1, n do s = c:Add(1) end; return s end");
 }
 
+// The reference keeps the function as a host keeps a callback, by a registry reference (a lookup of a global
+// by name would be more work than the binding does).
 void BM_RawPcall(benchmark::State& state) {
     World w;
     lua_State* L = w.lua->L();
     w.lua->DoString("function cb(a, b) return a + b end");
+    lua_getglobal(L, "cb");
+    const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
     int64_t sum = 0;
     for (auto _ : state) {
-        lua_getglobal(L, "cb");
+        lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
         lua_pushinteger(L, 1);
         lua_pushinteger(L, 2);
         if (lua_pcall(L, 2, 1, 0) != LUA_OK) state.SkipWithError("pcall failed");
         sum += lua_tointeger(L, -1);
         lua_pop(L, 1);
     }
+    luaL_unref(L, LUA_REGISTRYINDEX, ref);
     benchmark::DoNotOptimize(sum);
 }
 void BM_BoundCallback(benchmark::State& state) {

@@ -31,8 +31,6 @@ int NextCppId() {
     return next++;
 }
 
-const TypeInfo* InfoOf(lua_State* L, int cppId, const std::type_info& t);
-
 const char* TypeNameAt(lua_State* L, int idx) {
     if (lua_type(L, idx) == LUA_TNONE) return "no value";
     if (const TypeInfo* t = UdType(L, idx)) return t->name.c_str();
@@ -56,7 +54,14 @@ const TypeInfo* UdType(lua_State* L, int idx) {
     return isnum ? RegistryOf(L).ByTag(tag) : nullptr;
 }
 
+namespace {
+const void* ExactMetatable(lua_State* L, const TypeInfo* t) {
+    return ScriptState::From(L)->MetatableOf(t->tag);
+}
+}  // namespace
+
 int MatchUd(lua_State* L, int idx, const TypeInfo* want, bool allowNil) {
+    if (ExactUd(L, idx, ExactMetatable(L, want))) return 3;
     if (lua_isnoneornil(L, idx)) return allowNil ? 1 : 0;
     const TypeInfo* t = UdType(L, idx);
     if (!t || !t->IsA(want)) return 0;
@@ -65,15 +70,8 @@ int MatchUd(lua_State* L, int idx, const TypeInfo* want, bool allowNil) {
 
 Object* ToObject(lua_State* L, int idx, const TypeInfo* want, bool allowNil, bool deadIsNull) {
     // Most calls name an object of exactly the wanted type: one metatable comparison, no tag lookup.
-    if (lua_type(L, idx) == LUA_TUSERDATA && lua_getmetatable(L, idx)) {
-        const void* mt = lua_topointer(L, -1);
-        lua_settop(L, -2);
-        if (mt == ScriptState::From(L)->MetatableOf(want->tag) && want->kind == TypeKind::Class) {
-            ObjectId id;
-            std::memcpy(&id, lua_touserdata(L, idx), sizeof id);
-            if (Object* o = Object::Resolve(id)) return o;
-        }
-    }
+    if (want->kind == TypeKind::Class)
+        if (Object* o = ExactObject(L, idx, ExactMetatable(L, want))) return o;
     if (lua_isnoneornil(L, idx)) {
         if (allowNil) return nullptr;
         ThrowArg(L, idx, want->name.c_str());
@@ -91,6 +89,13 @@ Object* ToObject(lua_State* L, int idx, const TypeInfo* want, bool allowNil, boo
 }
 
 void* ToHost(lua_State* L, int idx, const TypeInfo* want, bool allowNil, std::shared_ptr<void>* holder) {
+    if (want->kind == TypeKind::Value || want->kind == TypeKind::Shared)
+        if (void* ud = ExactUd(L, idx, ExactMetatable(L, want))) {
+            if (want->kind == TypeKind::Value) return ud;
+            auto* box = static_cast<SharedBox*>(ud);
+            if (holder) *holder = box->holder;
+            return box->ptr;
+        }
     if (lua_isnoneornil(L, idx)) {
         if (allowNil) return nullptr;
         ThrowArg(L, idx, want->name.c_str());
@@ -246,7 +251,6 @@ void CheckBalance(lua_State* L, int expectedTop, const char* where) noexcept {
     }
 }
 
-namespace {
 int Traceback(lua_State* L) {
     const char* msg = lua_tostring(L, 1);
     if (!msg) {
@@ -258,14 +262,8 @@ int Traceback(lua_State* L) {
     luaL_traceback(L, L, msg, 1);
     return 1;
 }
-}  // namespace
 
-void PushTraceback(lua_State* L) {
-    lua_pushcfunction(L, &Traceback);
-}
-
-void PCallAboveHandler(lua_State* L, int top, int nargs, int nresults) {
-    if (lua_pcall(L, nargs, nresults, top + 1) == LUA_OK) return;
+void ThrowCallError(lua_State* L, int top) {
     size_t n = 0;
     const char* s = lua_tolstring(L, -1, &n);
     std::string all = s ? std::string(s, n) : std::string("script error");

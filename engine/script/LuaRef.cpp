@@ -44,6 +44,14 @@ void LuaRef::Push(lua_State* L) const {
     lua_rawgeti(L, LUA_REGISTRYINDEX, m_h->ref);
 }
 
+lua_State* LuaRef::PushCall() const {
+    lua_State* L = state();
+    if (!L) throw ScriptError("script environment closed");
+    detail::PushTraceback(L);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, m_h->ref);
+    return L;
+}
+
 int LuaRef::Type() const {
     lua_State* L = state();
     if (!L) return LUA_TNIL;
@@ -152,11 +160,8 @@ bool LuaRef::ToBool() const {
 }
 
 std::vector<LuaRef> LuaRef::Call(std::initializer_list<CallArg> args, int nresults) const {
-    lua_State* L = state();
-    if (!L) throw ScriptError("script environment closed");
-    const int top = lua_gettop(L);
-    detail::PushTraceback(L);
-    Push(L);
+    lua_State* L = PushCall();
+    const int top = lua_gettop(L) - 2;
     for (const CallArg& a : args)
         a.Push(L);
     detail::PCallAboveHandler(L, top, int(args.size()), nresults < 0 ? LUA_MULTRET : nresults);

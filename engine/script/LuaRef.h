@@ -76,6 +76,10 @@ public:
     int64_t ToInteger() const;
     bool ToBool() const;  ///< Lua truth
 
+    /// Starts a protected call of the value on the environment's main thread, which it answers: pushes the
+    /// traceback handler, then the value (the handler is at -2, for lua_pcall). Throws ScriptError once
+    /// the environment is closed.
+    lua_State* PushCall() const;
     /// Calls the function through the traceback handler. A script error throws ScriptError (message and
     /// traceback). `nresults` -1 keeps every result.
     std::vector<LuaRef> Call(std::initializer_list<CallArg> args = {}, int nresults = -1) const;

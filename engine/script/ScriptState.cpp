@@ -12,17 +12,15 @@ namespace engine::script {
 struct ScriptState::Impl {
     ScriptState* owner = nullptr;
     std::vector<Loader> loaders;
-    std::vector<const TypeInfo*> byCppId;
     // The module found by the host searcher, handed from the C++ part to the Lua part.
     std::string foundBytes;
     std::string foundChunk;
     std::string foundPath;
 };
 
-// The extra space of every thread (coroutines copy the main thread's) points at the ScriptState.
-ScriptState* ScriptState::From(lua_State* L) {
-    return *static_cast<ScriptState**>(lua_getextraspace(L));
-}
+// The extra space of every thread (coroutines copy the main thread's) points at the ScriptState; From reads
+// it without Lua's macro.
+static_assert(LUA_EXTRASPACE == sizeof(void*), "ScriptState::From reads one pointer of extra space");
 
 namespace {
 
@@ -47,12 +45,6 @@ int SearchGuarded(ScriptState::Impl& impl, const char* name) noexcept {
 }
 
 }  // namespace
-
-namespace detail {
-const TypeInfo* InfoOf(lua_State* L, int cppId, const std::type_info& t) {
-    return ScriptState::From(L)->TypeFor(cppId, t);
-}
-}  // namespace detail
 
 namespace {
 int HostSearcher(lua_State* L) {
@@ -131,16 +123,14 @@ void ScriptState::NoteMetatable(int64_t tag, const void* metatable) {
     m_metatables[size_t(tag)] = metatable;
 }
 
-const TypeInfo* ScriptState::TypeFor(int cppId, const std::type_info& t) {
-    auto& cache = m_impl->byCppId;
-    if (cppId < int(cache.size()) && cache[size_t(cppId)]) return cache[size_t(cppId)];
+const ScriptState::BoundType& ScriptState::BindCppType(int cppId, const std::type_info& t) {
     const TypeInfo* info = m_registry.ByCpp(t);
     if (!info)
         throw std::logic_error(std::string("type not declared to scripts: ") +
                                detail::CppTypeName(t, FieldKind::Other));
-    if (cppId >= int(cache.size())) cache.resize(size_t(cppId) + 1, nullptr);
-    cache[size_t(cppId)] = info;
-    return info;
+    if (cppId >= int(m_byCppId.size())) m_byCppId.resize(size_t(cppId) + 1);
+    m_byCppId[size_t(cppId)] = BoundType{info, MetatableOf(info->tag)};
+    return m_byCppId[size_t(cppId)];
 }
 
 namespace {

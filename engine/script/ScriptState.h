@@ -55,8 +55,12 @@ public:
     lua_State* L() const { return m_life->L; }
     const TypeRegistry& registry() const { return m_registry; }
     const std::shared_ptr<StateLife>& life() const { return m_life; }
-    /// The state a lua_State (or one of its coroutines) belongs to.
-    static ScriptState* From(lua_State* L);
+    /// The state a lua_State (or one of its coroutines) belongs to: the pointer kept in Lua's per-thread
+    /// extra space (LUA_EXTRASPACE, one pointer), which lies just before the thread. Inline: every bound
+    /// call asks.
+    static ScriptState* From(lua_State* L) {
+        return *reinterpret_cast<ScriptState**>(reinterpret_cast<char*>(L) - sizeof(void*));
+    }
 
     /// Compiles `code` under `chunkName` and runs it. Script errors throw ScriptError. Returns the chunk's
     /// first result.
@@ -82,9 +86,19 @@ public:
     int LiveRefs() const { return m_life->liveRefs; }
     int StackViolations() const { return m_life->stackViolations; }
 
-    /// The registered type of a C++ type (cached by the binder's per-type id); throws std::logic_error when
-    /// the type was never declared.
-    const TypeInfo* TypeFor(int cppId, const std::type_info& t);
+    /// A C++ type as this state binds it: its registered type and that type's metatable (MetatableOf).
+    struct BoundType {
+        const TypeInfo* info = nullptr;
+        const void* metatable = nullptr;
+    };
+    /// The bound form of a C++ type, by the binder's per-type id (cached: bound calls ask on every call);
+    /// throws std::logic_error when the type was never declared.
+    const BoundType& Bound(int cppId, const std::type_info& t) {
+        if (size_t(cppId) < m_byCppId.size() && m_byCppId[size_t(cppId)].info)
+            return m_byCppId[size_t(cppId)];
+        return BindCppType(cppId, t);
+    }
+    const TypeInfo* TypeFor(int cppId, const std::type_info& t) { return Bound(cppId, t).info; }
 
     /// The metatable of each bound type by tag, as lua_topointer shows it (null for a type without one):
     /// the binder's one-comparison check of a userdata's exact type.
@@ -97,8 +111,11 @@ public:
     Impl& impl() { return *m_impl; }
 
 private:
+    const BoundType& BindCppType(int cppId, const std::type_info& t);
+
     const TypeRegistry& m_registry;
     std::vector<const void*> m_metatables;
+    std::vector<BoundType> m_byCppId;
     std::shared_ptr<StateLife> m_life;
     std::unique_ptr<Impl> m_impl;
 };

@@ -323,19 +323,23 @@ void BindType(lua_State* L, const TypeInfo& t) {
         // What __index looks up, in one table: the getters as light userdata, then the methods over them
         // (a method hides a field of its name).
         lua_newtable(L);
+        bool readable = false;
         for (int from : {getters, methods}) {
             lua_pushnil(L);
             while (lua_next(L, from)) {
                 if (from == getters) {
                     lua_pushlightuserdata(L, reinterpret_cast<void*>(lua_tocfunction(L, -1)));
                     lua_replace(L, -2);
+                    readable = true;
                 }
                 lua_pushvalue(L, -2);
                 lua_insert(L, -2);
                 lua_rawset(L, -4);
             }
         }
-        lua_pushcclosure(L, &InstanceIndex, 1);
+        // Without readable fields nothing needs the object, so the VM finds methods in the table itself
+        // (no C call); a field read needs the object, which only a function __index is given.
+        if (readable) lua_pushcclosure(L, &InstanceIndex, 1);
         lua_setfield(L, mt, "__index");
         lua_pushvalue(L, setters);
         lua_pushvalue(L, getters);

@@ -21,11 +21,14 @@ struct TupleTail<std::tuple<H, T...>> {
 };
 
 template <class T>
-void* SelfOf(lua_State* L) {
-    if constexpr (kIsObject<T>)
-        return ToObject(L, 1, Info<T>(L), false, false);
-    else
-        return ToHost(L, 1, Info<T>(L), false);
+T* SelfOf(lua_State* L) {
+    if constexpr (kIsObject<T>) {
+        const ScriptState::BoundType b = ScriptState::From(L)->Bound(CppId<T>(), typeid(T));
+        if (Object* o = ExactObject(L, 1, b.metatable)) return static_cast<T*>(o);
+        return static_cast<T*>(ToObject(L, 1, b.info, false, false));
+    } else {
+        return static_cast<T*>(ToHost(L, 1, Info<T>(L), false));
+    }
 }
 
 enum class CallKind { Instance, Static };
@@ -37,7 +40,7 @@ int Invoke(lua_State* L) noexcept {
     using Tr = FnTraits<decltype(F)>;
     try {
         if constexpr (K == CallKind::Instance && Tr::member) {
-            T* self = static_cast<T*>(SelfOf<T>(L));
+            T* self = SelfOf<T>(L);
             using C = typename Tr::Class;
             return ArgPack<typename Tr::Args>::template Run<typename Tr::Ret>(
                 L, 2, [self](auto&&... a) -> decltype(auto) {
@@ -46,7 +49,7 @@ int Invoke(lua_State* L) noexcept {
         } else if constexpr (K == CallKind::Instance) {
             using Tail = TupleTail<typename Tr::Args>;
             using First = typename Tail::Head;
-            T* self = static_cast<T*>(SelfOf<T>(L));
+            T* self = SelfOf<T>(L);
             return ArgPack<typename Tail::type>::template Run<typename Tr::Ret>(
                 L, 2, [self](auto&&... a) -> decltype(auto) {
                     if constexpr (std::is_pointer_v<First>)
@@ -209,24 +212,22 @@ void PushFunction(lua_State* L, const std::function<R(A...)>& f) {
 // ---- calling Lua from C++ ----
 template <class R, class... A>
 R CallLua(const LuaRef& fn, A&&... args) {
-    lua_State* L = fn.state();
-    if (!L) throw ScriptError("script environment closed");
-    const int top = lua_gettop(L);
-    PushTraceback(L);
-    fn.Push(L);
+    lua_State* L = fn.PushCall();
     (Push(L, args), ...);
-    constexpr int nres = std::is_void_v<R> ? 0 : 1;
-    PCallAboveHandler(L, top, int(sizeof...(A)), nres);
+    constexpr int nargs = int(sizeof...(A)), nres = std::is_void_v<R> ? 0 : 1;
+    // The handler stays below the function and its arguments, then below the result: indices relative to
+    // the top spare reading the stack's height on every call.
+    if (lua_pcall(L, nargs, nres, -(nargs + 2)) != LUA_OK) ThrowCallError(L, lua_gettop(L) - 2);
     if constexpr (std::is_void_v<R>) {
-        lua_settop(L, top);
+        lua_settop(L, -2);
     } else {
         using AT = ArgT<R>;
         try {
             typename AT::Storage r = AT::Get(L, -1);
-            lua_settop(L, top);
+            lua_settop(L, -3);
             return R(AT::Pass(r));
         } catch (const ArgError& e) {
-            lua_settop(L, top);
+            lua_settop(L, -3);
             throw ScriptError("bad result of script callback (" + e.text + ")");
         }
     }

@@ -97,11 +97,10 @@ int CppId() {
     static const int id = NextCppId();
     return id;
 }
-/// The registered type of C++ type `t` in L's registry; throws std::logic_error when not registered.
-const TypeInfo* InfoOf(lua_State* L, int cppId, const std::type_info& t);
+/// The registered type of T in L's registry; throws std::logic_error when not registered.
 template <class T>
 const TypeInfo* Info(lua_State* L) {
-    return InfoOf(L, CppId<T>(), typeid(T));
+    return ScriptState::From(L)->TypeFor(CppId<T>(), typeid(T));
 }
 struct SharedBox {
     std::shared_ptr<void> holder;
@@ -124,6 +123,22 @@ std::string CppTypeName(const std::type_info& t, FieldKind k);
 const TypeInfo* UdType(lua_State* L, int idx);
 /// 0: not this type; 1: nil (when allowed); 2: a derived type; 3: exactly this type.
 int MatchUd(lua_State* L, int idx, const TypeInfo* want, bool allowNil);
+/// Our userdata at idx when it has exactly `metatable` (a type's, from ScriptState::Bound or MetatableOf),
+/// else null and the caller's own checks decide: the common case of a call, inline.
+inline void* ExactUd(lua_State* L, int idx, const void* metatable) {
+    if (lua_type(L, idx) != LUA_TUSERDATA || !lua_getmetatable(L, idx)) return nullptr;
+    const void* mt = lua_topointer(L, -1);
+    lua_settop(L, -2);
+    return mt == metatable ? lua_touserdata(L, idx) : nullptr;
+}
+/// The live object at idx when its userdata has exactly a class type's `metatable`, else null.
+inline Object* ExactObject(lua_State* L, int idx, const void* metatable) {
+    void* ud = ExactUd(L, idx, metatable);
+    if (!ud) return nullptr;
+    ObjectId id;
+    std::memcpy(&id, ud, sizeof id);
+    return Object::Resolve(id);
+}
 /// The engine object at idx. Nil gives null when allowNil; a destroyed object gives null when deadIsNull,
 /// else throws "object destroyed".
 Object* ToObject(lua_State* L, int idx, const TypeInfo* want, bool allowNil, bool deadIsNull);
@@ -145,10 +160,19 @@ void CheckBalance(lua_State* L, int expectedTop, const char* where) noexcept;
 /// Calls the function below `nargs` arguments through the traceback handler; on a script error throws
 /// ScriptError after restoring the stack to `top`.
 void PCallOrThrow(lua_State* L, int top, int nargs, int nresults);
+/// The message handler of every protected call: the error's text with the stack traceback.
+int Traceback(lua_State* L);
+inline void PushTraceback(lua_State* L) {
+    lua_pushcfunction(L, &Traceback);
+}
+/// Throws the failed call's error (at the top) as ScriptError after restoring the stack to `top`.
+[[noreturn]] void ThrowCallError(lua_State* L, int top);
 /// The cheaper form for callers that push the handler first (PushTraceback at top + 1, then the function
-/// and its arguments): the handler stays below the results, for the caller's lua_settop(L, top).
-void PushTraceback(lua_State* L);
-void PCallAboveHandler(lua_State* L, int top, int nargs, int nresults);
+/// and its arguments, or LuaRef::PushCall): the handler stays below the results, for the caller's
+/// lua_settop(L, top).
+inline void PCallAboveHandler(lua_State* L, int top, int nargs, int nresults) {
+    if (lua_pcall(L, nargs, nresults, top + 1) != LUA_OK) ThrowCallError(L, top);
+}
 void PushEventProxy(lua_State* L, const void* ops, int ownerIdx);
 
 // ---- function traits ----

@@ -268,7 +268,7 @@ auto SetterArgType() {
 template <auto G, class T>
 int GetterInvoke(lua_State* L) noexcept {
     try {
-        T* self = static_cast<T*>(SelfOf<T>(L));
+        T* self = SelfOf<T>(L);
         Push(L, ReadMember<G>(*self));
         return 1;
     } catch (...) {
@@ -285,7 +285,7 @@ int Getter(lua_State* L) {
 template <auto S, class T, class V>
 int SetterInvoke(lua_State* L) noexcept {
     try {
-        T* self = static_cast<T*>(SelfOf<T>(L));
+        T* self = SelfOf<T>(L);
         using AT = ArgT<V>;
         typename AT::Storage v = AT::Get(L, 2);
         WriteMember<S>(*self, AT::Pass(v));

@@ -163,6 +163,26 @@ const Case kCases[] = {
         local ok, e = pcall(function() Test.Unit.kMaxLevel = 1 end)
         return Test.Unit.level .. Test.Unit.kMaxLevel .. ' ' .. e)",
      "39 test:3: static 'kMaxLevel' of Test.Unit is read-only"},
+    {"a type without readable fields: methods, built-ins, unknown members", R"(
+        local t = Test.Tally()
+        t:Add(2); t:Add(3)
+        local ok, e = pcall(function() t.nope = 1 end)
+        return t:Total() .. tostring(t.nope) .. tostring(t:IsNull()) .. tostring(t:IsA(Test.Tally)) .. ' ' .. e)",
+     "5nilfalsetrue test:4: Test.Tally has no member 'nope'"},
+    {"a derived type adds fields to a base without any", R"(
+        local t = Test.NamedTally()
+        t:Add(4); t.name = 'n'
+        return t:Total() .. t.name .. tostring(t:IsA('Test.Tally')) .. tostring(t.nope))",
+     "4ntruenil"},
+    {"a target or argument of another type is refused", R"(
+        local _, e1 = pcall(function() local w = {Work = u.Work}; return w:Work(1) end)
+        local _, e2 = pcall(function() return u.Work(io.stdout, 1) end)
+        local _, e3 = pcall(function() return u:SumStats(Vector3(1, 2, 3)) end)
+        local _, e4 = pcall(function() return Test.Tally().Add(Test.Sink(), 1) end)
+        return e1 .. ' | ' .. e2 .. ' | ' .. e3 .. ' | ' .. e4)",
+     "test:2: calling 'Work' on bad self (Test.Unit expected, got table) | test:3: bad argument #1 to 'Work' "
+     "(Test.Unit expected, got userdata) | test:4: bad argument #1 to 'SumStats' (Test.Stats expected, got "
+     "Vector3) | test:5: bad argument #1 to 'Add' (Test.Tally expected, got Test.Sink)"},
     {"a destroyed object as a method's target", R"(
         local g = GameObject('Temp2')
         GameObject.DestroyImmediate(g)
@@ -205,6 +225,32 @@ TEST_F(Binding, CallbackFieldsKeepWhatWasSet) {
     lua.reset();  // a callable that went through a script and back needs no script to run
     ASSERT_TRUE(roundTrip);
     EXPECT_EQ(roundTrip(3), 30);
+}
+
+// A callback's error and a result of the wrong type reach C++ (or, through a bound call, the calling script)
+// as errors; neither leaves anything on the stack.
+TEST_F(Binding, CallbackFailuresLeaveTheStackAsItWas) {
+    Run("u.OnScore = function(p) if p < 0 then error('negative') end return p > 0 and 'many' or p end");
+    EXPECT_EQ(unit->OnScore(0), 0);
+    try {
+        unit->OnScore(1);
+        ADD_FAILURE() << "no error";
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(e.message(), "bad result of script callback (integer expected, got string)");
+    }
+    try {
+        unit->OnScore(-1);
+        ADD_FAILURE() << "no error";
+    } catch (const ScriptError& e) {
+        EXPECT_EQ(e.message(), "test:1: negative");
+        EXPECT_NE(e.traceback().find("stack traceback:"), std::string::npos);
+    }
+    EXPECT_EQ(lua_gettop(lua->L()), 0);
+    EXPECT_EQ(RunText("local _, e1 = pcall(u.Score, u, 1); local _, e2 = pcall(u.Score, u, -1); "
+                      "return e1 .. ' | ' .. e2 .. ' | ' .. u:Score(0)"),
+              "bad result of script callback (integer expected, got string) | test:1: negative | 0");
+    EXPECT_EQ(lua->StackViolations(), 0);
+    EXPECT_EQ(lua_gettop(lua->L()), 0);
 }
 
 TEST_F(Binding, LuaErrorSeenInCppWithTraceback) {
@@ -256,9 +302,11 @@ TEST_F(Binding, ManyCallsLeaveNoReferenceAndNoImbalance) {
 TEST_F(Binding, ReferencesOutlivingTheStateAreSafe) {
     Run("u.OnHit:Add(function() end)");
     LuaRef kept = Run("return {}");
+    Run("u.OnScore = function(p) return p end");
     lua.reset();
     EXPECT_TRUE(kept.IsNil());
     EXPECT_THROW(kept.Call({}), ScriptError);
+    EXPECT_THROW(unit->OnScore(1), ScriptError);
     // A handler of a closed environment has nobody to call: raising the event (also from a destructor or a
     // disable step during teardown) does nothing.
     EXPECT_NO_THROW(unit->Hit(3));

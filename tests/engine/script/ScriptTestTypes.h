@@ -99,6 +99,18 @@ public:
     void Write(const std::string& s) override { lines.push_back(s + "!"); }
 };
 
+/// A host type with methods only (no readable fields), and a derived one that adds a field.
+class Tally {
+public:
+    void Add(int n) { total += n; }
+    int Total() const { return total; }
+    int total = 0;
+};
+class NamedTally : public Tally {
+public:
+    std::string name = "named";
+};
+
 void RegisterScriptTestTypes(engine::script::TypeRegistry& reg);
 
 }  // namespace scripttest

@@ -80,6 +80,13 @@ void RegisterScriptTestTypes(engine::script::TypeRegistry& reg) {
         .Method<&Sink::Write>()
         .Property<[](const Sink& s) { return int(s.lines.size()); }>("count", kScript);
     Class<LoudSink, Sink>(reg, "Test.LoudSink").Constructor<[] { return std::make_shared<LoudSink>(); }>();
+    Class<Tally>(reg, "Test.Tally")
+        .Constructor<[] { return std::make_shared<Tally>(); }>()
+        .Method<&Tally::Add>()
+        .Method<&Tally::Total>();
+    Class<NamedTally, Tally>(reg, "Test.NamedTally")
+        .Constructor<[] { return std::make_shared<NamedTally>(); }>()
+        .Field<&NamedTally::name>();
 }
 
 }  // namespace scripttest
