@@ -63,6 +63,7 @@ namespace {
 using namespace Battle;
 
 constexpr int kUnits = 300, kBullets = 1000;
+constexpr int kBulletPool = 1600;
 constexpr float kDt = 1.f / 30;
 constexpr int kWarmUp = 900;
 constexpr int kLap = 150;  // frames before a volley bullet has crossed the field
@@ -134,8 +135,11 @@ struct Field {
         BattleAgent* agent = field.agent;
         UnitMgr* mgr = field.mgr;
         auto* pool = root->AddComponent<EzPool>();
-        for (const char* name : {"bullet1", "bomb1", "Soldier1"})
-            pool->AddPoolInfo(std::make_shared<PoolInfo>(name, Load(name), 0, false, true));
+        // The straight bullets' pool is made as large as a level that fields this many guns would preload it,
+        // so a new peak of bullets in flight does not build objects inside a timed frame.
+        const std::pair<const char*, int> pools[] = {{"bullet1", kBulletPool}, {"bomb1", 0}, {"Soldier1", 0}};
+        for (const auto& [name, size] : pools)
+            pool->AddPoolInfo(std::make_shared<PoolInfo>(name, Load(name), size, false, true));
 
         // The defenders: the main tower, the heroes with their skill weapons around it, the healing, barrack,
         // beam and chain-laser towers beside it.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -63,7 +64,57 @@ protected:
     void Update() override;
 
 private:
-    using List = std::vector<std::shared_ptr<TimerNode>>;
+    // A slot's calls in the order they were added, linked through the nodes.
+    class List {
+    public:
+        List() = default;
+        List(const List&) = delete;
+        List& operator=(const List&) = delete;
+        // Unlinked one by one: a long chain let go at once would recurse once per node.
+        ~List() { Release(TakeAll()); }
+        bool empty() const { return !m_head; }
+        void push_back(std::shared_ptr<TimerNode> node);
+        /// The whole chain, leaving the slot empty.
+        std::shared_ptr<TimerNode> TakeAll() {
+            m_tail = nullptr;
+            return std::move(m_head);
+        }
+        const TimerNode* front() const { return m_head.get(); }
+        static void Release(std::shared_ptr<TimerNode> chain);
+
+    private:
+        std::shared_ptr<TimerNode> m_head;
+        TimerNode* m_tail = nullptr;
+    };
+
+    // The free list the nodes come from: a node (with its count block) that ran and was let go returns here,
+    // so the next timer reuses it. Handles that scripts or components keep outlive the service safely: once
+    // the service is gone, each block goes back to the heap when its last handle does.
+    class NodeStore {
+    public:
+        void* Take(std::size_t bytes);
+        void Give(void* block, std::size_t bytes) noexcept;
+        /// The owner is gone: idle blocks are freed now, the rest as they come back (then the store itself).
+        void Orphan() noexcept;
+
+    private:
+        std::vector<void*> m_idle;
+        std::size_t m_blockSize = 0;  // the one size served; another goes to the heap
+        std::size_t m_out = 0;
+        bool m_orphaned = false;
+    };
+    template <class T>
+    struct NodeAllocator;
+    // Declared before the lists, so it is torn down after them and their blocks come back to it first.
+    struct StoreOwner {
+        NodeStore* store = new NodeStore;
+        StoreOwner() = default;
+        StoreOwner(const StoreOwner&) = delete;
+        StoreOwner& operator=(const StoreOwner&) = delete;
+        ~StoreOwner() { store->Orphan(); }
+    };
+    StoreOwner m_nodes;
+    std::shared_ptr<TimerNode> NewNode(uint32_t ticks);
 
     std::shared_ptr<TimerNode> AddTimer(uint32_t ticks, OnTimeOut callback);
     std::shared_ptr<TimerNode> AddTimer(uint32_t ticks, OnTimeOutWithArgs callback,
@@ -74,7 +125,7 @@ private:
     void TimerExecute();
     void TimerShift();
     void ReAddAll(int level, int slot);
-    void DispatchAll(List& nodes);
+    void DispatchAll(std::shared_ptr<TimerNode> chain);
 
     std::array<List, TimeNearNum> nearTimerNodes;
     std::array<std::array<List, TimeLevelNum>, 4> levelTimerNodes;
