@@ -23,6 +23,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -63,7 +64,7 @@ namespace {
 using namespace Battle;
 
 constexpr int kUnits = 300, kBullets = 1000;
-constexpr int kBulletPool = 1600;
+constexpr int kBulletPool = 1600, kLobPool = 300;
 constexpr float kDt = 1.f / 30;
 constexpr int kWarmUp = 900;
 constexpr int kLap = 150;  // frames before a volley bullet has crossed the field
@@ -77,9 +78,10 @@ std::string ReadContent(const std::string& name) {
 // A sidearm child: the ranged gun or the lob gun, aimed at the defenders' land units.
 std::string Sidearm(bool lob, int n = 1) {
     const std::string name = "sidearm" + std::to_string(n);
-    const std::string weapon = std::string(lob ? R"({"type": "Battle.ParabolaWeapon", "flyHeight": 3, )"
-                                               : R"({"type": "Battle.RangeWeapon", )") +
-                               R"("towerGun": {"ref": ")" + name + R"(/muzzle", "component": "Transform"}, )";
+    const std::string weapon =
+        std::string(lob ? R"({"type": "Battle.ParabolaWeapon", "flyHeight": 3, "bullet": "lob1", )"
+                        : R"({"type": "Battle.RangeWeapon", )") +
+        R"("towerGun": {"ref": ")" + name + R"(/muzzle", "component": "Transform"}, )";
     return R"(, {"name": ")" + name +
            R"(", "components": [{"type": "Battle.WeaponAttr", "initRange": 12, )"
            R"("initFireRate": 1, "initMaxAmmo": 3, "initReloadTime": 3, "initBulletSpeed": 15, )"
@@ -135,11 +137,15 @@ struct Field {
         BattleAgent* agent = field.agent;
         UnitMgr* mgr = field.mgr;
         auto* pool = root->AddComponent<EzPool>();
-        // The straight bullets' pool is made as large as a level that fields this many guns would preload it,
-        // so a new peak of bullets in flight does not build objects inside a timed frame.
-        const std::pair<const char*, int> pools[] = {{"bullet1", kBulletPool}, {"bomb1", 0}, {"Soldier1", 0}};
-        for (const auto& [name, size] : pools)
-            pool->AddPoolInfo(std::make_shared<PoolInfo>(name, Load(name), size, false, true));
+        // The bullets' pools are made as large as a level that fields this many guns would preload them, so a
+        // new peak of bullets in flight does not build objects inside a timed frame; the lobbed shells have a
+        // pool of their own (of the same template), so a pooled bullet is only ever one kind of projectile.
+        const std::tuple<const char*, const char*, int> pools[] = {{"bullet1", "bullet1", kBulletPool},
+                                                                   {"lob1", "bullet1", kLobPool},
+                                                                   {"bomb1", "bomb1", 0},
+                                                                   {"Soldier1", "Soldier1", 0}};
+        for (const auto& [name, model, size] : pools)
+            pool->AddPoolInfo(std::make_shared<PoolInfo>(name, Load(model), size, false, true));
 
         // The defenders: the main tower, the heroes with their skill weapons around it, the healing, barrack,
         // beam and chain-laser towers beside it.

@@ -56,61 +56,8 @@ std::shared_ptr<TimerNode> Timer::NextFrame(OnTimeOut callback) {
     return AddTimer(1, std::move(callback));
 }
 
-// ---- the node store ----
-
-void* Timer::NodeStore::Take(std::size_t bytes) {
-    if (m_blockSize == 0) m_blockSize = bytes;
-    if (bytes != m_blockSize) return ::operator new(bytes);
-    ++m_out;
-    if (m_idle.empty()) return ::operator new(bytes);
-    void* block = m_idle.back();
-    m_idle.pop_back();
-    return block;
-}
-
-void Timer::NodeStore::Give(void* block, std::size_t bytes) noexcept {
-    if (bytes != m_blockSize) {
-        ::operator delete(block);
-        return;
-    }
-    --m_out;
-    if (m_orphaned) {
-        ::operator delete(block);
-        if (m_out == 0) delete this;
-        return;
-    }
-    try {
-        m_idle.push_back(block);
-    } catch (...) {
-        ::operator delete(block);
-    }
-}
-
-void Timer::NodeStore::Orphan() noexcept {
-    m_orphaned = true;
-    for (void* block : m_idle)
-        ::operator delete(block);
-    m_idle.clear();
-    if (m_out == 0) delete this;
-}
-
-template <class T>
-struct Timer::NodeAllocator {
-    using value_type = T;
-    NodeStore* store;
-    explicit NodeAllocator(NodeStore* s) : store(s) {}
-    template <class U>
-    NodeAllocator(const NodeAllocator<U>& o) : store(o.store) {}  // NOLINT(google-explicit-constructor)
-    T* allocate(std::size_t n) { return static_cast<T*>(store->Take(n * sizeof(T))); }
-    void deallocate(T* p, std::size_t n) noexcept { store->Give(p, n * sizeof(T)); }
-    template <class U>
-    bool operator==(const NodeAllocator<U>& o) const {
-        return store == o.store;
-    }
-};
-
 std::shared_ptr<TimerNode> Timer::NewNode(uint32_t ticks) {
-    auto node = std::allocate_shared<TimerNode>(NodeAllocator<TimerNode>(m_nodes.store));
+    auto node = m_nodes.MakeShared<TimerNode>();
     node->ExpireTick = m_index + (ticks == 0 ? 1 : ticks);
     return node;
 }

@@ -5,13 +5,13 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "battle/timer/TimerNode.h"
 #include "battle/units/BattleService.h"
+#include "engine/core/BlockStore.h"
 
 namespace Battle {
 
@@ -88,32 +88,9 @@ private:
     };
 
     // The free list the nodes come from: a node (with its count block) that ran and was let go returns here,
-    // so the next timer reuses it. Handles that scripts or components keep outlive the service safely: once
-    // the service is gone, each block goes back to the heap when its last handle does.
-    class NodeStore {
-    public:
-        void* Take(std::size_t bytes);
-        void Give(void* block, std::size_t bytes) noexcept;
-        /// The owner is gone: idle blocks are freed now, the rest as they come back (then the store itself).
-        void Orphan() noexcept;
-
-    private:
-        std::vector<void*> m_idle;
-        std::size_t m_blockSize = 0;  // the one size served; another goes to the heap
-        std::size_t m_out = 0;
-        bool m_orphaned = false;
-    };
-    template <class T>
-    struct NodeAllocator;
+    // so the next timer reuses it. Handles that scripts or components keep outlive the service safely.
     // Declared before the lists, so it is torn down after them and their blocks come back to it first.
-    struct StoreOwner {
-        NodeStore* store = new NodeStore;
-        StoreOwner() = default;
-        StoreOwner(const StoreOwner&) = delete;
-        StoreOwner& operator=(const StoreOwner&) = delete;
-        ~StoreOwner() { store->Orphan(); }
-    };
-    StoreOwner m_nodes;
+    engine::OwnedBlockStore m_nodes;
     std::shared_ptr<TimerNode> NewNode(uint32_t ticks);
 
     std::shared_ptr<TimerNode> AddTimer(uint32_t ticks, OnTimeOut callback);
