@@ -70,21 +70,11 @@ constexpr float kBurnSeconds = 5;
 constexpr float kBurnInterval = 1;
 constexpr float kReviveDelay = 3;
 
-// The unit's attribute component: the one its creation step cached, else whatever the object carries.
-Attr* AttrOf(const Unit* u) {
-    if (!u) return nullptr;
-    if (Attr* a = u->cachedAttr.Get()) return a;
-    return u->GetComponent<Attr>();
-}
-
 // The components a hit reads on a unit's object, found in one walk in component order (the first of each
 // kind, as GetComponent answers). Which kinds a component type belongs to is worked out once per type with
-// dynamic_cast and remembered. The engine's lookups remember their type tests as well, but seven of them walk
-// the object seven times and ask once per component and kind: a hit took more than twice as long that way
-// (bench/battle_damage).
-// A unit keeps what the walk found until its object's components change.
-using Parts = HitParts;
-
+// dynamic_cast and remembered. The engine's lookups remember their type tests as well, but eight of them walk
+// the object eight times and ask once per component and kind: a hit took more than twice as long that way
+// (bench/battle_damage). A unit keeps what the walk found in its HitCache.
 enum Kind : uint8_t {
     kHealth = 1,
     kBuffs = 2,
@@ -93,6 +83,7 @@ enum Kind : uint8_t {
     kWall = 16,
     kForceField = 32,
     kView = 64,
+    kAttr = 128,
 };
 
 uint8_t Classify(const engine::Component* c) {
@@ -100,7 +91,7 @@ uint8_t Classify(const engine::Component* c) {
            (dynamic_cast<const Invincible*>(c) ? kInvincible : 0) |
            (dynamic_cast<const Shield*>(c) ? kShield : 0) | (dynamic_cast<const WallShield*>(c) ? kWall : 0) |
            (dynamic_cast<const ForceField*>(c) ? kForceField : 0) |
-           (dynamic_cast<const UnitView*>(c) ? kView : 0);
+           (dynamic_cast<const UnitView*>(c) ? kView : 0) | (dynamic_cast<const Attr*>(c) ? kAttr : 0);
 }
 
 uint8_t KindsOf(const engine::Component* c) {
@@ -125,48 +116,113 @@ uint8_t KindsOf(const engine::Component* c) {
 }
 
 template <class T>
-void Take(T*& slot, engine::Component* c, uint8_t kinds, Kind kind) {
-    if (!slot && (kinds & kind)) slot = static_cast<T*>(c);
+void Take(T*& slot, engine::ObjectId* id, engine::Component* c, uint8_t kinds, Kind kind) {
+    if (slot || !(kinds & kind)) return;
+    slot = static_cast<T*>(c);
+    if (id) *id = c->Id();
 }
 
-Parts PartsOf(const engine::GameObject* go) {
-    Parts p;
-    if (!go) return p;
+// Looks for the cached components on the unit's object again; the attribute fields are the caller's.
+void FindParts(const engine::GameObject* go, HitCache& h) {
+    h = HitCache{};
     for (const auto& owned : go->components()) {
         engine::Component* c = owned.get();
         if (c->IsDestroying()) continue;
         const uint8_t kinds = KindsOf(c);
         if (!kinds) continue;
-        Take(p.health, c, kinds, kHealth);
-        Take(p.buffs, c, kinds, kBuffs);
-        Take(p.invincible, c, kinds, kInvincible);
-        Take(p.shield, c, kinds, kShield);
-        Take(p.wall, c, kinds, kWall);
-        Take(p.forceField, c, kinds, kForceField);
-        Take(p.view, c, kinds, kView);
+        Take(h.health, &h.healthId, c, kinds, kHealth);
+        Take(h.buffs, nullptr, c, kinds, kBuffs);
+        Take(h.invincible, nullptr, c, kinds, kInvincible);
+        Take(h.shield, &h.shieldId, c, kinds, kShield);
+        Take(h.wall, &h.wallId, c, kinds, kWall);
+        Take(h.forceField, nullptr, c, kinds, kForceField);
+        Take(h.view, &h.viewId, c, kinds, kView);
+        Take(h.objectAttr, nullptr, c, kinds, kAttr);
     }
-    return p;
+    h.hasRare = h.invincible || h.wall || h.forceField;
+    h.partsStamp = go->ComponentsStamp();
 }
 
-Parts PartsOf(const Unit* u) {
-    if (!u) return {};
+// The unit's hit cache after a change anywhere (engine::Object::ChangeCount) or a new cachedAttr.
+__attribute__((noinline)) const HitCache& RefreshCache(const Unit* u) {
+    HitCache& h = u->hitCache;
     const engine::GameObject* go = u->gameObject();
-    if (u->hitPartsStamp != go->ComponentsStamp()) {
-        u->hitParts = PartsOf(go);
-        u->hitPartsStamp = go->ComponentsStamp();
+    if (!go) {
+        h = HitCache{};
+        return h;
     }
-    return u->hitParts;
+    if (h.partsStamp != go->ComponentsStamp()) FindParts(go, h);
+    h.attrKey = u->cachedAttr.Id();
+    h.attr = u->cachedAttr.Get();
+    if (!h.attr) h.attr = h.objectAttr;
+    h.attrId = h.attr ? h.attr->Id() : engine::ObjectId{};
+    h.attrOnObject = h.attr && h.attr->gameObject() == go;
+    h.seen = engine::Object::ChangeCount();
+    return h;
 }
 
-// The effects of a unit are shown on the object of its Attr, whose view is added when missing. `known` is
-// the view already found on the unit's object, if any.
-UnitView* ViewOn(const Attr* a, const engine::Ref<UnitView>& known = {}) {
+// The unit's hit cache, brought up to date.
+inline const HitCache& CacheOf(const Unit* u) {
+    const HitCache& h = u->hitCache;
+    if (h.seen == engine::Object::ChangeCount() && h.attrKey == u->cachedAttr.Id()) [[likely]]
+        return h;
+    return RefreshCache(u);
+}
+
+// The unit's attribute component: the one its creation step cached, else whatever the object carries.
+Attr* AttrOf(const Unit* u) {
+    return u ? CacheOf(u).attr : nullptr;
+}
+
+// A pointer taken during a hit, kept across the handlers the hit runs: the pointer itself while no object has
+// been destroyed since (engine::Object::ChangeCount), else what its handle resolves to, as a Ref would.
+template <class T>
+class Held {
+public:
+    Held() = default;
+    Held(T* p, engine::ObjectId id) : m_p(p), m_id(id), m_seen(engine::Object::ChangeCount()) {}
+    explicit Held(T* p) : Held(p, p ? p->Id() : engine::ObjectId{}) {}
+    T* Get() const {
+        if (engine::Object::ChangeCount() == m_seen) return m_p;
+        return static_cast<T*>(engine::Object::Resolve(m_id));
+    }
+
+private:
+    T* m_p = nullptr;
+    engine::ObjectId m_id;
+    uint64_t m_seen = 0;
+};
+
+// The effects of a unit are shown on the object of its Attr, whose view is added when missing.
+UnitView* ViewOn(const Attr* a) {
     engine::GameObject* go = a ? a->gameObject() : nullptr;
     if (!go) return nullptr;
-    if (UnitView* view = known.Get(); view && view->gameObject() == go) return view;
-    if (UnitView* view = PartsOf(go).view) return view;
+    for (const auto& owned : go->components())
+        if (!owned->IsDestroying() && (KindsOf(owned.get()) & kView))
+            return static_cast<UnitView*>(owned.get());
     return Vorlin::EngineExtension::RequireComponent<UnitView>(go);
 }
+
+// Where a unit's effects show, held across handlers: the unit's own view when its Attr is on its own object,
+// else the view of the Attr's object; none once the Attr is gone.
+class EffectsView {
+public:
+    EffectsView() = default;
+    explicit EffectsView(const HitCache& h)
+        : m_attr(h.attr, h.attrId), m_view(h.view, h.viewId), m_own(h.attrOnObject) {}
+    UnitView* Get() const {
+        const Attr* a = m_attr.Get();
+        if (!a) return nullptr;
+        if (UnitView* view = m_own ? m_view.Get() : nullptr) return view;
+        return ViewOn(a);
+    }
+    Attr* GetAttr() const { return m_attr.Get(); }
+
+private:
+    Held<Attr> m_attr;
+    Held<UnitView> m_view;
+    bool m_own = false;
+};
 
 // Common.Crit, the global part of every critical factor; without tables or the row it counts as 0.
 float CritBonus() {
@@ -279,21 +335,72 @@ void BattleAgent::CountDamage(UnitTeam team, int id, float damage) {
     tally[id] += std::fabs(damage);
 }
 
+// UnitId::IsDead, inline for the hit's handles.
+bool HandleDead(const UnitId& h) {
+    if (h.isDead) return true;
+    const Unit* u = h.GetUnit();
+    return !u || u->unitId.get() != &h;
+}
+
+// The target's handle without holding it (a shared_ptr copy costs two atomic operations a hit). It was the
+// unit's current handle when the hit began, so the unit holds it while it still is; once the unit has another
+// one, it reads dead, as a held handle would.
+class SeenHandle {
+public:
+    SeenHandle(const UnitId* id, const Held<Battle::Unit>& unit) : m_id(id), m_uid(id->uid), m_unit(unit) {}
+    /// The unit's current handle while it is the one the hit began with, else null.
+    const std::shared_ptr<UnitId>* Current() const {
+        const Battle::Unit* u = m_unit.Get();
+        if (!u || u->unitId.get() != m_id || m_id->uid != m_uid) return nullptr;
+        return &u->unitId;
+    }
+    bool IsDead() const {
+        const std::shared_ptr<UnitId>* h = Current();
+        return !h || HandleDead(**h);
+    }
+    /// A handle to hand on (held by the callee): the one the hit began with, or null once it is dead.
+    std::shared_ptr<UnitId> Take() const {
+        const std::shared_ptr<UnitId>* h = Current();
+        return h ? *h : nullptr;
+    }
+    /// The unit the live handle names, else null.
+    Battle::Unit* Unit() const {
+        const std::shared_ptr<UnitId>* h = Current();
+        return h ? (*h)->unit.Get() : nullptr;
+    }
+    int64_t uid() const { return m_uid; }
+
+private:
+    const UnitId* m_id;
+    int64_t m_uid;
+    Held<Battle::Unit> m_unit;
+};
+
+// What the attacker's step of a settled hit needs of it and of the target, taken before any handler ran.
+struct BattleAgent::SettledHit {
+    Held<Unit> attacker;
+    const SeenHandle& target;
+    EffectsView targetView;
+    float real = 0;
+    float bounceDamageRate = 0;
+};
+
 void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& targetHandle, float damage,
                                bool isBurn) {
-    // Handlers run inside this call may write the unit's handle field the caller passed by reference.
-    const std::shared_ptr<UnitId> target = targetHandle;
-    Unit* unit = target ? target->unit.Get() : nullptr;
-    const Parts parts = PartsOf(unit);
+    // The caller keeps the handle alive until a handler runs (which may write the very field it passed).
+    const UnitId* handle = targetHandle.get();
+    Unit* unit = handle ? handle->GetUnit() : nullptr;
+    if (!unit) return;
+    // Every pointer of the cache is taken here: handlers below may bring it up to date for another hit.
+    const HitCache& parts = CacheOf(unit);
     Health* health = parts.health;
     if (!health) return;
     float d = atkFix * damage;
     const UnitMgr* registry = UnitMgr::Instance();
-    if ((!(registry && registry->checkDamage) && unit->unitTeam == UnitTeam::Friend) || target->IsDead() ||
+    if ((!(registry && registry->checkDamage) && unit->unitTeam == UnitTeam::Friend) || HandleDead(*handle) ||
         Util::HasTag(unit->unitTag, UnitTag::Invincible))
         return;
 
-    const engine::Ref<Unit> attackerRef(attacker);
     if (Util::HasTag(unit->unitTag, UnitTag::Hero8Shield)) {
         const std::shared_ptr<UnitId> attackerId = attacker ? attacker->GetUnitId() : nullptr;
         const engine::Ref<Unit> shielded(unit);
@@ -307,19 +414,27 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
         return;
     }
 
+    Invincible* invincible = parts.hasRare ? parts.invincible : nullptr;
     if ((parts.buffs && parts.buffs->HasBuff(BuffType::GuangMingBiHu)) ||
-        (parts.invincible && parts.invincible->isInvincible())) {
+        (invincible && invincible->isInvincible())) {
         ShowNumOver(0, unit, false, false, false);
         return;
     }
 
     // What the later steps read of both sides, taken before any handler can run.
-    const engine::Ref<Unit> unitRef(unit);
-    const engine::Ref<Health> healthRef(health);
+    const Held<Unit> attackerRef(attacker);
+    const Held<Unit> unitRef(unit, handle->unit.Id());
+    const SeenHandle target(handle, unitRef);
+    const Held<Health> healthRef(health, parts.healthId);
+    const Held<Shield> shield(parts.shield, parts.shieldId);
+    const Held<WallShield> wall(parts.hasRare ? parts.wall : nullptr,
+                                parts.hasRare ? parts.wallId : engine::ObjectId{});
+    const bool hasForceField = parts.hasRare && parts.forceField;
+    const EffectsView targetView(parts);
     const UnitTeam team = unit->unitTeam;
+    const UnitTag tags = unit->unitTag;
     const Attr* a = AttrOf(attacker);
-    Attr* t = AttrOf(unit);
-    const engine::Ref<Attr> targetAttrRef(t);
+    const Attr* t = parts.attr;
     const int targetId = t ? t->id : 0;
     const int targetPos = t ? t->pos : -1;
     const float bounceDamageRate = t ? t->bounceDamageRate : 0;
@@ -338,7 +453,6 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
         }
     }
 
-    const UnitTag tags = unit->unitTag;
     if (a) {
         if (a->airDamage > 0 && Util::HasTag(tags, UnitTag::Air)) d = d * (1 + a->airDamage);
         if (a->machineDamage > 0 && Util::HasTag(tags, UnitTag::Machine)) d = d * (1 + a->machineDamage);
@@ -348,7 +462,7 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
         d = d * (1 + t->vulnerable);
         if (t->damageReduce > 0) {
             d = d * (1 - std::min(t->damageReduce, kReductionCap));
-            if (UnitView* view = ViewOn(t, engine::Ref<UnitView>(parts.view))) view->ShowDefense();
+            if (UnitView* view = targetView.Get()) view->ShowDefense();
         }
     }
     if (std::isnan(d)) {
@@ -359,11 +473,9 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
     }
 
     // Setting a shield runs the shield-broken handlers: the shield is re-read after the wall shield's set.
-    const engine::Ref<Shield> shield(parts.shield);
-    const bool hasForceField = parts.forceField != nullptr;
     {
         Shield* s = shield.Get();
-        WallShield* w = engine::Ref<WallShield>(parts.wall).Get();
+        WallShield* w = wall.Get();
         if ((s && s->value > 0) || hasForceField || (w && w->value > 0)) {
             // The attacker's bonus multiplies only what the shields absorb: what passes is divided back.
             const float m = a && a->shieldDamage > 0 ? 1 + a->shieldDamage : 1.f;
@@ -388,7 +500,7 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
     if (!BattleTrace::Damage().Empty()) {
         DamageRecord r;
         r.attackerUid = UidOf(attackerRef.Get());
-        r.targetUid = target->uid;
+        r.targetUid = target.uid();
         r.amount = damage;
         r.dealt = -real;
         r.isBurn = isBurn;
@@ -397,7 +509,7 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
         BattleTrace::Damage().Raise(r);
     }
 
-    if (lethal && !HandleUnitRecovery(target)) {
+    if (lethal && !HandleUnitRecovery(target.Take())) {
         if (UnitMgr* mgr = UnitMgr::Instance())
             if (Unit* u = unitRef.Get()) {
                 if (team == UnitTeam::Enemy)
@@ -409,8 +521,7 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
             DispatchHeroDead(team, targetId, targetPos, killerId, killerPos);
     }
 
-    ApplyAttackerEffects(attackerRef, target, targetAttrRef, engine::Ref<UnitView>(parts.view), real,
-                         bounceDamageRate);
+    ApplyAttackerEffects({attackerRef, target, targetView, real, bounceDamageRate});
 
     const bool hero = Util::HasTag(tags, UnitTag::Hero);
     if (targetPos >= 0 || hero)
@@ -426,7 +537,7 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
             const std::shared_ptr<UnitId> boss = mgr->bossUnit;
             Unit* bossUnit = boss && !boss->IsDead() ? boss->unit.Get() : nullptr;
             if (bossUnit && bossUnit != unitRef.Get())
-                if (Health* bossHealth = bossUnit->GetComponent<Health>()) {
+                if (Health* bossHealth = CacheOf(bossUnit).health) {
                     // A boss brought to 0 here leaves on its own next hit.
                     float ignored = 0;
                     bossHealth->ChangeHealth(real, ignored);
@@ -456,50 +567,51 @@ void BattleAgent::ShowNumOver(float num, const Unit* unit, bool heal, bool isCri
     if (unit && NumbersShow(showDamage)) ShowNum(num, unit->transform()->position(), heal, isCrit, isBurn);
 }
 
-void BattleAgent::ApplyAttackerEffects(const engine::Ref<Unit>& attackerRef,
-                                       const std::shared_ptr<UnitId>& target,
-                                       const engine::Ref<Attr>& targetAttr,
-                                       const engine::Ref<UnitView>& targetView, float real,
-                                       float bounceDamageRate) {
-    Unit* atk = attackerRef.Get();
-    const Attr* a = AttrOf(atk);
-    const Parts parts = PartsOf(atk);
-    if (!a || !parts.health) return;
-    const engine::Ref<Health> healthRef(parts.health);
-    const engine::Ref<UnitView> viewRef(parts.view);
-    const engine::Ref<Attr> attrRef(a);
-    const std::shared_ptr<UnitId> attackerId = atk->GetUnitId();
+void BattleAgent::ApplyAttackerEffects(const SettledHit& hit) {
+    Unit* atk = hit.attacker.Get();
+    if (!atk) return;
+    const HitCache& parts = CacheOf(atk);
+    if (!parts.attr || !parts.health) return;
+    const Held<Health> healthRef(parts.health, parts.healthId);
+    const EffectsView view(parts);
+    // The attacker's handle, made here when it has none. Only the rebound reads it after handlers may have
+    // run (and the attacker's handle may have been replaced), so only then is it held.
+    if (!atk->unitId) atk->GetUnitId();
+    const UnitId* attackerId = atk->unitId.get();
+    const float real = hit.real;
+    const bool rebounds = hit.bounceDamageRate > 0 && real < 0;
+    const std::shared_ptr<UnitId> heldId = rebounds ? atk->unitId : nullptr;
+    const Attr* a = parts.attr;
 
     // Every step below may run handlers (hit-point reports, buff starts): each re-reads what it uses.
-    if (a->stealHpRate > 0 && real < 0 && !attackerId->IsDead()) {
+    if (a->stealHpRate > 0 && real < 0 && !HandleDead(*attackerId)) {
         const float heal = a->stealHpRate * -real;
         float ignored = 0;
         if (Health* h = healthRef.Get()) h->ChangeHealth(heal, ignored);
-        ShowNumOver(heal, attackerRef.Get(), true, false, false);
-        if (UnitView* view = ViewOn(attrRef.Get(), viewRef)) view->ShowXiXue();
+        ShowNumOver(heal, hit.attacker.Get(), true, false, false);
+        if (UnitView* v = view.Get()) v->ShowXiXue();
     }
-    if (const Attr* a2 = attrRef.Get(); a2 && a2->poisonDamageRate > 0 && !target->IsDead())
-        RequestOnTarget(target, targetAttr, targetView, BuffType::Poison, kPoisonSeconds, 0,
-                        a2->damage * a2->poisonDamageRate, attackerRef.Get());
-    if (const Attr* a2 = attrRef.Get(); a2 && a2->burnDamageRate > 0 && !target->IsDead())
-        RequestOnTarget(target, targetAttr, targetView, BuffType::Burning, kBurnSeconds, kBurnInterval,
-                        a2->damage * a2->burnDamageRate, attackerRef.Get());
-    if (bounceDamageRate > 0 && real < 0 && !attackerId->IsDead()) {
-        float r = real * bounceDamageRate;
+    if (const Attr* a2 = view.GetAttr(); a2 && a2->poisonDamageRate > 0 && !hit.target.IsDead())
+        RequestOnTarget(hit, BuffType::Poison, kPoisonSeconds, 0, a2->damage * a2->poisonDamageRate,
+                        hit.attacker.Get());
+    if (const Attr* a2 = view.GetAttr(); a2 && a2->burnDamageRate > 0 && !hit.target.IsDead())
+        RequestOnTarget(hit, BuffType::Burning, kBurnSeconds, kBurnInterval, a2->damage * a2->burnDamageRate,
+                        hit.attacker.Get());
+    if (rebounds && !HandleDead(*heldId)) {
+        float r = real * hit.bounceDamageRate;
         if (const Spawner* spawner = Spawner::Instance(); spawner && spawner->IsPvP())
             r = r * kPvpReboundFactor;
         // A lethal rebound is not followed up: the attacker leaves on its own next hit.
         float ignored = 0;
         if (Health* h = healthRef.Get()) h->ChangeHealth(r, ignored);
-        ShowNumOver(r, attackerRef.Get(), false, false, false);
-        if (UnitView* view = ViewOn(targetAttr.Get(), targetView)) view->ShowRebound();
+        ShowNumOver(r, hit.attacker.Get(), false, false, false);
+        if (UnitView* v = hit.targetView.Get()) v->ShowRebound();
     }
 }
 
-void BattleAgent::RequestOnTarget(const std::shared_ptr<UnitId>& target, const engine::Ref<Attr>& targetAttr,
-                                  const engine::Ref<UnitView>& targetView, BuffType type, float duration,
-                                  float interval, float value, Unit* caster) {
-    Unit* u = target->unit.Get();
+void BattleAgent::RequestOnTarget(const SettledHit& hit, BuffType type, float duration, float interval,
+                                  float value, Unit* caster) {
+    Unit* u = hit.target.Unit();
     if (!u) return;
     BuffMgr* buffs = Vorlin::EngineExtension::RequireComponent<BuffMgr>(u->gameObject());
     auto request = std::make_shared<BuffArgs>();
@@ -508,7 +620,7 @@ void BattleAgent::RequestOnTarget(const std::shared_ptr<UnitId>& target, const e
     request->updateInterval = interval;
     request->value = value;
     buffs->AddBuff(std::move(request), caster, false);
-    if (UnitView* view = ViewOn(targetAttr.Get(), targetView)) {
+    if (UnitView* view = hit.targetView.Get()) {
         if (type == BuffType::Poison)
             view->ShowPoison();
         else

@@ -123,14 +123,13 @@ protected:
 private:
     /// ShowNum over the unit's position, read only when numbers show (the world position walks the parents).
     void ShowNumOver(float num, const Unit* unit, bool heal, bool isCrit, bool isBurn);
-    /// Lifesteal, poison, burning and rebound of a settled hit whose real change was `real`.
-    void ApplyAttackerEffects(const engine::Ref<Unit>& attacker, const std::shared_ptr<UnitId>& target,
-                              const engine::Ref<Attr>& targetAttr, const engine::Ref<UnitView>& targetView,
-                              float real, float bounceDamageRate);
-    /// A poison or burning request from the attacker on the target (its buff manager added when missing).
-    void RequestOnTarget(const std::shared_ptr<UnitId>& target, const engine::Ref<Attr>& targetAttr,
-                         const engine::Ref<UnitView>& targetView, BuffType type, float duration,
-                         float interval, float value, Unit* caster);
+    struct SettledHit;
+    /// Lifesteal, poison, burning and rebound of a settled hit.
+    void ApplyAttackerEffects(const SettledHit& hit);
+    /// A poison or burning request from the attacker on the hit's target (its buff manager added when
+    /// missing).
+    void RequestOnTarget(const SettledHit& hit, BuffType type, float duration, float interval, float value,
+                         Unit* caster);
 };
 
 }  // namespace Battle

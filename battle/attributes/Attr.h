@@ -13,7 +13,28 @@ class Attr : public ResetBehaviour {
 public:
     static constexpr const char* kTypeName = "Battle.Attr";
 
-    UnitType unitType = UnitType::None;
+    // What every hit reads of its attacker and its target comes first, in one cache line
+    // (bench/battle_damage).
+    alignas(64) UnitType unitType = UnitType::None;
+    /// Table id of the unit: tally key and buff caster id.
+    int id = 0;
+    /// Slot of a tower on the build grid; -1 for none.
+    int pos = -1;
+    /// Chance of a critical hit, 0 to 1.
+    float critRate = 0;
+    float critDamage = 0;
+    float airDamage = 0;
+    float machineDamage = 0;
+    float corpsDamage = 0;
+    float shieldDamage = 0;
+    float vulnerable = 0;
+    /// Share of damage removed (the damage resolution caps it at 0.7).
+    float damageReduce = 0;
+    float stealHpRate = 0;
+    float poisonDamageRate = 0;
+    float burnDamageRate = 0;
+    float bounceDamageRate = 0;
+
     int towerLevel = 0;
     int towerStage = 0;
     /// Base damage of the unit's hits.
@@ -24,38 +45,20 @@ public:
     float attack = 1;
     /// Attack-speed factor: weapons divide fire interval and reload time by it.
     float speed = 1;
-    /// Slot of a tower on the build grid; -1 for none.
-    int pos = -1;
     /// Pooled effect spawned when the unit dies or revives.
     std::string die;
     /// Sound played when an enemy dies.
     std::string dieSound;
-    /// Table id of the unit: tally key and buff caster id.
-    int id = 0;
-    /// Chance of a critical hit, 0 to 1.
-    float critRate = 0;
-    float critDamage = 0;
-    float airDamage = 0;
-    float shieldDamage = 0;
     int bounceCount = 0;
     /// Resistance to black-hole pull.
     float weight = 0;
-    float vulnerable = 0;
     int defendHitBack = 0;
     int stunBulletEffectCount = 0;
     float iceDefendTime = 0;
-    float machineDamage = 0;
-    float corpsDamage = 0;
     /// Current movement speed; the navigation agent's speed follows it.
     float moveSpeed = 0;
-    /// Share of damage removed (the damage resolution caps it at 0.7).
-    float damageReduce = 0;
     float recoverHpRate = 0;
     float recoverRate = 0;
-    float poisonDamageRate = 0;
-    float bounceDamageRate = 0;
-    float stealHpRate = 0;
-    float burnDamageRate = 0;
     float hitStunRate = 0;
     float furyRate = 0;
     float ceateTrapRate = 0;

@@ -15,9 +15,16 @@ void Health::Report(double change) const {
     if (BattleAgent* agent = BattleAgent::Instance()) agent->EnemyHpChange(static_cast<float>(change));
 }
 
+namespace {
+// Out of line, so the damage resolution's every call does not carry the message's set-up.
+[[gnu::noinline, gnu::cold]] void LogNaN(const Health& h) {
+    BattleLog::Error("Health.ChangeHealth: NaN change on " + h.GetName() + " ignored");
+}
+}  // namespace
+
 bool Health::ChangeHealth(float value, float& realValue) {
-    if (std::isnan(value)) {
-        BattleLog::Error("Health.ChangeHealth: NaN change on " + GetName() + " ignored");
+    if (std::isnan(value)) [[unlikely]] {
+        LogNaN(*this);
         realValue = 0;
         return health <= 0;
     }

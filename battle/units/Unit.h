@@ -33,40 +33,67 @@ class UnitView;
 class WallShield;
 class Weapon;
 
-/// The components a hit reads on a unit's object: the first of each kind in component order, as
-/// GetComponent answers.
-struct HitParts {
-    Health* health = nullptr;
+/// What the damage resolution keeps of a unit's object (filled in BattleAgent.cpp): the first component of
+/// each kind it reads, in component order as GetComponent answers, and the handles of those a hit reads
+/// again after handlers may have run. It holds while engine::Object::ChangeCount is the one seen and
+/// cachedAttr names what it named; after a change the object's own ComponentsStamp decides whether the
+/// components are looked for again. The common kinds fill one cache line, the rarer ones the next.
+struct HitCache {
+    uint64_t seen = 0;
+    engine::ObjectId attrKey;
     BuffMgr* buffs = nullptr;
-    Invincible* invincible = nullptr;
+    /// Any of invincible, wall and forceField is there.
+    bool hasRare = false;
+    /// attr is a component of the unit's own object, so its effects show on `view`.
+    bool attrOnObject = false;
+
+    Health* health = nullptr;
+    engine::ObjectId healthId;
     Shield* shield = nullptr;
-    WallShield* wall = nullptr;
-    ForceField* forceField = nullptr;
+    engine::ObjectId shieldId;
     UnitView* view = nullptr;
+    engine::ObjectId viewId;
+    /// The unit's attributes: cachedAttr while it names a live one, else the object's first Attr.
+    Attr* attr = nullptr;
+    engine::ObjectId attrId;
+
+    Invincible* invincible = nullptr;
+    WallShield* wall = nullptr;
+    engine::ObjectId wallId;
+    ForceField* forceField = nullptr;
+    Attr* objectAttr = nullptr;
+    uint64_t partsStamp = 0;
 };
 
 class Unit : public engine::Behaviour {
 public:
     static constexpr const char* kTypeName = "Battle.Unit";
 
+    // What every hit reads of a unit comes first and together: the tags, the side, the handle, the
+    // attribute component and the common part of the hit cache fill one aligned pair of cache lines
+    // (bench/battle_damage).
+
     /// Set on the object template; effects change it through the tag operations of Util.
-    UnitTag unitTag = UnitTag::None;
+    alignas(128) UnitTag unitTag = UnitTag::None;
     /// Written by registration.
     UnitTeam unitTeam = UnitTeam::None;
+    /// The current handle (see GetUnitId).
+    std::shared_ptr<UnitId> unitId;
+    /// The unit's attribute component, found or added at creation.
+    engine::Ref<Attr> cachedAttr;
+    /// C++ only: see HitCache.
+    mutable HitCache hitCache;
+
     /// The weapon components of the active subtree (own object included) at creation, in hierarchy order.
     std::vector<engine::Ref<Weapon>> weapons;
     /// The ordinary body material (template value).
     engine::Ref<engine::Material> material_Normal;
     /// Such a unit does not count in the settlement rules.
     bool ignoreSettlement = false;
-    /// The unit's attribute component, found or added at creation.
-    engine::Ref<Attr> cachedAttr;
     /// Entry 0 for the "body" children, entry 1 for the "hands" and "head" children.
     std::vector<engine::Ref<engine::Material>> material_Special;
     /// The weapons whose trigger type is NormalAttack, in weapon order.
     std::vector<engine::Ref<Weapon>> passiveWeapons;
-    /// The current handle (see GetUnitId).
-    std::shared_ptr<UnitId> unitId;
     engine::Event<Unit*> OnDeadEvent;
     engine::Event<> OnShieldBroken;
     /// The box collider on the unit's own object, or none.
@@ -111,12 +138,6 @@ public:
 
     /// Seconds of real time between two tower hit-point reports.
     static constexpr double kTowerReportInterval = 5.0;
-
-    /// C++ only: the damage resolution's HitParts of this unit's object, found when the object's components
-    /// last changed (engine::GameObject::ComponentsStamp), so every pointer in it is alive while the stamp
-    /// holds.
-    mutable HitParts hitParts;
-    mutable uint64_t hitPartsStamp = 0;
 
 protected:
     void Awake() override;

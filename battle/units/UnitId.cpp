@@ -4,11 +4,18 @@
 
 namespace Battle {
 
-UnitId::UnitId(Unit* u, int64_t id) : uid(id), unit(u) {}
+UnitId::UnitId(Unit* u, int64_t id)
+    : unit(u), uid(id), m_unit(unit.Get()), m_seen(engine::Object::ChangeCount()) {}
+
+Unit* UnitId::ResolveUnit() const {
+    m_unit = unit.Get();
+    m_seen = engine::Object::ChangeCount();
+    return m_unit;
+}
 
 bool UnitId::IsDead() const {
     if (isDead) return true;
-    const Unit* u = unit.Get();
+    const Unit* u = GetUnit();
     return u == nullptr || u->unitId.get() != this;
 }
 

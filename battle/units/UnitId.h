@@ -18,17 +18,26 @@ public:
     UnitId(const UnitId&) = delete;
     UnitId& operator=(const UnitId&) = delete;
 
-    /// The registry's running number given at registration (1 for a battle root's first unit); 0 for a handle
-    /// made before any registration.
-    int64_t uid = 0;
     /// Set by the registry when it removes or kills the unit.
     bool isDead = false;
     /// The unit it names. Reads null once the unit's object is destroyed, which also makes the handle dead.
-    engine::Ref<Unit> unit;
+    const engine::Ref<Unit> unit;
+    /// The registry's running number given at registration (1 for a battle root's first unit); 0 for a handle
+    /// made before any registration.
+    int64_t uid = 0;
 
+    /// unit.Get(), remembered while no object is destroyed (engine::Object::ChangeCount): a hit reads it
+    /// without going to the handle table.
+    Unit* GetUnit() const { return m_seen == engine::Object::ChangeCount() ? m_unit : ResolveUnit(); }
     /// True when `isDead` is set, when the unit is gone, or when the unit's current handle is another one.
     bool IsDead() const;
     void SetIsDead(bool value) { isDead = value; }
+
+private:
+    Unit* ResolveUnit() const;
+
+    mutable Unit* m_unit = nullptr;
+    mutable uint64_t m_seen = 0;
 };
 
 }  // namespace Battle

@@ -196,11 +196,6 @@ Component* GameObject::AddComponent(std::string_view typeName) {
     return Attach(std::move(c));
 }
 
-uint64_t GameObject::NextComponentsStamp() {
-    static uint64_t next = 0;
-    return ++next;
-}
-
 Component* GameObject::Attach(std::unique_ptr<Component> component) {
     if (!component) return nullptr;
     if (IsDestroying()) {

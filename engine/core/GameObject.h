@@ -192,7 +192,7 @@ private:
     bool m_activeInHierarchy = true;
     int m_ownerIndex = -1;  // slot in the player's object list
     uint64_t m_componentsStamp = NextComponentsStamp();
-    static uint64_t NextComponentsStamp();
+    static uint64_t NextComponentsStamp() { return ++detail::g_changeCount; }
     void TouchComponents() { m_componentsStamp = NextComponentsStamp(); }
     bool m_dying = false;  // its destruction has begun
 };

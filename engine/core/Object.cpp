@@ -45,6 +45,7 @@ Object::~Object() {
     if (m_id.index < slots.size() && slots[m_id.index].obj == this) {
         slots[m_id.index].obj = nullptr;
         FreeSlots().push_back(m_id.index);
+        ++detail::g_changeCount;
     }
 }
 

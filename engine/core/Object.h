@@ -23,6 +23,8 @@ struct ObjectSlotView {
     uint32_t size = 0;
 };
 inline ObjectSlotView g_objectSlots;
+/// See Object::ChangeCount.
+inline uint64_t g_changeCount = 0;
 }  // namespace detail
 
 /// A generational handle: slot index plus a stamp bumped each time the slot is reused. Zero is null.
@@ -65,6 +67,11 @@ public:
         const detail::ObjectSlot& s = slots.data[id.index];
         return s.stamp == id.stamp && id.stamp != 0 ? s.obj : nullptr;
     }
+    /// Grows whenever an object is destroyed and whenever an object's components change (the values of
+    /// GameObject::ComponentsStamp are drawn from it). While it stays the same, every pointer resolved from a
+    /// handle still points at its live object and every ComponentsStamp is what it was, so what was found
+    /// holds without resolving or searching again.
+    static uint64_t ChangeCount() { return detail::g_changeCount; }
     /// True for a null pointer only. A raw pointer cannot tell whether its object is gone (keep a Ref for
     /// that), and an object being destroyed stays usable until the end of the frame (IsDestroying).
     static bool IsNull(const Object* o) { return o == nullptr; }

@@ -577,6 +577,52 @@ const std::vector<Case> kCases = {
      [](Hit& h) { h.test.SetMode(BattleMode::Idle); },
      {},
      "hp 900 | atk 50 | events EnemyHpChange(-100)"},
+
+    // ---- what a unit keeps of its components between hits follows their changes ----
+    {"AShieldAddedBetweenHitsTakesTheSecond",
+     nullptr,
+     {N, N},
+     "hp 830 shield 0 | atk 50 | nums bloodnum 100, bloodnum 70 | tally F7=170 | events EnemyHpChange(-100), "
+     "EnemyHpChange(-70)",
+     [](Hit& h) {
+         h.target.go->AddComponent<Shield>()->Init(30, 0);
+         h.test.Strike(h, 100);
+     }},
+    {"AnAttrNamedBetweenHitsCountsOnTheSecond",
+     nullptr,
+     {N, N},
+     "hp 700 | atk 50 | nums bloodnum 100, bloodnum 200 | tally F7=300 | events EnemyHpChange(-100), "
+     "EnemyHpChange(-200)",
+     [](Hit& h) {
+         auto* other = engine::GameObject::Create("other", h.target.go->transform())->AddComponent<Attr>();
+         other->vulnerable = 1;
+         h.target.unit->cachedAttr = other;
+         h.test.Strike(h, 100);
+     }},
+    {"TheObjectsAttrCountsOnceTheNamedOneIsGone",
+     [](Hit& h) {
+         auto* other = engine::GameObject::Create("other", h.target.go->transform())->AddComponent<Attr>();
+         other->vulnerable = 1;
+         h.target.unit->cachedAttr = other;
+     },
+     {N, N},
+     "hp 700 | atk 50 | nums bloodnum 200, bloodnum 100 | tally F7=300 | events EnemyHpChange(-200), "
+     "EnemyHpChange(-100)",
+     [](Hit& h) {
+         engine::Object::DestroyImmediate(h.target.unit->cachedAttr.Get()->gameObject());
+         h.test.Strike(h, 100);
+     }},
+    {"AnAttackerWhoseHealthGoesWhileTheHitRunsStealsNothing",
+     [](Hit& h) {
+         h.attacker.attr->stealHpRate = 0.5f;
+         h.test.agent->EnemyHpChangeEvent.Add([&h](float) {
+             if (!h.withAttacker) return;
+             h.withAttacker = false;  // its hit points are no longer there to show
+             engine::Object::DestroyImmediate(h.attacker.health);
+         });
+     },
+     {N},
+     "hp 900 | nums bloodnum 100 | tally F7=100 | events EnemyHpChange(-100)"},
 };
 
 TEST_P(DamageTest, Resolves) {

@@ -196,3 +196,30 @@ TEST(ComponentsStamp, ChangesWithEveryChangeASearchCouldSee) {
     Object::DestroyImmediate(go->AddComponent<Base>());
     EXPECT_NE(stamp(), before);
 }
+
+// Pointers resolved from handles and stamps read may be kept while the change count holds: it moves with
+// every destruction (a whole object's subtree included, which touches no stamp) and every components change,
+// and stays while objects are only switched on and off or read.
+TEST(ChangeCount, MovesWithEveryDestructionAndComponentsChange) {
+    Player player;
+    GameObject* root = GameObject::Create("root");
+    GameObject* child = GameObject::Create("child", root->transform());
+    Base* kept = child->AddComponent<Base>();
+    const Ref<Base> ref(kept);
+
+    uint64_t count = Object::ChangeCount();
+    root->SetActive(false);
+    root->SetActive(true);
+    EXPECT_EQ(ref.Get(), kept);
+    EXPECT_EQ(root->GetComponentInChildren<Base>(), kept);
+    EXPECT_EQ(Object::ChangeCount(), count);
+
+    root->AddComponent<Derived>();
+    EXPECT_NE(Object::ChangeCount(), count);
+    count = Object::ChangeCount();
+    const uint64_t rootStamp = root->ComponentsStamp();
+    Object::DestroyImmediate(child);
+    EXPECT_EQ(ref.Get(), nullptr);
+    EXPECT_EQ(root->ComponentsStamp(), rootStamp);  // the parent's own components did not change...
+    EXPECT_NE(Object::ChangeCount(), count);        // ...but what a pointer named is gone
+}
