@@ -66,6 +66,10 @@ struct DemoBattle {
         lua = std::make_unique<engine::script::ScriptState>(reg);
         try {
             // The battle root with its services, as the battle scene carries it.
+            // The field is the demo's own, a content module.
+            lua->DoString(
+                "package.path = [[" + (root / "content/scripts").string() + "/?.lua;]] .. package.path",
+                "module path");
             lua->DoString("level = 1; defenders = true; lastWave = " + std::to_string(lastWave) +
                               "\nlocal root = GameObject('BattleRoot')"
                               "\nfor _, s in ipairs({'Battle.BattleAgent', 'Battle.Spawner', 'Battle.Timer',"

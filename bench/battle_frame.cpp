@@ -9,8 +9,10 @@
 //   own), so the field holds 600 weapons and more; a volley of straight bullets from a hidden gun tops the
 //   bullets in flight up to 1,000 (they fly level over the crowd and are put back at the field's edge every
 //   150 frames, untimed). Every unit's hit points never run out, so the fight stays alike from frame to
-//   frame. 900 frames (30 s) are played first, untimed. `allocs` counts heap allocations per frame; `units`,
-//   `weapons` and `bullets` say what the frame held.
+//   frame. 2,400 frames (80 s) are played first, untimed: long enough for every skill on the field to have
+//   gone off once, so the pools of its effects and summons have loaded, as a level's loading would have
+//   them. `allocs` counts heap allocations per frame; `units`, `weapons` and `bullets` say what the frame
+//   held.
 // - BM_BattleFrameEngineOnly: the same field after the same warm-up with every behaviour, weapon and bullet
 //   switched off and every agent stopped: the engine's own frame (navigation of the standing crowd,
 //   physics, animation, the registry, the timers).
@@ -23,6 +25,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -32,6 +35,7 @@
 #include "battle/behaviours/AirEllipseBehaviour.h"
 #include "battle/behaviours/BaseBehaviour.h"
 #include "battle/pool/EzPool.h"
+#include "battle/pool/Pool.h"
 #include "battle/pool/PoolInfo.h"
 #include "battle/projectiles/Projectile.h"
 #include "battle/timer/Timer.h"
@@ -63,8 +67,9 @@ namespace {
 using namespace Battle;
 
 constexpr int kUnits = 300, kBullets = 1000;
+constexpr int kBulletPool = 1600, kLobPool = 300;
 constexpr float kDt = 1.f / 30;
-constexpr int kWarmUp = 900;
+constexpr int kWarmUp = 2400;
 constexpr int kLap = 150;  // frames before a volley bullet has crossed the field
 constexpr float kVolleySpeed = 20;
 constexpr double kEndless = 1e12;  // hit points that never run out
@@ -76,9 +81,10 @@ std::string ReadContent(const std::string& name) {
 // A sidearm child: the ranged gun or the lob gun, aimed at the defenders' land units.
 std::string Sidearm(bool lob, int n = 1) {
     const std::string name = "sidearm" + std::to_string(n);
-    const std::string weapon = std::string(lob ? R"({"type": "Battle.ParabolaWeapon", "flyHeight": 3, )"
-                                               : R"({"type": "Battle.RangeWeapon", )") +
-                               R"("towerGun": {"ref": ")" + name + R"(/muzzle", "component": "Transform"}, )";
+    const std::string weapon =
+        std::string(lob ? R"({"type": "Battle.ParabolaWeapon", "flyHeight": 3, "bullet": "lob1", )"
+                        : R"({"type": "Battle.RangeWeapon", )") +
+        R"("towerGun": {"ref": ")" + name + R"(/muzzle", "component": "Transform"}, )";
     return R"(, {"name": ")" + name +
            R"(", "components": [{"type": "Battle.WeaponAttr", "initRange": 12, )"
            R"("initFireRate": 1, "initMaxAmmo": 3, "initReloadTime": 3, "initBulletSpeed": 15, )"
@@ -134,8 +140,15 @@ struct Field {
         BattleAgent* agent = field.agent;
         UnitMgr* mgr = field.mgr;
         auto* pool = root->AddComponent<EzPool>();
-        for (const char* name : {"bullet1", "bomb1", "Soldier1"})
-            pool->AddPoolInfo(std::make_shared<PoolInfo>(name, Load(name), 0, false, true));
+        // The bullets' pools are made as large as a level that fields this many guns would preload them, so a
+        // new peak of bullets in flight does not build objects inside a timed frame; the lobbed shells have a
+        // pool of their own (of the same template), so a pooled bullet is only ever one kind of projectile.
+        const std::tuple<const char*, const char*, int> pools[] = {{"bullet1", "bullet1", kBulletPool},
+                                                                   {"lob1", "bullet1", kLobPool},
+                                                                   {"bomb1", "bomb1", 0},
+                                                                   {"Soldier1", "Soldier1", 0}};
+        for (const auto& [name, model, size] : pools)
+            pool->AddPoolInfo(std::make_shared<PoolInfo>(name, Load(model), size, false, true));
 
         // The defenders: the main tower, the heroes with their skill weapons around it, the healing, barrack,
         // beam and chain-laser towers beside it.
@@ -210,18 +223,27 @@ struct Field {
         go->SetActive(true);
         const engine::Quaternion alongX = engine::Quaternion::LookRotation({1, 0, 0});
         const int count = kBullets - int(before.size());
-        for (int i = 0; i < count; ++i) {
+        // Every idle straight bullet is taken out once and the surplus given back, so each carries its
+        // projectile part before the timed frames, as a level's loading warms its pools.
+        const auto it = EzPool::Instance()->poolDictionary.find("bullet1");
+        const int idle =
+            it == EzPool::Instance()->poolDictionary.end() ? 0 : int(it->second->availableObjStack.size());
+        for (int i = 0; i < std::max(count, idle); ++i) {
             const engine::Vector3 start{-58 + 0.1f * float(i % 100), 4.5f, -40 + 0.08f * float(i)};
             gun->outters.front()->SetPosition(start);
             gun->SpawnBullet(gun->outters.front().Get(), alongX);
         }
         std::vector<Projectile*> after;
         engine::GameObject::FindObjectsOfType(after);
-        for (Projectile* p : after)
-            if (std::find(before.begin(), before.end(), p) == before.end()) {
+        for (Projectile* p : after) {
+            if (std::find(before.begin(), before.end(), p) != before.end()) continue;
+            if (int(volley.size()) < count) {
                 volley.push_back(p);
                 starts.push_back(p->transform()->position());
+            } else {
+                EzPool::Despawn(p->gameObject());
             }
+        }
     }
 
     void PutBack() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "battle/attributes/ResetBehaviour.h"
+#include "engine/anim/ClipAction.h"
 #include "engine/core/Object.h"
 #include "engine/math/Vector.h"
 
@@ -166,8 +167,7 @@ protected:
     /// does not loop, at each lap for one that does). A clip the player lacks, or no player, counts as
     /// ended at the next animation step (written once per unit and clip name), so no unit waits for ever.
     /// `then` runs only while this behaviour lives.
-    void PlayClipThen(engine::ClipPlayer* anim, const std::string& clip, bool fade,
-                      std::function<void()> then);
+    void PlayClipThen(engine::ClipPlayer* anim, const std::string& clip, bool fade, engine::ClipAction then);
     /// Turns the unit to face a point, heights ignored; a point straight above or below keeps its rotation.
     void FacePoint(engine::Vector3 point);
     /// Turns the unit toward the look rotation at `point` by at most `maxDegrees` (reaching it when the rest

@@ -206,7 +206,7 @@ void BaseBehaviour::PlayClip(engine::ClipPlayer* anim, std::string_view name, bo
 }
 
 void BaseBehaviour::PlayClipThen(engine::ClipPlayer* anim, const std::string& clip, bool fade,
-                                 std::function<void()> then) {
+                                 engine::ClipAction then) {
     engine::ClipState* state =
         anim ? anim->Play(clip, fade ? engine::ClipPlayer::kDefaultFade : 0.f) : nullptr;
     if (state) {
@@ -219,8 +219,10 @@ void BaseBehaviour::PlayClipThen(engine::ClipPlayer* anim, const std::string& cl
                         " has no clip \"" + clip + "\" to wait for; it counts as ended");
     }
     // An empty tween bound to this behaviour ends in the coming animation step, where the clip would have.
-    if (engine::Tween* tick = engine::Tween::To([] { return 0.f; }, [](float) {}, 1, 0))
-        tick->SetTarget(this)->OnComplete(std::move(then));
+    if (engine::Tween* tick = engine::Tween::To([] { return 0.f; }, [](float) {}, 1, 0)) {
+        tick->SetTarget(this);
+        if (then) tick->OnComplete(std::move(then));
+    }
 }
 
 void BaseBehaviour::FacePoint(engine::Vector3 point) {

@@ -11,6 +11,7 @@
 #include "battle/weapons/Weapon.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -96,14 +97,13 @@ void Boss1Behaviour::HitEveryFriend(Unit& boss) {
     const Attr* a = boss.GetComponent<Attr>();
     if (!mgr || !agent || !a) return;
     // Handles taken before the first hit: a unit that dies leaves the list while this walks.
-    std::vector<std::shared_ptr<UnitId>> victims;
-    victims.reserve(mgr->friends.size());
+    engine::ScratchList<std::shared_ptr<UnitId>> victims;
     for (auto it = mgr->friends.rbegin(); it != mgr->friends.rend(); ++it) {
         Unit* u = it->Get();
         if (!u || Util::HasTag(u->unitTag, UnitTag::Invisible) || u->GetComponent<ForceField>()) continue;
-        victims.push_back(u->GetUnitId());
+        victims.items().push_back(u->GetUnitId());
     }
-    for (const std::shared_ptr<UnitId>& id : victims) {
+    for (const std::shared_ptr<UnitId>& id : victims.items()) {
         const Unit* u = Weapon::LiveUnit(id);
         if (!u) continue;
         const float m = Util::HasTag(u->unitTag, UnitTag::Soldier) ? kSoldierFactor : 1;

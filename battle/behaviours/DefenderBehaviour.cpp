@@ -13,6 +13,7 @@
 #include "battle/weapons/Weapon.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -157,8 +158,9 @@ void DefenderBehaviour::StartPassive(Weapon& current) {
     const Unit* host = m_host.Get();
     if (!host || host->weapons.empty() || host->weapons.front().Get() != &current) return;
     // A copy: a start may change the unit's lists.
-    const std::vector<engine::Ref<Weapon>> passives = host->passiveWeapons;
-    for (const engine::Ref<Weapon>& ref : passives) {
+    engine::ScratchList<engine::Ref<Weapon>> passives;
+    passives.items() = host->passiveWeapons;
+    for (const engine::Ref<Weapon>& ref : passives.items()) {
         Weapon* p = ref.Get();
         if (!p || !p->TryTrigger()) continue;
         p->target = current.target;

@@ -21,6 +21,7 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -83,7 +84,8 @@ void TowerInHealBehaviour::HealOne() {
     if (!mgr || !host) return;
     const std::vector<engine::Ref<Unit>>& side =
         host->unitTeam == UnitTeam::Enemy ? mgr->enemies : mgr->friends;
-    std::vector<engine::Ref<Unit>> wounded;
+    engine::ScratchList<engine::Ref<Unit>> scratch;
+    std::vector<engine::Ref<Unit>>& wounded = scratch.items();
     for (const engine::Ref<Unit>& ref : side) {
         const Unit* u = ref.Get();
         if (!u || Util::HasTag(u->unitTag, UnitTag::Soldier) || u->GetComponent<ForceField>()) continue;

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "battle/buffs/BuffType.h"
+#include "engine/core/BlockStore.h"
 #include "engine/math/Vector.h"
 
 namespace Battle {
@@ -27,7 +28,7 @@ public:
     /// A request of `type` for `duration` seconds with `value` and a push vector.
     static std::shared_ptr<BuffArgs> Of(BuffType type, float duration, float value = 0,
                                         engine::Vector3 valueVector = {}) {
-        auto a = std::make_shared<BuffArgs>();
+        auto a = engine::MakePooledShared<BuffArgs>();
         a->type = type;
         a->duration = duration;
         a->value = value;

@@ -23,6 +23,7 @@
 #include "battle/waves/Spawner.h"
 #include "battle/weapons/RangeWeapon.h"
 #include "config/tables/TableRows.h"
+#include "engine/core/BlockStore.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -149,7 +150,7 @@ std::shared_ptr<Buff> BuffMgr::AddBuff(std::shared_ptr<BuffArgs> buffArgs, Unit*
 
     const bool admitted = admit();
     if (admitted && !refreshed) {
-        auto buff = std::make_shared<Buff>();
+        auto buff = engine::MakePooledShared<Buff>();
         buff->isAura = isAura;
         buff->Init(this, buffArgs, caster);
         buffs.push_back(buff);
@@ -218,7 +219,7 @@ std::shared_ptr<BuffArgs> BuffMgr::CreateBuffArgsByBuffEffect(int effectID, Unit
                              " has fewer than two EffectPara values");
         return nullptr;
     }
-    auto a = std::make_shared<BuffArgs>();
+    auto a = engine::MakePooledShared<BuffArgs>();
     a->updateInterval = row->EffectInterval;
     a->duration = row->EffectTime < 0 ? 10000.f : row->EffectTime;
     a->type = static_cast<BuffType>(row->BuffType);
@@ -391,13 +392,13 @@ void BuffMgr::SetStunCount(RangeWeapon* weapon, Unit* origin) {
     const float duration = extra + kIceFreezeBase;
     if (const Attr* from = origin ? origin->GetComponent<Attr>() : nullptr;
         from && from->iceExtraDamage > 0) {
-        auto vulnerable = std::make_shared<BuffArgs>();
+        auto vulnerable = engine::MakePooledShared<BuffArgs>();
         vulnerable->type = BuffType::Vulnerable;
         vulnerable->duration = duration;
         vulnerable->value = from->iceExtraDamage;
         AddBuff(vulnerable, nullptr, false);
     }
-    auto freeze = std::make_shared<BuffArgs>();
+    auto freeze = engine::MakePooledShared<BuffArgs>();
     freeze->type = BuffType::Frozen;
     freeze->duration = duration;
     AddBuff(freeze, nullptr, false);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "battle/pool/HideNode.h"
 #include "battle/pool/ParticleDespawn.h"
@@ -141,10 +142,14 @@ void EzPool::TrySpawn(const std::string& poolName, engine::Vector3 position, eng
 void EzPool::SpawnThrottled(const std::string& poolName, engine::Vector3 position,
                             engine::Quaternion rotation, engine::Transform* parent,
                             SpawnCallback spawnedCallback, bool mustSpawn, PoolType poolType,
-                            bool canReleaseAll) {
+                            bool canReleaseAll, const UIPlace* ui) {
+    // A UI spawn's callback hears only of an object that arrived and was placed.
+    auto refuse = [&spawnedCallback, ui] {
+        if (spawnedCallback && !ui) spawnedCallback(nullptr);
+    };
     EzPool* s = Instance();
     if (!s) {
-        if (spawnedCallback) spawnedCallback(nullptr);
+        refuse();
         return;
     }
     bool counted = false;
@@ -154,25 +159,26 @@ void EzPool::SpawnThrottled(const std::string& poolName, engine::Vector3 positio
             c >= s->spawnedCountLimts[poolType] ||
             (poolType == PoolType::Effect && static_cast<int64_t>(s->effectMark.size()) >= EffectMarkLimit);
         if (refused) {
-            if (spawnedCallback) spawnedCallback(nullptr);
+            refuse();
             return;
         }
         c += 1;
         counted = true;
     }
     if (s->poolDictionary.contains(poolName)) {
-        s->FinishSpawn(poolName, position, rotation, parent, spawnedCallback, counted, poolType,
-                       canReleaseAll);
+        s->FinishSpawn(poolName, position, rotation, parent, spawnedCallback, counted, poolType, ui);
         return;
     }
     const engine::Ref<EzPool> self(s);
     const engine::Ref<engine::Transform> parentRef(parent);
     const bool hadParent = parent != nullptr;
+    const std::optional<UIPlace> place = ui ? std::optional<UIPlace>(*ui) : std::nullopt;
     LoadAsync(poolName, [=](const Template& t) {
+        const UIPlace* ui = place ? &*place : nullptr;
         EzPool* svc = self.Get();
         if (!svc || svc->m_tornDown) {
             Vorlin::AssetLoader::ReleaseTemplate(t);
-            if (spawnedCallback) spawnedCallback(nullptr);
+            if (spawnedCallback && !ui) spawnedCallback(nullptr);
             return;
         }
         if (t) svc->AdoptTemplate(t, canReleaseAll);
@@ -180,19 +186,19 @@ void EzPool::SpawnThrottled(const std::string& poolName, engine::Vector3 positio
         // land anywhere): the spawn is given up and its count given back.
         if (!t || (hadParent && parentRef.IsNull())) {
             if (counted) svc->spawnedCounts[poolType] -= 1;
-            if (spawnedCallback) spawnedCallback(nullptr);
+            if (spawnedCallback && !ui) spawnedCallback(nullptr);
             return;
         }
         svc->FinishSpawn(poolName, position, rotation, parentRef.Get(), spawnedCallback, counted, poolType,
-                         canReleaseAll);
+                         ui);
     });
 }
 
 void EzPool::FinishSpawn(const std::string& poolName, engine::Vector3 position, engine::Quaternion rotation,
                          engine::Transform* parent, const SpawnCallback& callback, bool counted,
-                         PoolType poolType, bool canReleaseAll) {
-    (void)canReleaseAll;  // the pool exists by now; the synchronous step is asked with releasing allowed
+                         PoolType poolType, const UIPlace* ui) {
     const engine::Ref<EzPool> self(this);
+    // The pool exists by now; the synchronous step is asked with releasing allowed.
     engine::GameObject* go = SpawnNow(poolName, position, rotation, parent, true);
     if (counted && self.Get()) {
         PoolObject* po = go ? go->GetComponent<PoolObject>() : nullptr;
@@ -203,13 +209,33 @@ void EzPool::FinishSpawn(const std::string& poolName, engine::Vector3 position, 
             po->m_countedKind = poolType;
             if (poolType == PoolType::Effect) {
                 po->m_mark = go->GetInstanceID();
-                effectMark.insert(po->m_mark);
+                effectMark.push_back(po->m_mark);
             }
         } else {
             spawnedCounts[poolType] -= 1;  // nothing came out to carry the count
         }
     }
+    if (ui && (!go || !PlaceUI(poolName, *go, *ui))) return;
     if (callback) callback(go);
+}
+
+bool EzPool::PlaceUI(const std::string& poolName, engine::GameObject& go, const UIPlace& ui) {
+    EzPool* s = Instance();
+    engine::Transform* p = ui.parent.Get();
+    if (!p && s) p = s->transform();
+    const bool isService = s && p == s->transform();
+    if (p) go.transform()->SetParent(p, false);
+    engine::Camera* cam = ui.camera.Get();
+    if (!cam) return false;
+    engine::Vector2 point;
+    const engine::RectTransform* area = p ? p->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
+    if (!area)
+        BattleLog::Error("parent == null? " + poolName + " " + (isService ? "True" : "False"));
+    else
+        point = ScreenToRectLocal(area, cam->WorldToScreenPoint(ui.worldPosition));
+    if (auto* rt = go.GetComponent<engine::RectTransform>()) rt->SetAnchoredPosition(point);
+    go.transform()->SetLocalScale({1, 1, 1});
+    return true;
 }
 
 void EzPool::TrySpawnUI(const std::string& poolName, engine::Camera* camera, engine::Vector3 worldPosition,
@@ -226,29 +252,10 @@ void EzPool::TrySpawnUI(const std::string& poolName, engine::Vector3 worldPositi
 
 void EzPool::SpawnUI(const std::string& poolName, engine::Camera* camera, engine::Vector3 worldPosition,
                      engine::Transform* parent, SpawnCallback callback) {
-    const engine::Ref<engine::Camera> cameraRef(camera);
-    const engine::Ref<engine::Transform> parentRef(parent);
-    auto place = [=](engine::GameObject* go) {
-        if (!go) return;
-        EzPool* s = Instance();
-        engine::Transform* p = parentRef.Get();
-        if (!p && s) p = s->transform();
-        const bool isService = s && p == s->transform();
-        if (p) go->transform()->SetParent(p, false);
-        engine::Camera* cam = cameraRef.Get();
-        if (!cam) return;
-        engine::Vector2 point;
-        const engine::RectTransform* area =
-            p ? p->gameObject()->GetComponent<engine::RectTransform>() : nullptr;
-        if (!area)
-            BattleLog::Error("parent == null? " + poolName + " " + (isService ? "True" : "False"));
-        else
-            point = ScreenToRectLocal(area, cam->WorldToScreenPoint(worldPosition));
-        if (auto* rt = go->GetComponent<engine::RectTransform>()) rt->SetAnchoredPosition(point);
-        go->transform()->SetLocalScale({1, 1, 1});
-        if (callback) callback(go);
-    };
-    SpawnThrottled(poolName, {}, engine::Quaternion::identity(), nullptr, place, false, PoolType::UI, true);
+    const UIPlace place{engine::Ref<engine::Camera>(camera), engine::Ref<engine::Transform>(parent),
+                        worldPosition};
+    SpawnThrottled(poolName, {}, engine::Quaternion::identity(), nullptr, std::move(callback), false,
+                   PoolType::UI, true, &place);
 }
 
 void EzPool::TryPlaySound(const std::string& sound, engine::Vector3 position) {
@@ -527,7 +534,7 @@ void EzPool::GiveBack(PoolObject* po) {
     po->m_countedBy.Reset();
     if (!owner || owner->m_tornDown) return;
     owner->spawnedCounts[po->m_countedKind] -= 1;
-    if (mark != 0) owner->effectMark.erase(mark);
+    if (mark != 0) std::erase(owner->effectMark, mark);
 }
 
 void EzPool::RemovePoolObject(PoolObject* po) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "battle/pool/PoolType.h"
+#include "battle/pool/SpawnCallback.h"
 #include "battle/units/BattleService.h"
 #include "engine/core/Object.h"
 #include "engine/math/Quaternion.h"
@@ -38,8 +39,7 @@ class EzPool : public BattleService<EzPool> {
 public:
     static constexpr const char* kTypeName = "Battle.EzPool";
     using Template = std::shared_ptr<engine::ObjectTemplate>;
-    /// Receives the spawned object, or none when the spawn was refused or failed.
-    using SpawnCallback = std::function<void(engine::GameObject*)>;
+    using SpawnCallback = Battle::SpawnCallback;
     using PreloadCallback = std::function<void(bool)>;
 
     /// Counted live spawns per kind.
@@ -59,8 +59,9 @@ public:
     std::map<std::string, std::shared_ptr<Pool>> poolDictionary;
     /// The most live counted Effect spawns. Default 20.
     static int EffectMarkLimit;
-    /// Instance ids of this service's live counted Effect spawns.
-    std::set<int32_t> effectMark;
+    /// Instance ids of this service's live counted Effect spawns (each once). A list, not a tree: it holds at
+    /// most EffectMarkLimit ids, and a spawn then adds no node to the heap.
+    std::vector<int32_t> effectMark;
     /// Name fragments registered by AppendClearType (key and value equal).
     std::map<std::string, std::string> m_shouldClear;
 
@@ -147,11 +148,19 @@ private:
     friend class BattleAgent;
     friend class PoolObject;
 
+    // Where a UI spawn goes: under `parent` (the service's object when none), over `worldPosition` as
+    // `camera` sees it.
+    struct UIPlace {
+        engine::Ref<engine::Camera> camera;
+        engine::Ref<engine::Transform> parent;
+        engine::Vector3 worldPosition;
+    };
+
     // The unjournalled forms: the agent journals floating numbers and sounds with what it knows of them.
     static void SpawnThrottled(const std::string& poolName, engine::Vector3 position,
                                engine::Quaternion rotation, engine::Transform* parent,
                                SpawnCallback spawnedCallback, bool mustSpawn, PoolType poolType,
-                               bool canReleaseAll);
+                               bool canReleaseAll, const UIPlace* ui = nullptr);
     static void SpawnUI(const std::string& poolName, engine::Camera* camera, engine::Vector3 worldPosition,
                         engine::Transform* parent, SpawnCallback callback);
     static void PlaySound(const std::string& sound, engine::Vector3 position);
@@ -159,7 +168,9 @@ private:
                                  engine::Quaternion rotation, engine::Transform* parent, bool canReleaseAll);
     void FinishSpawn(const std::string& poolName, engine::Vector3 position, engine::Quaternion rotation,
                      engine::Transform* parent, const SpawnCallback& callback, bool counted,
-                     PoolType poolType, bool canReleaseAll);
+                     PoolType poolType, const UIPlace* ui);
+    /// Puts a UI spawn in its place; false (the callback is not told) without a camera.
+    static bool PlaceUI(const std::string& poolName, engine::GameObject& go, const UIPlace& ui);
     /// Registers a pool for a template that arrived, or gives the template back when its pool exists.
     void AdoptTemplate(const Template& objectTemplate, bool canReleaseAll);
     bool AddPoolInfoChecked(const std::shared_ptr<PoolInfo>& poolInfo);

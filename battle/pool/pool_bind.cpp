@@ -1,5 +1,6 @@
 // Script view of the battle pool: the service's statics and operations, the pool descriptions, the pooled
 // instance's mark and the timed return.
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,7 +29,8 @@ void RegisterPoolTypes(engine::script::TypeRegistry& reg) {
     using engine::Quaternion;
     using engine::Transform;
     using engine::Vector3;
-    using Cb = EzPool::SpawnCallback;
+    // A script's function arrives as a std::function, which the spawn callback holds as it is.
+    using Cb = std::function<void(GameObject*)>;
     using Tpl = std::shared_ptr<engine::ObjectTemplate>;
 
     Enum<PoolType>(reg, "Battle.PoolType")

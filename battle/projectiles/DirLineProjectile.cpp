@@ -7,6 +7,7 @@
 #include "battle/weapons/IBladeWeapon.h"
 #include "battle/weapons/RangeWeapon.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -48,8 +49,9 @@ void DirLineProjectile::Update() {
     Fly();
     UnitMgr* mgr = UnitMgr::Instance();
     if (!mgr) return;
-    const UnitMgr::HandleList found =
-        mgr->FindUnits(w->targetTeam, w->targetTag, raduis, transform()->position(), &targets);
+    engine::ScratchList<UnitMgr::Handle> scratch;
+    const UnitMgr::HandleList& found = scratch.items();
+    mgr->FindUnits(scratch.items(), w->targetTeam, w->targetTag, raduis, transform()->position(), &targets);
     targets.insert(targets.end(), found.begin(), found.end());
     const engine::Ref<RangeWeapon> owner(w);
     for (const auto& unit : found) {

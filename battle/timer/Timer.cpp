@@ -56,9 +56,16 @@ std::shared_ptr<TimerNode> Timer::NextFrame(OnTimeOut callback) {
     return AddTimer(1, std::move(callback));
 }
 
-std::shared_ptr<TimerNode> Timer::AddTimer(uint32_t ticks, OnTimeOut callback) {
-    auto node = std::make_shared<TimerNode>();
+std::shared_ptr<TimerNode> Timer::NewNode(uint32_t ticks) {
+    auto node = m_nodes.MakeShared<TimerNode>();
     node->ExpireTick = m_index + (ticks == 0 ? 1 : ticks);
+    return node;
+}
+
+// ---- adding and cancelling ----
+
+std::shared_ptr<TimerNode> Timer::AddTimer(uint32_t ticks, OnTimeOut callback) {
+    auto node = NewNode(ticks);
     node->Callback = std::move(callback);
     AddTimerNode(node);
     return node;
@@ -66,8 +73,7 @@ std::shared_ptr<TimerNode> Timer::AddTimer(uint32_t ticks, OnTimeOut callback) {
 
 std::shared_ptr<TimerNode> Timer::AddTimer(uint32_t ticks, OnTimeOutWithArgs callback,
                                            std::vector<std::any> userData) {
-    auto node = std::make_shared<TimerNode>();
-    node->ExpireTick = m_index + (ticks == 0 ? 1 : ticks);
+    auto node = NewNode(ticks);
     node->CallbackWithArgs = std::move(callback);
     node->UserData = std::move(userData);
     AddTimerNode(node);
@@ -101,10 +107,29 @@ void Timer::AddTimerNode(std::shared_ptr<TimerNode> node) {
         std::move(node));
 }
 
-void Timer::DispatchAll(List& nodes) {
-    const size_t count = nodes.size();
-    for (size_t k = 0; k < nodes.size(); ++k) {
-        TimerNode& n = *nodes[k];
+void Timer::List::push_back(std::shared_ptr<TimerNode> node) {
+    node->m_next.reset();
+    TimerNode* last = node.get();
+    if (m_tail)
+        m_tail->m_next = std::move(node);
+    else
+        m_head = std::move(node);
+    m_tail = last;
+}
+
+void Timer::List::Release(std::shared_ptr<TimerNode> chain) {
+    while (chain) {
+        std::shared_ptr<TimerNode> next = std::move(chain->m_next);
+        chain = std::move(next);
+    }
+}
+
+void Timer::DispatchAll(std::shared_ptr<TimerNode> chain) {
+    while (chain) {
+        // The rest of the chain is held here while the node runs, so a callback that drops its own node,
+        // or any other, frees nothing still to be walked.
+        std::shared_ptr<TimerNode> next = std::move(chain->m_next);
+        TimerNode& n = *chain;
         // A node runs once: its callback and data leave it before the call, so a callback may cancel or
         // drop its own node safely.
         OnTimeOut callback = std::move(n.Callback);
@@ -118,37 +143,28 @@ void Timer::DispatchAll(List& nodes) {
                 callback();
             else if (withArgs)
                 withArgs(userData);
-            else
-                continue;
         } catch (const std::exception& e) {
             BattleLog::Error(std::string("timer callback failed: ") + e.what());
         } catch (...) {
             BattleLog::Error("timer callback failed");
         }
-        if (nodes.size() != count) BattleLog::Error("timer error");
+        chain = std::move(next);
     }
 }
 
 void Timer::TimerExecute() {
     List& slot = nearTimerNodes[m_index & TimeNearMask];
-    if (slot.empty()) return;
-    List due;
-    due.swap(slot);
-    DispatchAll(due);
-    // The walked list goes back empty, so the slot keeps its capacity from one cycle to the next.
-    due.clear();
-    if (slot.empty()) slot.swap(due);
+    // Taken whole: calls added meanwhile for this tick wait in the slot for its next turn of the wheel.
+    if (!slot.empty()) DispatchAll(slot.TakeAll());
 }
 
 void Timer::ReAddAll(int level, int slot) {
-    List& list = levelTimerNodes[level][slot];
-    if (list.empty()) return;
-    List moving;
-    moving.swap(list);
-    for (auto& node : moving)
-        AddTimerNode(std::move(node));
-    moving.clear();
-    if (list.empty()) list.swap(moving);
+    std::shared_ptr<TimerNode> chain = levelTimerNodes[level][slot].TakeAll();
+    while (chain) {
+        std::shared_ptr<TimerNode> next = std::move(chain->m_next);
+        AddTimerNode(std::move(chain));
+        chain = std::move(next);
+    }
 }
 
 void Timer::TimerShift() {
@@ -173,8 +189,8 @@ void Timer::TimerShift() {
 
 Timer::NodePlace Timer::Locate(const std::shared_ptr<TimerNode>& node) const {
     auto holds = [&node](const List& list) {
-        for (const auto& n : list)
-            if (n == node) return true;
+        for (const TimerNode* n = list.front(); n; n = n->m_next.get())
+            if (n == node.get()) return true;
         return false;
     };
     for (int s = 0; s < TimeNearNum; ++s)

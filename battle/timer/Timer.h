@@ -11,6 +11,7 @@
 
 #include "battle/timer/TimerNode.h"
 #include "battle/units/BattleService.h"
+#include "engine/core/BlockStore.h"
 
 namespace Battle {
 
@@ -63,7 +64,34 @@ protected:
     void Update() override;
 
 private:
-    using List = std::vector<std::shared_ptr<TimerNode>>;
+    // A slot's calls in the order they were added, linked through the nodes.
+    class List {
+    public:
+        List() = default;
+        List(const List&) = delete;
+        List& operator=(const List&) = delete;
+        // Unlinked one by one: a long chain let go at once would recurse once per node.
+        ~List() { Release(TakeAll()); }
+        bool empty() const { return !m_head; }
+        void push_back(std::shared_ptr<TimerNode> node);
+        /// The whole chain, leaving the slot empty.
+        std::shared_ptr<TimerNode> TakeAll() {
+            m_tail = nullptr;
+            return std::move(m_head);
+        }
+        const TimerNode* front() const { return m_head.get(); }
+        static void Release(std::shared_ptr<TimerNode> chain);
+
+    private:
+        std::shared_ptr<TimerNode> m_head;
+        TimerNode* m_tail = nullptr;
+    };
+
+    // The free list the nodes come from: a node (with its count block) that ran and was let go returns here,
+    // so the next timer reuses it. Handles that scripts or components keep outlive the service safely.
+    // Declared before the lists, so it is torn down after them and their blocks come back to it first.
+    engine::OwnedBlockStore m_nodes;
+    std::shared_ptr<TimerNode> NewNode(uint32_t ticks);
 
     std::shared_ptr<TimerNode> AddTimer(uint32_t ticks, OnTimeOut callback);
     std::shared_ptr<TimerNode> AddTimer(uint32_t ticks, OnTimeOutWithArgs callback,
@@ -74,7 +102,7 @@ private:
     void TimerExecute();
     void TimerShift();
     void ReAddAll(int level, int slot);
-    void DispatchAll(List& nodes);
+    void DispatchAll(std::shared_ptr<TimerNode> chain);
 
     std::array<List, TimeNearNum> nearTimerNodes;
     std::array<std::array<List, TimeLevelNum>, 4> levelTimerNodes;

@@ -4,11 +4,16 @@
 #include <any>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
+
+#include "engine/core/InplaceFunction.h"
 
 namespace Battle {
 
-using OnTimeOut = std::function<void()>;
+/// Held inside the node, so a timer set every few frames (a buff's tick, a timed return) allocates nothing:
+/// room for a few handles and numbers, or a script's std::function.
+using OnTimeOut = engine::InplaceFunction<void(), 64>;
 using OnTimeOutWithArgs = std::function<void(const std::vector<std::any>&)>;
 
 class TimerNode {
@@ -19,6 +24,12 @@ public:
     OnTimeOut Callback;
     /// The argument of CallbackWithArgs.
     std::vector<std::any> UserData;
+
+private:
+    friend class Timer;
+    // The next node of the wheel's list this one waits in: the lists are linked through their nodes, so
+    // adding a call allocates nothing beyond the node.
+    std::shared_ptr<TimerNode> m_next;
 };
 
 }  // namespace Battle

@@ -340,17 +340,28 @@ UnitMgr::Handle UnitMgr::FindUnit(UnitTeam team, UnitTag unitTag, TargetRule rul
     return FindUnit(team, unitTag, UnitTag::None, rule, range, center, exclude);
 }
 
-UnitMgr::HandleList UnitMgr::FindUnits(UnitTeam team, UnitTag unitTag, UnitTag excludeTag,
-                                       TargetRule /*rule*/, float range, engine::Vector3 center,
-                                       const HandleList* exclude) const {
-    HandleList out;
+void UnitMgr::FindUnits(HandleList& out, UnitTeam team, UnitTag unitTag, UnitTag excludeTag,
+                        TargetRule /*rule*/, float range, engine::Vector3 center,
+                        const HandleList* exclude) const {
+    out.clear();
     const std::vector<engine::Ref<Unit>>& list = team == UnitTeam::Enemy ? enemies : friends;
-    if (list.empty()) return out;
+    if (list.empty()) return;
     const int start = engine::Random::Range(0, static_cast<int>(list.size()));
     Scan(list, unitTag, excludeTag, range, center, exclude, start, [&out](Unit* u, float) {
         out.push_back(u->unitId);
         return false;
     });
+}
+
+void UnitMgr::FindUnits(HandleList& out, UnitTeam team, UnitTag unitTag, float range, engine::Vector3 center,
+                        const HandleList* exclude) const {
+    FindUnits(out, team, unitTag, UnitTag::None, TargetRule::None, range, center, exclude);
+}
+
+UnitMgr::HandleList UnitMgr::FindUnits(UnitTeam team, UnitTag unitTag, UnitTag excludeTag, TargetRule rule,
+                                       float range, engine::Vector3 center, const HandleList* exclude) const {
+    HandleList out;
+    FindUnits(out, team, unitTag, excludeTag, rule, range, center, exclude);
     return out;
 }
 

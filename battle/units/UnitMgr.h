@@ -92,6 +92,12 @@ public:
                          engine::Vector3 center, const HandleList* exclude) const;
     HandleList FindUnits(UnitTeam team, UnitTag unitTag, float range, engine::Vector3 center,
                          const HandleList* exclude) const;
+    /// The same into `out` (emptied first, its room kept), for queries made every frame: pair it with an
+    /// engine::ScratchList.
+    void FindUnits(HandleList& out, UnitTeam team, UnitTag unitTag, UnitTag excludeTag, TargetRule rule,
+                   float range, engine::Vector3 center, const HandleList* exclude) const;
+    void FindUnits(HandleList& out, UnitTeam team, UnitTag unitTag, float range, engine::Vector3 center,
+                   const HandleList* exclude) const;
     /// The `count` most wounded units of the side (loss of hit points, or its share of the maximum when
     /// isRate), in selection order; empty for a count below 1.
     HandleList FindLowHealthUnit(UnitTeam unitTeam, int count, bool isRate, UnitTag excludeTag) const;

@@ -83,7 +83,7 @@ void Util::SetChildrenLayer(engine::GameObject* go, int layer) {
 }
 
 engine::ClipState* Util::TryPlayAnim(engine::ClipPlayer* anim, std::string_view name,
-                                     std::function<void()> endAction) {
+                                     engine::ClipAction endAction) {
     if (!anim) return nullptr;
     engine::ClipState* state = anim->Play(name, 0);
     if (!state) return nullptr;

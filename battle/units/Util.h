@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/units/BattleEnums.h"
+#include "engine/anim/ClipAction.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Ray.h"
@@ -65,7 +66,7 @@ public:
     /// Plays the clip from its beginning with no fade and makes endAction its end callback. Null when the
     /// player or the clip is missing.
     static engine::ClipState* TryPlayAnim(engine::ClipPlayer* anim, std::string_view name,
-                                          std::function<void()> endAction);
+                                          engine::ClipAction endAction);
     /// The launch velocity of speed launchSpeed that makes a ballistic shot under vertical acceleration
     /// `gravity` (negative downward) pass through target; highArc picks the steeper solution. Out of reach
     /// gives a flat shot toward the target; a target straight above or on the start gives zero; without

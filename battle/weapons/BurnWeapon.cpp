@@ -4,6 +4,7 @@
 #include "battle/attributes/Attr.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -26,9 +27,10 @@ void BurnWeapon::BurnLandUnits(Unit* host, float range, float amount) {
     BattleAgent* agent = BattleAgent::Instance();
     if (!host || !mgr || !agent) return;
     // A list of handles: a burnt unit that dies leaves the registry's lists while this walks.
-    for (const UnitMgr::Handle& id :
-         mgr->FindUnits(host->OppositionTeam(), UnitTag::Land, UnitTag::None, TargetRule::None, range,
-                        host->transform()->position(), nullptr))
+    engine::ScratchList<UnitMgr::Handle> found;
+    mgr->FindUnits(found.items(), host->OppositionTeam(), UnitTag::Land, UnitTag::None, TargetRule::None,
+                   range, host->transform()->position(), nullptr);
+    for (const UnitMgr::Handle& id : found.items())
         agent->DamageTarget(host, id, amount, false);
 }
 

@@ -11,6 +11,7 @@
 #include "battle/weapons/HeroSkill.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -42,10 +43,12 @@ void Hero3BurningWeapon::Burn() {
     const std::optional<float> amount = HeroSkill::Arg(*this, heroAttr.Get(), 2, 1);
     UnitMgr* mgr = UnitMgr::Instance();
     BattleAgent* agent = BattleAgent::Instance();
-    if (radius && amount && mgr && agent)
-        for (const auto& unit :
-             mgr->FindUnits(targetTeam, targetTag, *radius, transform()->position(), nullptr))
+    if (radius && amount && mgr && agent) {
+        engine::ScratchList<UnitMgr::Handle> found;
+        mgr->FindUnits(found.items(), targetTeam, targetTag, *radius, transform()->position(), nullptr);
+        for (const auto& unit : found.items())
             agent->DamageTarget(host.Get(), unit, *amount, false);
+    }
     TryPlayFireSound();
     if (!impact.empty())
         if (const Unit* h = host.Get())

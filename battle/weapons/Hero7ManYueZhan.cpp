@@ -5,6 +5,7 @@
 #include "battle/pool/EzPool.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -24,15 +25,17 @@ void Hero7ManYueZhan::Slash() {
     const UnitMgr* mgr = UnitMgr::Instance();
     const WeaponAttr* numbers = Numbers();
     if (!h || !mgr || !numbers) return;
-    const UnitMgr::HandleList struck =
-        mgr->FindUnits(targetTeam, targetTag, numbers->exploseRange, h->transform()->position(), nullptr);
-    for (const auto& unit : struck) {
+    engine::ScratchList<UnitMgr::Handle> struck;
+    mgr->FindUnits(struck.items(), targetTeam, targetTag, numbers->exploseRange, h->transform()->position(),
+                   nullptr);
+    for (const auto& unit : struck.items()) {
         MeleeBase::DamageTarget(unit);
         if (const Unit* u = unit->unit.Get(); u && !impact.empty())
             EzPool::TrySpawn(impact, u->transform()->position(), nullptr, false);
     }
     const Attr* a = attr.Get();
-    if (!struck.empty()) FollowUp(struck.front(), (a ? a->damage : 0.f) * numbers->damageRate);
+    if (!struck.items().empty())
+        FollowUp(struck.items().front(), (a ? a->damage : 0.f) * numbers->damageRate);
 }
 
 }  // namespace Battle

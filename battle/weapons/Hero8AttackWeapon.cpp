@@ -5,6 +5,7 @@
 #include "battle/weapons/HeroSkill.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/ClipState.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -40,10 +41,13 @@ void Hero8AttackWeapon::Fire() {
     if (!fired) {
         fired = true;
         const WeaponAttr* numbers = Numbers();
-        if (const UnitMgr* mgr = UnitMgr::Instance(); mgr && numbers)
-            for (const auto& unit :
-                 mgr->FindUnits(targetTeam, targetTag, numbers->range, transform()->position(), nullptr))
+        if (const UnitMgr* mgr = UnitMgr::Instance(); mgr && numbers) {
+            engine::ScratchList<UnitMgr::Handle> found;
+            mgr->FindUnits(found.items(), targetTeam, targetTag, numbers->range, transform()->position(),
+                           nullptr);
+            for (const auto& unit : found.items())
                 DamageTarget(unit);
+        }
         TryPlayFireSound();
     }
     if (now - lastStartFireTime >= fireDuration) StopFire();

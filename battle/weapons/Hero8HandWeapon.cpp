@@ -11,6 +11,7 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CollisionWorld.h"
@@ -97,9 +98,10 @@ std::shared_ptr<UnitId> Hero8HandWeapon::Search(Hero8AllHandWeapon& owner) {
     const engine::Quaternion facing = transform()->rotation();
     std::shared_ptr<UnitId> best;
     float bestAngle = 360;
-    for (const auto& unit :
-         mgr->FindUnits(owner.targetTeam, owner.targetTag, owner.excludeTargetTag, owner.targetRule,
-                        numbers->range, h->transform()->position(), nullptr)) {
+    engine::ScratchList<UnitMgr::Handle> found;
+    mgr->FindUnits(found.items(), owner.targetTeam, owner.targetTag, owner.excludeTargetTag, owner.targetRule,
+                   numbers->range, h->transform()->position(), nullptr);
+    for (const auto& unit : found.items()) {
         const Unit* u = unit ? unit->unit.Get() : nullptr;
         if (!u) continue;
         const engine::Vector3 to = u->transform()->position() - here;

@@ -7,6 +7,7 @@
 #include "battle/weapons/Hero9Inspiration.h"
 #include "battle/weapons/HeroSkill.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -42,8 +43,10 @@ void Hero9CrystalWeapon::Strike() {
     const UnitMgr* mgr = UnitMgr::Instance();
     if (!mgr) return;
     const std::optional<Hero9Inspiration::Strike> strike = Hero9Inspiration::Of(*h);
-    for (const auto& unit : mgr->FindUnits(HeroSkill::Opposing(*h), targetTag, excludeTargetTag, targetRule,
-                                           numbers->range, at, nullptr)) {
+    engine::ScratchList<UnitMgr::Handle> found;
+    mgr->FindUnits(found.items(), HeroSkill::Opposing(*h), targetTag, excludeTargetTag, targetRule,
+                   numbers->range, at, nullptr);
+    for (const auto& unit : found.items()) {
         DamageTarget(unit);
         // The strike's effect shows at the unit even when the blow ended it.
         const Unit* u = unit ? unit->unit.Get() : nullptr;

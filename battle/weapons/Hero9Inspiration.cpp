@@ -13,6 +13,7 @@
 #include "battle/weapons/Weapon.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Transform.h"
 
 namespace Battle::Hero9Inspiration {
@@ -35,9 +36,10 @@ void GoOff(Weapon& w, const Unit& owner, const Unit& hit, const Strike& strike) 
     EzPool::TrySpawn("inspirehit1", hit.transform()->position(), nullptr, false);
     const UnitMgr* mgr = UnitMgr::Instance();
     if (!mgr) return;
-    for (const auto& unit :
-         mgr->FindUnits(HeroSkill::Opposing(owner), w.targetTag, w.excludeTargetTag, w.targetRule,
-                        strike.radius, owner.transform()->position(), nullptr))
+    engine::ScratchList<UnitMgr::Handle> found;
+    mgr->FindUnits(found.items(), HeroSkill::Opposing(owner), w.targetTag, w.excludeTargetTag, w.targetRule,
+                   strike.radius, owner.transform()->position(), nullptr);
+    for (const auto& unit : found.items())
         w.Weapon::DamageTarget(unit);
 }
 

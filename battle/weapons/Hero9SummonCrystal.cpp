@@ -19,6 +19,7 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/CollisionWorld.h"
@@ -145,21 +146,22 @@ void Hero9SummonCrystal::SetUpCrystal(engine::GameObject& go, engine::Vector3 at
         if (WeaponAttr* theirs = crystalGun->weaponAttr.Get()) theirs->range = weaponAttr->range;
     // The taunt: ground units of the other side near the crystal that could reach it turn on it.
     const std::shared_ptr<UnitId> handle = crystal->GetUnitId();
+    engine::ScratchList<UnitMgr::Handle> found;
     if (const UnitMgr* mgr = UnitMgr::Instance(); mgr && weaponAttr)
-        for (const auto& unit :
-             mgr->FindUnits(HeroSkill::Opposing(*h), UnitTag::Land, weaponAttr->range, at, nullptr)) {
-            const Unit* u = LiveUnit(unit);
-            Weapon* theirGun = u && !u->weapons.empty() ? u->weapons.front().Get() : nullptr;
-            const WeaponAttr* reach = theirGun ? theirGun->weaponAttr.Get() : nullptr;
-            if (!theirGun || !theirGun->target || !reach) continue;
-            if (theirGun->targetTeam != UnitTeam::None && theirGun->targetTeam != crystal->unitTeam) continue;
-            if (!Util::HasTag(theirGun->targetTag, crystal->unitTag) ||
-                Util::HasTag(theirGun->excludeTargetTag, crystal->unitTag))
-                continue;
-            if (engine::Vector3::HorizontalDistance(u->transform()->position(), go.transform()->position()) <
-                reach->range)
-                theirGun->target = handle;
-        }
+        mgr->FindUnits(found.items(), HeroSkill::Opposing(*h), UnitTag::Land, weaponAttr->range, at, nullptr);
+    for (const auto& unit : found.items()) {
+        const Unit* u = LiveUnit(unit);
+        Weapon* theirGun = u && !u->weapons.empty() ? u->weapons.front().Get() : nullptr;
+        const WeaponAttr* reach = theirGun ? theirGun->weaponAttr.Get() : nullptr;
+        if (!theirGun || !theirGun->target || !reach) continue;
+        if (theirGun->targetTeam != UnitTeam::None && theirGun->targetTeam != crystal->unitTeam) continue;
+        if (!Util::HasTag(theirGun->targetTag, crystal->unitTag) ||
+            Util::HasTag(theirGun->excludeTargetTag, crystal->unitTag))
+            continue;
+        if (engine::Vector3::HorizontalDistance(u->transform()->position(), go.transform()->position()) <
+            reach->range)
+            theirGun->target = handle;
+    }
     if (const Attr* heroAttr = attr.Get(); heroAttr && heroAttr->activeCommander) {
         if (Hero9XinLingQiShi* skill = h->GetComponentInChildren<Hero9XinLingQiShi>(true))
             skill->AddSpecCommanderBuff(crystal);

@@ -7,6 +7,7 @@
 #include "battle/pool/EzPool.h"
 #include "battle/units/Unit.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ParticleSystemRenderer.h"
@@ -23,7 +24,8 @@ void LaserWeapon::StartFire() {
     BuildChain();
     const float damage = attr ? attr->Damage() : 0.f;
     // A copy: a death or a rebound may stop the firing and empty the list.
-    const std::vector<std::shared_ptr<UnitId>> struck = targets;
+    engine::ScratchList<std::shared_ptr<UnitId>> copy;
+    const std::vector<std::shared_ptr<UnitId>>& struck = copy.items() = targets;
     for (size_t i = 0; i < struck.size(); ++i) {
         if (BattleAgent* agent = BattleAgent::Instance())
             agent->DamageTarget(host.Get(), struck[i], LinkRate(i) * damage, false);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/pool/SpawnCallback.h"
 #include "battle/weapons/IBulletWeapon.h"
 #include "battle/weapons/Weapon.h"
 #include "engine/math/Quaternion.h"
@@ -194,7 +195,7 @@ protected:
     /// effect and shake); `impactArrived` receives the regular impact effect when the pool hands it out.
     /// Answers the handle of the unit that was hit, or null.
     std::shared_ptr<UnitId> ResolveHit(const engine::RaycastHit& hit, engine::Quaternion rotate,
-                                       std::function<void(engine::GameObject*)> impactArrived);
+                                       SpawnCallback impactArrived);
 
 private:
     template <class PerUnit>

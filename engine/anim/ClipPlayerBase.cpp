@@ -267,7 +267,7 @@ void ClipPlayerBase::Step(float scaledDelta, float unscaledDelta) {
                 clipEvent.Raise(s, p.name);
             } else {
                 if (p.runAction && s->m_endAction) {
-                    std::function<void()> action = s->m_endAction;  // it may replace itself
+                    ClipAction action = s->m_endAction;  // it may replace itself
                     action();
                 }
                 if (self.IsNull()) return;

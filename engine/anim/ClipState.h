@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/anim/AnimationClip.h"
+#include "engine/anim/ClipAction.h"
 #include "engine/core/Object.h"
 
 namespace engine {
@@ -49,7 +50,7 @@ public:
     /// Runs each time the clip passes its end while it plays and is not fading out (once for a clip that
     /// does not loop, once per lap for one that does). Replaces any earlier action; cleared whenever the
     /// state starts afresh.
-    void SetEndAction(std::function<void()> action) { m_endAction = std::move(action); }
+    void SetEndAction(ClipAction action) { m_endAction = std::move(action); }
     void ClearEndAction() { m_endAction = nullptr; }
     bool HasEndAction() const { return static_cast<bool>(m_endAction); }
 
@@ -64,7 +65,7 @@ private:
 
     Ref<ClipPlayerBase> m_owner;
     AnimationClip m_clip;
-    std::function<void()> m_endAction;
+    ClipAction m_endAction;
     float m_time = 0;
     float m_speed = 1;
     float m_weight = 0;

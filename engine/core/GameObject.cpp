@@ -7,6 +7,7 @@
 #include "engine/core/Debug.h"
 #include "engine/core/PlayerImpl.h"
 #include "engine/core/Scene.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Transform.h"
 
 namespace engine {
@@ -23,40 +24,7 @@ std::vector<ObjectId> IdsOf(const std::vector<T>& items) {
     return ids;
 }
 
-// A list of handles borrowed from a free list for the length of one walk, so that switching pooled objects
-// on and off allocates nothing once the lists have grown. Walks nest (a hook may switch another object), and
-// each level borrows its own. Game objects live on the main thread.
-class ScratchIds {
-public:
-    ScratchIds() {
-        auto& free = Free();
-        if (!free.empty()) {
-            m_ids = std::move(free.back());
-            free.pop_back();
-        }
-        m_ids.clear();
-    }
-    ~ScratchIds() { Free().push_back(std::move(m_ids)); }
-    ScratchIds(const ScratchIds&) = delete;
-    ScratchIds& operator=(const ScratchIds&) = delete;
-
-    std::vector<ObjectId>& ids() { return m_ids; }
-    template <class T>
-    std::vector<ObjectId>& Of(const std::vector<T>& items) {
-        m_ids.clear();
-        for (auto& i : items)
-            m_ids.push_back(i->Id());
-        return m_ids;
-    }
-
-private:
-    // Never destroyed: objects may still be switched off while statics are torn down at exit.
-    static std::vector<std::vector<ObjectId>>& Free() {
-        static auto* free = new std::vector<std::vector<ObjectId>>;
-        return *free;
-    }
-    std::vector<ObjectId> m_ids;
-};
+using ScratchIds = ScratchList<ObjectId>;
 }  // namespace
 
 namespace detail {
@@ -183,12 +151,12 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive) {
     // The whole subtree takes its new state first; then the hooks run, parent first, so a behaviour waking
     // up sees its children as they now are. Hooks may add, remove or re-parent things: walk handles.
     ScratchIds changed, components;
-    CollectActivation(parentActive, changed.ids());
-    for (ObjectId id : changed.ids()) {
+    CollectActivation(parentActive, changed.items());
+    for (ObjectId id : changed.items()) {
         auto* g = static_cast<GameObject*>(Object::Resolve(id));
         if (!g) continue;
         const bool state = g->m_activeInHierarchy;
-        for (ObjectId cid : components.Of(g->m_components)) {
+        for (ObjectId cid : components.IdsOf(g->m_components)) {
             if (auto* c = static_cast<Component*>(Object::Resolve(cid)); c && c->m_gameObject == g)
                 c->OnActiveChanged(state);
             if (g->m_activeInHierarchy != state) break;  // a hook flipped it again; that change ran its hooks

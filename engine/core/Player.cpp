@@ -313,7 +313,14 @@ void Player::Step(float realDelta) {
 // ---- Routines ----
 
 uint64_t Player::Impl::Launch(Routine::Handle h, Behaviour* host, uint64_t parent) {
-    auto rec = std::make_unique<RoutineRecord>();
+    std::unique_ptr<RoutineRecord> rec;
+    if (spareRecords.empty()) {
+        rec = std::make_unique<RoutineRecord>();
+    } else {
+        rec = std::move(spareRecords.back());
+        spareRecords.pop_back();
+        *rec = RoutineRecord{};
+    }
     RoutineRecord* r = rec.get();
     r->id = nextRoutineId++;
     r->parent = parent;
@@ -321,7 +328,15 @@ uint64_t Player::Impl::Launch(Routine::Handle h, Behaviour* host, uint64_t paren
     r->h = h;
     h.promise().id = r->id;
     routines.push_back(std::move(rec));
-    routineById[r->id] = r;
+    if (spareNodes.empty()) {
+        routineById[r->id] = r;
+    } else {
+        auto node = std::move(spareNodes.back());
+        spareNodes.pop_back();
+        node.key() = r->id;
+        node.mapped() = r;
+        routineById.insert(std::move(node));
+    }
     ResumeRecord(*r);
     return r->finished ? 0 : r->id;
 }
@@ -427,7 +442,8 @@ void Player::Impl::CompactRoutines() {
     size_t w = 0;
     for (size_t i = 0; i < routines.size(); ++i) {
         if (routines[i]->finished) {
-            routineById.erase(routines[i]->id);
+            if (auto node = routineById.extract(routines[i]->id)) spareNodes.push_back(std::move(node));
+            spareRecords.push_back(std::move(routines[i]));
             continue;
         }
         if (w != i) routines[w] = std::move(routines[i]);

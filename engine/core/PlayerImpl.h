@@ -43,6 +43,10 @@ struct Player::Impl {
 
     std::vector<std::unique_ptr<RoutineRecord>> routines;
     std::unordered_map<uint64_t, RoutineRecord*> routineById;
+    // Records and map nodes of finished routines, taken again by the next launches so that starting a
+    // routine in a steady frame allocates nothing.
+    std::vector<std::unique_ptr<RoutineRecord>> spareRecords;
+    std::vector<std::unordered_map<uint64_t, RoutineRecord*>::node_type> spareNodes;
     uint64_t nextRoutineId = 1;
     int eofPhase = 0;
 

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -76,6 +77,11 @@ public:
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
         void unhandled_exception();
+        // Frames come from free lists by size (main thread only): a routine started every few frames (a
+        // buff's end, a timed effect) allocates nothing once the lists have grown. Sanitized builds use the
+        // heap, so a frame used after its end is still caught.
+        static void* operator new(std::size_t bytes);
+        static void operator delete(void* frame, std::size_t bytes) noexcept;
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -7,6 +7,7 @@
 --   local battle = require("demo.DemoBattle").Start({level = 1, waves = 3})
 --   ... battle.finished, battle.won once it is over; battle:Stop() ends the reports and the speed-up.
 local Log = Vorlin.Log
+local Field = require("demo.DemoField")
 
 local M = {}
 M.__index = M
@@ -18,37 +19,6 @@ local kMaxSpeed = 10
 
 local function say(fmt, ...)
     Log.Info("battle: " .. string.format(fmt, ...))
-end
-
--- The field: a slab of ground, random spawn points under "Spawner" and fixed ones under "Spawner2".
-local function BuildField()
-    local ground = GameObject("ground")
-    ground.layer = LayerMask.NameToLayer("Ground")
-    ground.transform.position = Vector3(0, -0.5, 0)
-    ground:AddComponent("BoxCollider").size = Vector3(90, 1, 90)
-    NavMesh.BuildFromLoadedScenes()
-    local function spawnPoints(name, xs, z)
-        local root = GameObject(name)
-        for i, x in ipairs(xs) do
-            local p = GameObject(name .. "." .. i)
-            p.transform:SetParent(root.transform, false)
-            p.transform.position = Vector3(x, 0, z)
-            p:AddComponent("SpawnerPoint").range = 2
-        end
-    end
-    spawnPoints("Spawner", { -6, 6 }, 24)
-    spawnPoints("Spawner2", { -12, 12 }, 30)
-    local camera = GameObject("Main Camera")
-    camera:AddComponent("Camera")
-    camera.transform.position = Vector3(0, 30, -20)
-    camera.transform:LookAt(Vector3(0, 0, 20))
-    -- The battle's services, as the battle scene's root carries them.
-    local root = GameObject("BattleRoot")
-    for _, service in ipairs({ "Battle.BattleAgent", "Battle.Spawner", "Battle.Timer", "Battle.EzPool",
-        "Battle.UnitMgr" }) do
-        root:AddComponent(service)
-    end
-    Battle.BattleAgent.Instance.uiPool = GameObject("uiPool"):AddComponent("RectTransform")
 end
 
 -- "Enemy1(Clone)" and "Enemy1" are one kind.
@@ -91,20 +61,13 @@ function M.Start(def)
         totalKills = 0,
         finished = false,
     }, M)
-    BuildField()
+    -- The battle root with its services, as the battle scene carries it, on the demo field; beside the tower a
+    -- hero guarding a point in front, a healing tower and a barrack tower with its swordsmen.
+    Field.Build({ services = true })
     self.agent = Battle.BattleAgent.Instance
     self.spawner = Battle.Spawner.Instance
     self.mgr = Battle.UnitMgr.Instance
-    local tower = Battle.EzPool.Spawn("MainTower", Vector3(0, 0, 0), false):GetComponent("Battle.Unit")
-    self.mgr:AddFriend(tower)
-    -- Beside it a hero guarding a point in front, a healing tower and a barrack tower with its swordsmen.
-    Battle.Barrack.ClearAllSoldiers()
-    for _, d in ipairs({{"Hero1", Vector3(0, 0, 4)}, {"TowerHeal1", Vector3(-5, 0, 1)},
-                        {"TowerBarrack1", Vector3(5, 0, 1)}}) do
-        local u = Battle.EzPool.Spawn(d[1], d[2], false):GetComponent("Battle.Unit")
-        self.mgr:AddFriend(u)
-        if d[1] == "Hero1" then u:GetComponent("Battle.HeroDefendBehaviour"):SetVariable("initPosition", d[2]) end
-    end
+    Field.Man(Field.kDefenders)
 
     self.onGold = function(g) self.gold = self.gold + g end
     self.onDead = function(uid)

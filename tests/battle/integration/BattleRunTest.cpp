@@ -54,6 +54,10 @@ public:
         engine::Random::InitState(seed);
 
         auto& lua = Lua();
+        // The field is the demo's own, a content module.
+        lua.DoString("package.path = [[" + (vtest::SourceDir() / "content/scripts").string() +
+                         "/?.lua;]] .. package.path",
+                     "module path");
         lua.DoString("level = " + std::to_string(level) + "; lastWave = " + std::to_string(lastWave) +
                          "; defenders = " + (defenders ? "true" : "false") +
                          (army.empty() ? "" : "; army = " + army),

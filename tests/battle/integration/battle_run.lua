@@ -3,8 +3,8 @@
 -- other. Nothing else is scripted: the enemies walk to the tower and attack it with their own weapons, the
 -- tower's gun fires pooled bullets at them, every hit goes through the damage resolution, and the win or
 -- the loss test ends the battle. Every battle notice goes into `log`.
--- The host sets `level`, `lastWave` and `defenders` or `army`, calls tick(frame, dt) once per frame until `finished`
--- is set, and reads summary() at the end.
+-- The host sets `level`, `lastWave` and `defenders` or `army`, calls tick(frame, dt) once per frame until
+-- `finished` is set, and reads summary() at the end.
 
 local agent = Battle.BattleAgent.Instance
 local mgr = Battle.UnitMgr.Instance
@@ -13,61 +13,16 @@ local spawner = Battle.Spawner.Instance
 log = {}
 local function note(fmt, ...) log[#log + 1] = string.format(fmt, ...) end
 
--- The field: a slab of ground the enemies walk on, two random spawn points under "Spawner", two fixed ones
--- under "Spawner2", the main tower at the origin.
-local ground = GameObject("ground")
-ground.layer = LayerMask.NameToLayer("Ground")
-ground.transform.position = Vector3(0, -0.5, 0)
-ground:AddComponent("BoxCollider").size = Vector3(90, 1, 90)
-NavMesh.BuildFromLoadedScenes()
+-- The field the demo battle plays on (content/scripts/demo/DemoField.lua; the host puts the content scripts on
+-- the module path): the ground, the spawn points, the camera, the main tower at the origin.
+local Field = require("demo.DemoField")
+Field.Build()
 
-local function spawnPoints(name, xs, z)
-    local root = GameObject(name)
-    for i, x in ipairs(xs) do
-        local p = GameObject(name .. "." .. i)
-        p.transform:SetParent(root.transform, false)
-        p.transform.position = Vector3(x, 0, z)
-        p:AddComponent("SpawnerPoint").range = 2
-    end
-end
-spawnPoints("Spawner", {-6, 6}, 24)
-spawnPoints("Spawner2", {-12, 12}, 30)
--- The camera the floating numbers and panels are placed with, and their UI parent.
-local camera = GameObject("Main Camera")
-camera:AddComponent("Camera")
-camera.transform.position = Vector3(0, 30, -20)
-camera.transform:LookAt(Vector3(0, 0, 20))
-agent.uiPool = GameObject("uiPool"):AddComponent("RectTransform")
-
-local tower = Battle.EzPool.Spawn("MainTower", Vector3(0, 0, 0), false):GetComponent("Battle.Unit")
-mgr:AddFriend(tower)
-
--- With `defenders`, beside it: a hero guarding a point in front of the tower, a healing tower and a barrack
--- tower whose swordsmen stand on their ring around the origin.
-Battle.Barrack.ClearAllSoldiers()  -- the squads of an earlier battle, as the scripts clear them
-local function defender(name, position)
-    local u = Battle.EzPool.Spawn(name, position, false):GetComponent("Battle.Unit")
-    mgr:AddFriend(u)
-    return u
-end
+-- With `defenders`, the demo's defenders beside the tower; with `army` (a list of {template, x, z}), those
+-- instead.
+if army then defenders = true end
+Field.Man(army or (defenders and Field.kDefenders) or nil)
 if defenders then
-    local hero = defender("Hero1", Vector3(0, 0, 4))
-    hero:GetComponent("Battle.HeroDefendBehaviour"):SetVariable("initPosition", Vector3(0, 0, 4))
-    defender("TowerHeal1", Vector3(-5, 0, 1))
-    defender("TowerBarrack1", Vector3(5, 0, 1))
-    agent.HeroHpChangeEvent:Add(function(team, id, hp, max) note("hero hp %d / %d", hp, max) end)
-end
--- With `army` (a list of {template, x, z}), those defenders instead: heroes hold the point they stand on.
-if army then
-    defenders = true
-    for _, d in ipairs(army) do
-        local at = Vector3(d[2], 0, d[3])
-        local u = defender(d[1], at)
-        for _, kind in ipairs({"Battle.HeroDefendBehaviour", "Hero7DefendBehaviour"}) do
-            local b = u:GetComponent(kind)
-            if b then b:SetVariable("initPosition", at) end
-        end
-    end
     agent.HeroHpChangeEvent:Add(function(team, id, hp, max) note("hero hp %d / %d", hp, max) end)
 end
 

@@ -251,3 +251,29 @@ TEST_F(TimerTest, NeitherSpeedsUpNorStallsAfterADayOfPlay) {
     EXPECT_NEAR(static_cast<double>(timer->index() - mark), 15.0, 1.0);
     EXPECT_TRUE(log.Has("frameLen"));
 }
+
+TEST_F(TimerTest, NodesAreReusedAndKeptHandlesOutliveTheTimer) {
+    // A node that ran and was let go is the one the next call gets.
+    auto first = timer->NextFrame([] {});
+    const TimerNode* block = first.get();
+    timer->InnerUpdate();
+    first.reset();
+    auto second = timer->NextFrame(Say("second"));
+    EXPECT_EQ(second.get(), block);
+    timer->InnerUpdate();
+    EXPECT_EQ(said, (std::vector<std::string>{"second"}));
+
+    // A long list waiting in one slot goes with the timer (unlinked one by one, not recursively), while the
+    // handles a script keeps stay readable and are let go later.
+    for (int i = 0; i < 200000; ++i)
+        timer->TimeOut(5, [] {});
+    std::shared_ptr<TimerNode> kept = timer->TimeOut(5, Say("never"));
+    const uint32_t due = kept->ExpireTick;
+    engine::Object::DestroyImmediate(timer);
+    timer = nullptr;
+    EXPECT_EQ(kept->ExpireTick, due);
+    EXPECT_EQ(second->ExpireTick, 2u);
+    kept.reset();
+    second.reset();
+    EXPECT_EQ(said, (std::vector<std::string>{"second"}));
+}
