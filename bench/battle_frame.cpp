@@ -43,6 +43,7 @@
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/waves/Spawner.h"
+#include "battle/weapons/Hero3DirWeapon.h"
 #include "battle/weapons/RangeWeapon.h"
 #include "battle/weapons/Weapon.h"
 #include "engine/assets/AssetCatalogue.h"
@@ -141,12 +142,19 @@ struct Field {
         UnitMgr* mgr = field.mgr;
         auto* pool = root->AddComponent<EzPool>();
         // The bullets' pools are made as large as a level that fields this many guns would preload them, so a
-        // new peak of bullets in flight does not build objects inside a timed frame; the lobbed shells have a
-        // pool of their own (of the same template), so a pooled bullet is only ever one kind of projectile.
+        // new peak of bullets in flight does not build objects inside a timed frame; the lobbed shells and
+        // hero 3's sweeping blades have pools of their own (of the same template), so a pooled bullet is only
+        // ever one kind of projectile. The skill effects and clones whose peak the warm-up may not reach (a
+        // cloud, a hero's clones, the inspiration hits) are preloaded to the sizes this field needs, as the
+        // level's loading does.
         const std::tuple<const char*, const char*, int> pools[] = {{"bullet1", "bullet1", kBulletPool},
                                                                    {"lob1", "bullet1", kLobPool},
+                                                                   {"blade1", "bullet1", 8},
                                                                    {"bomb1", "bomb1", 0},
-                                                                   {"Soldier1", "Soldier1", 0}};
+                                                                   {"Soldier1", "Soldier1", 0},
+                                                                   {"cloud1", "cloud1", 12},
+                                                                   {"Hero7Clone", "Hero7Clone", 4},
+                                                                   {"inspirehit1", "inspirehit1", 16}};
         for (const auto& [name, model, size] : pools)
             pool->AddPoolInfo(std::make_shared<PoolInfo>(name, Load(model), size, false, true));
 
@@ -156,8 +164,12 @@ struct Field {
         const std::pair<const char*, engine::Vector3> heroes[] = {
             {"Hero1", {0, 0, 4}},  {"Hero2", {3, 0, 4}},   {"Hero3", {-3, 0, 4}}, {"Hero4", {0, 0, -4}},
             {"Hero7", {3, 0, -4}}, {"Hero8", {-3, 0, -4}}, {"Hero9", {6, 0, -2}}};
-        for (const auto& [name, at] : heroes)
-            mgr->AddFriend(Place(*Load(name), at)->GetComponent<Unit>());
+        for (const auto& [name, at] : heroes) {
+            engine::GameObject* hero = Place(*Load(name), at);
+            // The sweeping blades fly from a pool of their own too.
+            if (auto* blade = hero->GetComponentInChildren<Hero3DirWeapon>()) blade->bullet = "blade1";
+            mgr->AddFriend(hero->GetComponent<Unit>());
+        }
         mgr->AddFriend(Place(*Load("TowerHeal1"), {-5, 0, 1})->GetComponent<Unit>());
         mgr->AddFriend(Place(*Load("TowerBarrack1"), {5, 0, 1})->GetComponent<Unit>());
         mgr->AddFriend(Place(*Load("BeamTower"), {-8, 0, -6})->GetComponent<Unit>());

@@ -17,6 +17,10 @@ void DirLineProjectile::Init(RangeWeapon* w, std::shared_ptr<UnitId> t) {
     LineProjectile::Init(w, std::move(t));
     targets.clear();
     if (!w) return;  // no weapon: it idles out its lifetime like any bullet
+    // Room for every unit of the side it sweeps, so a pooled blade stops growing its list after its first
+    // flight.
+    if (const UnitMgr* mgr = UnitMgr::Instance())
+        targets.reserve((w->targetTeam == UnitTeam::Enemy ? mgr->enemies : mgr->friends).size());
     const auto* blade = dynamic_cast<const IBladeWeapon*>(w);
     if (!blade) {
         CannotSetUp(kTypeName, "needs the hero's sweeping weapon (Battle.Hero3DirWeapon)");

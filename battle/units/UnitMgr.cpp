@@ -25,6 +25,7 @@
 #include "battle/weapons/Weapon.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/LayerMask.h"
@@ -373,9 +374,17 @@ UnitMgr::HandleList UnitMgr::FindUnits(UnitTeam team, UnitTag unitTag, float ran
 UnitMgr::HandleList UnitMgr::FindLowHealthUnit(UnitTeam unitTeam, int count, bool isRate,
                                                UnitTag excludeTag) const {
     HandleList out;
-    if (count < 1) return out;
+    FindLowHealthUnit(out, unitTeam, count, isRate, excludeTag);
+    return out;
+}
+
+void UnitMgr::FindLowHealthUnit(HandleList& out, UnitTeam unitTeam, int count, bool isRate,
+                                UnitTag excludeTag) const {
+    out.clear();
+    if (count < 1) return;
     const std::vector<engine::Ref<Unit>>& list = unitTeam == UnitTeam::Enemy ? enemies : friends;
-    std::vector<double> losses;
+    engine::ScratchList<double> borrowed;
+    std::vector<double>& losses = borrowed.items();
     int least = -1;  // the selected member with the least loss, kept until it is replaced
     for (const auto& ref : list) {
         Unit* u = ref.Get();
@@ -401,7 +410,6 @@ UnitMgr::HandleList UnitMgr::FindLowHealthUnit(UnitTeam unitTeam, int count, boo
             least = -1;
         }
     }
-    return out;
 }
 
 int UnitMgr::GetFriend2Count() {

@@ -101,6 +101,9 @@ public:
     /// The `count` most wounded units of the side (loss of hit points, or its share of the maximum when
     /// isRate), in selection order; empty for a count below 1.
     HandleList FindLowHealthUnit(UnitTeam unitTeam, int count, bool isRate, UnitTag excludeTag) const;
+    /// The same into `out` (emptied first, its room kept); allocates nothing once `out` has the room.
+    void FindLowHealthUnit(HandleList& out, UnitTeam unitTeam, int count, bool isRate,
+                           UnitTag excludeTag) const;
     /// Friends of Instance whose object, named "friend_2(Clone)", is active.
     static int GetFriend2Count();
     /// Every attacked unit but bosses loses maxHealth × damageRate; answers the sum of the real changes.

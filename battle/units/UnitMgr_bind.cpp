@@ -56,7 +56,9 @@ void RegisterRegistryTypes(engine::script::TypeRegistry& reg) {
         .Method<[](const M& m, UnitTeam team, UnitTag tag, float range, V3 center, Exclude exclude) {
             return m.FindUnits(team, tag, range, center, exclude ? &*exclude : nullptr);
         }>("FindUnits")
-        .Method<&M::FindLowHealthUnit>()
+        .Method<[](const M& m, UnitTeam team, int count, bool isRate, UnitTag excludeTag) {
+            return m.FindLowHealthUnit(team, count, isRate, excludeTag);
+        }>("FindLowHealthUnit")
         .Method<[](const M&) { return M::GetFriend2Count(); }>("GetFriend2Count")
         .Method<&M::DamageEnemies>()
         .Method<&M::StunAndVulnerableAllEnemies>()

@@ -7,6 +7,7 @@
 #include "battle/weapons/HeroSkill.h"
 #include "battle/weapons/TimedEffect.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Transform.h"
 
 namespace Battle {
@@ -18,9 +19,12 @@ void Hero9GuangMingBiHu::Act() {
         WarnOnce(HeroSkill::kWarnTemplate, "has no Battle.GuangMingBiHuWeaponAttr: it protects nobody");
     if (!h || !numbers) return;
     const float duration = numbers->duration;
-    if (const UnitMgr* mgr = UnitMgr::Instance())
-        for (const auto& unit : mgr->FindLowHealthUnit(h->unitTeam, numbers->count, true, excludeTargetTag))
+    if (const UnitMgr* mgr = UnitMgr::Instance()) {
+        engine::ScratchList<UnitMgr::Handle> wounded;
+        mgr->FindLowHealthUnit(wounded.items(), h->unitTeam, numbers->count, true, excludeTargetTag);
+        for (const auto& unit : wounded.items())
             if (Unit* u = LiveUnit(unit)) GiveBuff(*u, BuffType::GuangMingBiHu, duration);
+    }
     const Spawner* spawner = Spawner::Instance();
     if (!spawner) return;
     const engine::GameObject* grid =

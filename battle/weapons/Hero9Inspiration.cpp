@@ -22,9 +22,9 @@ std::optional<Strike> Of(const Unit& unit) {
     const BuffMgr* buffs = unit.GetComponent<BuffMgr>();
     const std::shared_ptr<Buff> buff = buffs ? buffs->GetBuff(BuffType::XinLingQiShi) : nullptr;
     if (!buff || !buff->args) return std::nullopt;
-    const auto* args = std::any_cast<std::vector<float>>(&buff->args->args);
-    if (!args || args->size() < 2) return std::nullopt;
-    return Strike{(*args)[0] * 100, (*args)[1]};
+    const auto* odds = std::any_cast<Odds>(&buff->args->args);
+    if (!odds) return std::nullopt;
+    return Strike{odds->bombRate * 100, odds->bombRange};
 }
 
 bool Rolls(const Strike& strike) {

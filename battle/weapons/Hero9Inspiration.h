@@ -12,15 +12,23 @@ class Weapon;
 
 namespace Hero9Inspiration {
 
+/// What the inspiration buff carries in its args: two numbers, small enough to sit inside the std::any, so
+/// giving the buff allocates nothing for them.
+struct Odds {
+    /// The share of hits that strike, 0 to 1.
+    float bombRate = 0;
+    float bombRange = 0;
+};
+
 struct Strike {
-    /// Percent: the buff's args[0] × 100.
+    /// Percent: the buff's bombRate × 100.
     float chance = 0;
-    /// The buff's args[1].
+    /// The buff's bombRange.
     float radius = 0;
 };
 
 /// The strike the unit's first inspiration buff arms; none without one (or with arguments that are not the
-/// skill's two numbers).
+/// skill's Odds).
 std::optional<Strike> Of(const Unit& unit);
 
 /// The roll: with a chance above 0 one integer r in [0, 100) is drawn, and the strike goes off when the

@@ -105,8 +105,12 @@ engine::Vector3 Hero9SummonCrystal::FindSummonPosition() {
     }
     // The field's enemies on the ground, counted per cell, cell edges rounded up.
     const int n = cellSize > 0 ? static_cast<int>(std::ceil(kGridSpan / cellSize)) : 0;
-    std::vector<int> counts(static_cast<size_t>(n * n), 0);
-    std::vector<engine::Vector3> means(counts.size());
+    engine::ScratchList<int> borrowedCounts;
+    engine::ScratchList<engine::Vector3> borrowedMeans;
+    std::vector<int>& counts = borrowedCounts.items();
+    std::vector<engine::Vector3>& means = borrowedMeans.items();
+    counts.assign(static_cast<size_t>(n * n), 0);
+    means.assign(counts.size(), engine::Vector3{});
     if (const UnitMgr* mgr = UnitMgr::Instance())
         for (const engine::Ref<Unit>& ref : mgr->enemies) {
             Unit* u = ref.Get();

@@ -9,8 +9,10 @@
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/units/Util.h"
+#include "battle/weapons/Hero9Inspiration.h"
 #include "battle/weapons/HeroSkill.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ScratchList.h"
 
 namespace Battle {
 
@@ -37,7 +39,7 @@ std::shared_ptr<BuffArgs> Hero9XinLingQiShi::Inspiration(const Unit& unit) {
     const float k = &unit == host.Get() ? 1.f : 0.5f;
     auto args = BuffArgs::Of(BuffType::XinLingQiShi, numbers->duration, k * numbers->damage);
     args->value1 = k * numbers->rangeAddition;
-    args->args = std::vector<float>{numbers->bombRate, bombRange};
+    args->args = Hero9Inspiration::Odds{numbers->bombRate, bombRange};
     return args;
 }
 
@@ -56,7 +58,9 @@ void Hero9XinLingQiShi::Act() {
     const Attr* a = attr.Get();
     const bool commander = a && a->activeCommander;
     // Receivers first, buffs after: a buff's start may change the registry's lists.
-    std::vector<engine::Ref<Unit>> receivers{h};
+    engine::ScratchList<engine::Ref<Unit>> borrowed;
+    std::vector<engine::Ref<Unit>>& receivers = borrowed.items();
+    receivers.emplace_back(h);
     if (const UnitMgr* mgr = UnitMgr::Instance()) {
         const auto& side = h->unitTeam == UnitTeam::Enemy ? mgr->enemies : mgr->friends;
         for (const auto& ref : side) {

@@ -413,7 +413,13 @@ TEST_F(RegistryTest, FindLowHealthUnitKeepsTheMostWounded) {
     EXPECT_EQ(mgr->FindLowHealthUnit(UnitTeam::Friend, 1, true, UnitTag::None), (UnitMgr::HandleList{ten}));
     EXPECT_EQ(mgr->FindLowHealthUnit(UnitTeam::Friend, 5, false, UnitTag::Hero),
               (UnitMgr::HandleList{five, one, ten, empty}));
-    (void)big;
+
+    // Into a borrowed list: what it held before is gone, also when nothing is asked for.
+    UnitMgr::HandleList out{big, big, big};
+    mgr->FindLowHealthUnit(out, UnitTeam::Friend, 2, false, UnitTag::Hero);
+    EXPECT_EQ(out, (UnitMgr::HandleList{five, ten}));
+    mgr->FindLowHealthUnit(out, UnitTeam::Friend, 0, false, UnitTag::None);
+    EXPECT_TRUE(out.empty());
 }
 
 TEST_F(RegistryTest, MassOperationsAndSums) {

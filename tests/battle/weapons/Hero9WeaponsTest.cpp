@@ -13,6 +13,7 @@
 #include "battle/waves/Spawner.h"
 #include "battle/weapons/Hero9CrystalWeapon.h"
 #include "battle/weapons/Hero9GuangMingBiHu.h"
+#include "battle/weapons/Hero9Inspiration.h"
 #include "battle/weapons/Hero9MainWeapon.h"
 #include "battle/weapons/Hero9XinLingQiShi.h"
 #include "engine/core/Time.h"
@@ -127,8 +128,10 @@ TEST_F(Hero9Test, TheInspirationIsFullOnTheHeroAndHalfOnItsLivingCrystalsOncePer
         EXPECT_EQ(b->args->duration, 10);
         EXPECT_EQ(b->args->value, c.value);
         EXPECT_EQ(b->args->value1, c.value1);
-        EXPECT_EQ(std::any_cast<std::vector<float>>(b->args->args), (std::vector<float>{0.25f, 2}))
-            << "the same chance and radius for all";
+        const auto* odds = std::any_cast<Hero9Inspiration::Odds>(&b->args->args);
+        ASSERT_NE(odds, nullptr);
+        EXPECT_EQ(odds->bombRate, 0.25f) << "the same chance and radius for all";
+        EXPECT_EQ(odds->bombRange, 2);
     }
     EXPECT_EQ(crystal.attr->damage, damageBefore + 15);
     for (const TestUnit* u : {&dead, &house, &soldier})
@@ -217,7 +220,7 @@ TEST_F(Hero9Test, TheMainGunsInspiredStrikeHitsAroundTheHeroAtTheRollsChance) {
          {Case{1, 99, true}, Case{0.25f, 24, true}, Case{0.25f, 25, false}, Case{0, -1, false}}) {
         TestUnit tower = Tower<Hero9MainWeapon>();
         auto args = BuffArgs::Of(BuffType::XinLingQiShi, 10);
-        args->args = std::vector<float>{c.chance, 3};
+        args->args = Hero9Inspiration::Odds{c.chance, 3};
         tower.buffs->AddBuff(args, nullptr, false);
         TestUnit struck = Foe("struck", {0, 0, 8});
         TestUnit byHero = Foe("byHero", {0, 0, 2.5f});
@@ -261,7 +264,7 @@ TEST_F(Hero9Test, TheCrystalStrikesEverythingInRangeWithOneRollPerUnitAndADouble
                        w.fireDuration = 0.5f;
                    }));
     auto args = BuffArgs::Of(BuffType::XinLingQiShi, 10);
-    args->args = std::vector<float>{0.5f, 4};
+    args->args = Hero9Inspiration::Odds{0.5f, 4};
     crystal.buffs->AddBuff(args, nullptr, false);
     TestUnit a = Foe("a", {0, 0, 3});
     TestUnit b = Foe("b", {0, 0, 9});
