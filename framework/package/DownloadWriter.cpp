@@ -29,6 +29,8 @@ enum Kind { kBegin, kData, kFinish };
 // Pieces are gathered to this size before they are written: few system calls and hand-overs per download,
 // yet little left to send to the disk when the last piece is in.
 constexpr std::size_t kWriteBytes = 64 * 1024;
+// The write-back of the file is started every this many bytes written.
+constexpr std::size_t kSendBytes = 256 * 1024;
 
 [[noreturn]] void ThrowErrno(const char* what, const std::string& path, int err) {
     throw fs::filesystem_error(what, fs::path(path), std::error_code(err, std::generic_category()));
@@ -93,15 +95,18 @@ struct DownloadWriter::State {
     std::mutex mutex;
     std::condition_variable wake;
     std::deque<Command> queue;
-    bool stop = false;
+    std::atomic<bool> stop{false};
     std::atomic<bool> done{false};
     pthread_t worker{};
     bool hasWorker = false;
 
     // The worker's own (or the caller's, without a worker); read by others only once `done` is set.
+    std::deque<Command> taken;  // the commands being worked on, taken from `queue` in one go
     int fd = -1;
     md5_ctx md5{};
     std::uint64_t written = 0;
+    std::uint64_t sent = 0;                           // bytes whose write-back was started
+    std::vector<std::vector<std::uint8_t>> unhashed;  // written pieces, hashed after the ones beside them
     std::exception_ptr error;
     std::string digest;
 
@@ -110,8 +115,9 @@ struct DownloadWriter::State {
             switch (c.kind) {
                 case kBegin:
                     Close();
+                    DropUnhashed();
                     error = nullptr;
-                    written = 0;
+                    written = sent = 0;
                     md5_init(&md5);
                     fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
                     if (fd < 0) ThrowErrno("cannot open", path, errno);
@@ -119,11 +125,14 @@ struct DownloadWriter::State {
                 case kData:
                     if (error || fd < 0) break;
                     Write(c.bytes.data(), c.bytes.size());
-                    md5_update(&md5, c.bytes.size(), c.bytes.data());
+                    unhashed.push_back(std::move(c.bytes));
                     break;
                 case kFinish:
                     if (!error) {
                         if (fd < 0) ThrowErrno("cannot open", path, EBADF);
+                        // The disk takes the rest while the last pieces are hashed.
+                        SendToDisk();
+                        HashWritten();
                         if (::fsync(fd) != 0) ThrowErrno("cannot flush", path, errno);
                         const int closing = fd;
                         fd = -1;
@@ -137,19 +146,44 @@ struct DownloadWriter::State {
         } catch (...) {
             error = std::current_exception();
         }
+        if (c.kind == kData && c.bytes.capacity() > 0) PiecePool::Give(std::move(c.bytes));
         if (c.kind == kFinish) {
             Close();
+            DropUnhashed();
             done.store(true, std::memory_order_release);
         }
     }
 
     void Write(const std::uint8_t* p, std::size_t size) {
-        const std::uint64_t start = written;
         WriteAll(fd, p, size, path);
         written += size;
-        // Starts the write-back of this piece now, so the disk works while the rest arrives and the flush at
-        // the end has only the last piece and the metadata left. A hint: the flush still makes it durable.
-        ::sync_file_range(fd, static_cast<off_t>(start), static_cast<off_t>(size), SYNC_FILE_RANGE_WRITE);
+        if (written - sent >= kSendBytes) SendToDisk();
+    }
+
+    // Starts the write-back of what was written since the last call, so the disk works while the rest
+    // arrives and the flush at the end has only the last pieces and the metadata left. A hint: the flush
+    // still makes it durable. Not at every piece: each call costs the file system an allocation of its own.
+    void SendToDisk() {
+        if (written == sent) return;
+        ::sync_file_range(fd, static_cast<off_t>(sent), static_cast<off_t>(written - sent),
+                          SYNC_FILE_RANGE_WRITE);
+        sent = written;
+    }
+
+    // Hashing takes longer than writing. Done after each batch of writes, it leaves the disk the most time,
+    // and a writer that fell behind has only hashing left, beside the disk's work, when the body ends.
+    void HashWritten() {
+        for (auto& piece : unhashed) {
+            md5_update(&md5, piece.size(), piece.data());
+            PiecePool::Give(std::move(piece));
+        }
+        unhashed.clear();
+    }
+
+    void DropUnhashed() {
+        for (auto& piece : unhashed)
+            PiecePool::Give(std::move(piece));
+        unhashed.clear();
     }
 
     void Close() {
@@ -162,13 +196,17 @@ struct DownloadWriter::State {
         for (;;) {
             wake.wait(lock, [this] { return stop || !queue.empty(); });
             if (stop) break;
-            Command c = std::move(queue.front());
-            queue.pop_front();
+            taken.swap(queue);
             lock.unlock();
-            Run(c);
-            // Finished: the thread ends without touching the state again (the owner may be gone already).
-            if (c.kind == kFinish) return;
-            if (c.kind == kData) PiecePool::Give(std::move(c.bytes));
+            for (Command& c : taken) {
+                if (stop) break;
+                const bool finish = c.kind == kFinish;
+                Run(c);
+                // Finished: the thread ends without touching the state again (the owner may be gone already).
+                if (finish) return;
+            }
+            HashWritten();
+            taken.clear();
             lock.lock();
         }
     }
@@ -226,7 +264,7 @@ void DownloadWriter::Post(int kind, std::vector<std::uint8_t> bytes) {
     State::Command c{kind, std::move(bytes)};
     if (!m_state->hasWorker) {
         m_state->Run(c);
-        if (c.kind == kData) PiecePool::Give(std::move(c.bytes));
+        m_state->HashWritten();
         return;
     }
     {

@@ -1,11 +1,14 @@
 #include "framework/package/PackageStore.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <system_error>
+#include <vector>
 
 #include "framework/io/VFS.h"
 #include "framework/log/Log.h"
@@ -60,6 +63,50 @@ void SyncFolder(const fs::path& folder) {
     ::close(fd);
 }
 
+// Replacing or deleting a package drops the last name of its old file, and the system then frees the file's
+// pages and blocks inside that rename or unlink: about half a millisecond a megabyte of the main thread's
+// time as an update ends. Held by a path handle across the call, the old file is freed only when the handle
+// is closed, which a thread of its own does afterwards. Nothing durable waits on it: the file has no name
+// any more, and after a crash the file system's own recovery frees it.
+class OldFiles {
+public:
+    OldFiles() = default;
+    OldFiles(const OldFiles&) = delete;
+    OldFiles& operator=(const OldFiles&) = delete;
+    ~OldFiles() {
+        if (m_fds.empty()) return;
+        auto fds = std::make_unique<std::vector<int>>(std::move(m_fds));
+        auto close = [](void* p) -> void* {
+            const std::unique_ptr<std::vector<int>> owned(static_cast<std::vector<int>*>(p));
+            for (const int fd : *owned)
+                ::close(fd);
+            return nullptr;
+        };
+        pthread_attr_t attr;
+        pthread_t thread;
+        bool started = false;
+        if (pthread_attr_init(&attr) == 0) {
+            pthread_attr_setstacksize(&attr, kStackBytes);
+            pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+            started = pthread_create(&thread, &attr, close, fds.get()) == 0;
+            pthread_attr_destroy(&attr);
+        }
+        if (started)
+            fds.release();  // the thread's now
+        else
+            close(fds.release());
+    }
+    /// Before the rename or removal that drops `path`'s name. A path with nothing there is no matter.
+    void Hold(const fs::path& path) {
+        const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+        if (fd >= 0) m_fds.push_back(fd);
+    }
+
+private:
+    static constexpr std::size_t kStackBytes = 128 * 1024;
+    std::vector<int> m_fds;
+};
+
 fs::path Root() {
     return fs::path(PackageConfig::PersistentDataPath());
 }
@@ -72,9 +119,10 @@ fs::path TempOf(const std::string& name) {
     return PackageFolder() / (name + ".tmp");
 }
 
-void DeleteStale(const std::vector<std::string>& stale) {
+void DeleteStale(const std::vector<std::string>& stale, OldFiles& released) {
     for (const std::string& name : stale) {
         const fs::path file = PackageFolder() / name;
+        released.Hold(file);
         try {
             Op(PackageStore::FileOp::DeletePackage, file, [&] { fs::remove(file); });
         } catch (const std::exception& e) {
@@ -108,6 +156,7 @@ bool PackageStore::Replace(const Replacement& replacement, std::string& error) {
     const fs::path root = Root();
     const fs::path pending = root / kPendingManifest;
     const fs::path manifest = root / PackageConfig::PackageManifest;
+    OldFiles released;
 
     if (replacement.manifestText) {
         try {
@@ -126,6 +175,7 @@ bool PackageStore::Replace(const Replacement& replacement, std::string& error) {
     try {
         for (const std::string& name : replacement.packages) {
             const fs::path target = PackageFolder() / name;
+            released.Hold(target);
             Op(FileOp::MovePackage, target, [&] { fs::rename(TempOf(name), target); });
         }
         SyncFolder(PackageFolder());
@@ -142,7 +192,7 @@ bool PackageStore::Replace(const Replacement& replacement, std::string& error) {
         Log::Error("Replace packages failed: " + error + "; finishing the update");
         return Recover() == RecoverResult::RolledForward;
     }
-    DeleteStale(replacement.stale);
+    DeleteStale(replacement.stale, released);
     return true;
 }
 
@@ -152,6 +202,7 @@ PackageStore::RecoverResult PackageStore::Recover() {
     const fs::path manifest = root / PackageConfig::PackageManifest;
     std::error_code ec;
     if (!fs::exists(pending, ec)) return RecoverResult::Nothing;
+    OldFiles released;
 
     PackageManifest next;
     try {
@@ -179,6 +230,7 @@ PackageStore::RecoverResult PackageStore::Recover() {
             const fs::path target = PackageFolder() / name;
             if (fs::exists(target) && VFS::FileHash(target.string()) == hash) continue;
             if (VFS::FileHash(temp.string()) != hash) continue;  // left by another update
+            released.Hold(target);
             Op(FileOp::MovePackage, target, [&] { fs::rename(temp, target); });
         }
         SyncFolder(PackageFolder());
@@ -188,7 +240,7 @@ PackageStore::RecoverResult PackageStore::Recover() {
         Log::Error(std::string("Finish package update failed: ") + e.what());
         return RecoverResult::Failed;
     }
-    DeleteStale(stale);
+    DeleteStale(stale, released);
     Log::Info("Finish package update to version " + next.Version);
     return RecoverResult::RolledForward;
 }
