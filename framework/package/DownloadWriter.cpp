@@ -31,6 +31,8 @@ enum Kind { kBegin, kData, kFinish };
 constexpr std::size_t kWriteBytes = 64 * 1024;
 // The write-back of the file is started every this many bytes written.
 constexpr std::size_t kSendBytes = 256 * 1024;
+// Written pieces kept for hashing later (see HashOne) beyond which a writer hashes before writing on.
+constexpr std::size_t kMaxUnhashed = 64;
 
 [[noreturn]] void ThrowErrno(const char* what, const std::string& path, int err) {
     throw fs::filesystem_error(what, fs::path(path), std::error_code(err, std::generic_category()));
@@ -40,6 +42,39 @@ constexpr std::size_t kSendBytes = 256 * 1024;
 // end, since more than a few such stacks overflow the C library's cache of them: milliseconds of the main
 // thread's time at the end of an update of many packages.
 constexpr std::size_t kWorkerStackBytes = 512 * 1024;
+constexpr std::size_t kFlushStackBytes = 128 * 1024;
+
+// The flush of a finished file on a thread of its own, so that the hashing of its last pieces runs beside
+// it; without a thread it runs at once.
+class Flush {
+public:
+    explicit Flush(int fd) : m_fd(fd) {
+        auto run = [](void* self) -> void* {
+            static_cast<Flush*>(self)->Run();
+            return nullptr;
+        };
+        m_started = DownloadWriter::StartThread(run, this, kFlushStackBytes, &m_thread);
+        if (!m_started) Run();
+    }
+    ~Flush() { Wait(); }
+    Flush(const Flush&) = delete;
+    Flush& operator=(const Flush&) = delete;
+
+    /// The flush's errno, 0 when it succeeded.
+    int Wait() {
+        if (m_started) pthread_join(m_thread, nullptr);
+        m_started = false;
+        return m_error;
+    }
+
+private:
+    void Run() { m_error = ::fsync(m_fd) == 0 ? 0 : errno; }
+
+    int m_fd;
+    int m_error = 0;
+    bool m_started = false;
+    pthread_t m_thread{};
+};
 
 // The files being written now. Download routines run on the routine runner and outlive a stopped update,
 // so a second update may ask for a file that an earlier one still writes from another thread.
@@ -105,8 +140,8 @@ struct DownloadWriter::State {
     int fd = -1;
     md5_ctx md5{};
     std::uint64_t written = 0;
-    std::uint64_t sent = 0;                           // bytes whose write-back was started
-    std::vector<std::vector<std::uint8_t>> unhashed;  // written pieces, hashed after the ones beside them
+    std::uint64_t sent = 0;                          // bytes whose write-back was started
+    std::deque<std::vector<std::uint8_t>> unhashed;  // written pieces, in order
     std::exception_ptr error;
     std::string digest;
 
@@ -130,10 +165,10 @@ struct DownloadWriter::State {
                 case kFinish:
                     if (!error) {
                         if (fd < 0) ThrowErrno("cannot open", path, EBADF);
-                        // The disk takes the rest while the last pieces are hashed.
                         SendToDisk();
+                        Flush flush(fd);
                         HashWritten();
-                        if (::fsync(fd) != 0) ThrowErrno("cannot flush", path, errno);
+                        if (const int err = flush.Wait()) ThrowErrno("cannot flush", path, err);
                         const int closing = fd;
                         fd = -1;
                         if (::close(closing) != 0) ThrowErrno("cannot close", path, errno);
@@ -170,14 +205,19 @@ struct DownloadWriter::State {
         sent = written;
     }
 
-    // Hashing takes longer than writing. Done after each batch of writes, it leaves the disk the most time,
-    // and a writer that fell behind has only hashing left, beside the disk's work, when the body ends.
+    // Hashing takes longer than writing, and the disk can work only on what was written. So a writer hashes
+    // when it has nothing to write, and one that fell behind has only hashing left when the body ends, which
+    // runs beside the flush.
+    void HashOne() {
+        std::vector<std::uint8_t>& piece = unhashed.front();
+        md5_update(&md5, piece.size(), piece.data());
+        PiecePool::Give(std::move(piece));
+        unhashed.pop_front();
+    }
+
     void HashWritten() {
-        for (auto& piece : unhashed) {
-            md5_update(&md5, piece.size(), piece.data());
-            PiecePool::Give(std::move(piece));
-        }
-        unhashed.clear();
+        while (!unhashed.empty())
+            HashOne();
     }
 
     void DropUnhashed() {
@@ -194,6 +234,12 @@ struct DownloadWriter::State {
     void Loop() {
         std::unique_lock lock(mutex);
         for (;;) {
+            if (queue.empty() && !stop && !unhashed.empty()) {
+                lock.unlock();
+                HashOne();
+                lock.lock();
+                continue;
+            }
             wake.wait(lock, [this] { return stop || !queue.empty(); });
             if (stop) break;
             taken.swap(queue);
@@ -205,12 +251,24 @@ struct DownloadWriter::State {
                 // Finished: the thread ends without touching the state again (the owner may be gone already).
                 if (finish) return;
             }
-            HashWritten();
             taken.clear();
+            // Pieces arriving faster than they are written: the backlog is not held unhashed as well.
+            if (unhashed.size() > kMaxUnhashed) HashWritten();
             lock.lock();
         }
     }
 };
+
+bool DownloadWriter::StartThread(void* (*run)(void*), void* arg, std::size_t stackBytes, pthread_t* handle) {
+    pthread_attr_t attr;
+    if (pthread_attr_init(&attr) != 0) return false;
+    pthread_attr_setstacksize(&attr, stackBytes);
+    if (!handle) pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    const bool started = pthread_create(handle ? handle : &thread, &attr, run, arg) == 0;
+    pthread_attr_destroy(&attr);
+    return started;
+}
 
 void DownloadWriter::WriteAll(int fd, const void* data, std::size_t size, const std::string& path) {
     const auto* p = static_cast<const std::uint8_t*>(data);
@@ -230,17 +288,12 @@ DownloadWriter::DownloadWriter(std::string path)
     if (file.has_parent_path()) fs::create_directories(file.parent_path());
     if (!Busy().insert(m_path).second) ThrowErrno("already being written", m_path, EBUSY);
     m_state->path = m_path;
-    pthread_attr_t attr;
-    if (pthread_attr_init(&attr) == 0) {
-        pthread_attr_setstacksize(&attr, kWorkerStackBytes);
-        auto loop = [](void* state) -> void* {
-            static_cast<State*>(state)->Loop();
-            return nullptr;
-        };
-        // Without a thread Post runs each command here.
-        m_state->hasWorker = pthread_create(&m_state->worker, &attr, loop, m_state.get()) == 0;
-        pthread_attr_destroy(&attr);
-    }
+    auto loop = [](void* state) -> void* {
+        static_cast<State*>(state)->Loop();
+        return nullptr;
+    };
+    // Without a thread Post runs each command here.
+    m_state->hasWorker = StartThread(loop, m_state.get(), kWorkerStackBytes, &m_state->worker);
 }
 
 DownloadWriter::~DownloadWriter() {

@@ -1,6 +1,8 @@
 // Internal: a package download written to its ".tmp" file while the bytes arrive.
 #pragma once
 
+#include <pthread.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -41,6 +43,10 @@ public:
     /// Writes all of `data` to `fd` (short writes and interruptions resumed); throws
     /// std::filesystem::filesystem_error naming `path`.
     static void WriteAll(int fd, const void* data, std::size_t size, const std::string& path);
+    /// Starts `run(arg)` on a thread with a stack of `stackBytes` (the system's default of 8 MiB would be
+    /// unmapped at the thread's end by whoever reaps it), joinable through `*handle`, or detached when
+    /// `handle` is null. False when no thread could be had.
+    static bool StartThread(void* (*run)(void*), void* arg, std::size_t stackBytes, pthread_t* handle);
 
 private:
     struct State;

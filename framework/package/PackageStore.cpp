@@ -1,7 +1,6 @@
 #include "framework/package/PackageStore.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -82,16 +81,7 @@ public:
                 ::close(fd);
             return nullptr;
         };
-        pthread_attr_t attr;
-        pthread_t thread;
-        bool started = false;
-        if (pthread_attr_init(&attr) == 0) {
-            pthread_attr_setstacksize(&attr, kStackBytes);
-            pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
-            started = pthread_create(&thread, &attr, close, fds.get()) == 0;
-            pthread_attr_destroy(&attr);
-        }
-        if (started)
+        if (DownloadWriter::StartThread(close, fds.get(), kStackBytes, nullptr))
             fds.release();  // the thread's now
         else
             close(fds.release());
