@@ -16,6 +16,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -42,6 +43,7 @@ namespace {
 
 constexpr int kPackages = 16;
 constexpr std::size_t kPackageBytes = 1u << 20;
+constexpr int kSettleMs = 20;
 
 class Host : public engine::Behaviour {};
 
@@ -181,6 +183,9 @@ void BM_UpdateSixteenPackages(benchmark::State& state) {
         double updateSeconds = 0;
         bool updated = false, fetched = false;
         for (int turn = 0; turn < 2; ++turn) {
+            // The update leaves work on other threads (old packages freed, writer threads ending) that must
+            // not fall into the reference's turn; each turn starts on a settled machine alike.
+            std::this_thread::sleep_for(std::chrono::milliseconds(kSettleMs));
             if ((turn == 0) == updateFirst) {
                 f.InstallOld();
                 const auto start = Clock::now();
