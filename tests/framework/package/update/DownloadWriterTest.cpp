@@ -65,6 +65,18 @@ TEST(DownloadWriterTest, TheFileHoldsTheLastAttemptsBytesAndTheirDigest) {
     ASSERT_TRUE(WaitDone(empty));
     EXPECT_EQ(empty.Result(), "d41d8cd98f00b204e9800998ecf8427e");
     EXPECT_TRUE(Slurp(file).empty());
+
+    // A body that arrives faster than it is written: far more pieces waiting to be hashed than a writer
+    // keeps, so it hashes on the way, in order.
+    const auto large = Pattern(9u << 20, 5);
+    const auto other = dir.Path() / "Packages" / "q.tmp";
+    DownloadWriter fast(other.string());
+    fast.Begin();
+    Feed(fast, large, 65'536);
+    fast.Finish();
+    ASSERT_TRUE(WaitDone(fast));
+    EXPECT_EQ(fast.Result(), Vorlin::Hash::MD5Sum(large));
+    EXPECT_EQ(Slurp(other), large);
 }
 
 TEST(DownloadWriterTest, AFileThatCannotBeWrittenFailsTheResultAndAnAbandonedWriterStops) {
