@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -143,6 +144,10 @@ void FindParts(const engine::GameObject* go, HitCache& h) {
     h.partsStamp = go->ComponentsStamp();
 }
 
+// What a hit reads of its target's cache stays within the unit's head (see Unit): 32 bytes of the unit, then
+// the common part of the cache.
+static_assert(offsetof(HitCache, buffs) <= 96, "the common part of the hit cache outgrew the unit's head");
+
 // The unit's hit cache after a change anywhere (engine::Object::ChangeCount) or a new cachedAttr.
 __attribute__((noinline)) const HitCache& RefreshCache(const Unit* u) {
     HitCache& h = u->hitCache;
@@ -151,7 +156,13 @@ __attribute__((noinline)) const HitCache& RefreshCache(const Unit* u) {
         h = HitCache{};
         return h;
     }
-    if (h.partsStamp != go->ComponentsStamp()) FindParts(go, h);
+    if (h.partsStamp != go->ComponentsStamp()) {
+        FindParts(go, h);
+        // The manager keeps the mirror of its kinds only in its host's cache.
+        h.buffKindsLive = !h.buffs || h.buffs->host.Get() == u;
+        h.buffKinds = h.buffs ? h.buffs->KindsOf() : 0;
+        h.buffTypeEdits = BuffMgr::TypeEdits();
+    }
     h.attrKey = u->cachedAttr.Id();
     h.attr = u->cachedAttr.Get();
     if (!h.attr) h.attr = h.objectAttr;
@@ -167,6 +178,24 @@ inline const HitCache& CacheOf(const Unit* u) {
     if (h.seen == engine::Object::ChangeCount() && h.attrKey == u->cachedAttr.Id()) [[likely]]
         return h;
     return RefreshCache(u);
+}
+
+// BuffMgr::HasBuff of the cache's manager when the mirror of its kinds cannot answer.
+__attribute__((noinline)) bool ListedSlowly(const Unit* u, BuffType type) {
+    HitCache& h = u->hitCache;
+    if (!h.buffs) return false;
+    if (!h.buffKindsLive) return h.buffs->HasBuff(type);
+    h.buffKinds = h.buffs->KindsOf();
+    h.buffTypeEdits = BuffMgr::TypeEdits();
+    return BuffMgr::KindsHave(h.buffKinds, type);
+}
+
+// Whether the unit's buff manager lists a buff of the type (none without a manager), from the cache brought
+// up to date.
+inline bool Listed(const Unit* u, const HitCache& h, BuffType type) {
+    if (h.buffKindsLive && h.buffTypeEdits == BuffMgr::TypeEdits()) [[likely]]
+        return BuffMgr::KindsHave(h.buffKinds, type);
+    return ListedSlowly(u, type);
 }
 
 // The unit's attribute component: the one its creation step cached, else whatever the object carries.
@@ -415,8 +444,7 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
     }
 
     Invincible* invincible = parts.hasRare ? parts.invincible : nullptr;
-    if ((parts.buffs && parts.buffs->HasBuff(BuffType::GuangMingBiHu)) ||
-        (invincible && invincible->isInvincible())) {
+    if (Listed(unit, parts, BuffType::GuangMingBiHu) || (invincible && invincible->isInvincible())) {
         ShowNumOver(0, unit, false, false, false);
         return;
     }
