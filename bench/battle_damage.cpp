@@ -7,8 +7,9 @@
 //   measured in battle_registry). `allocs` counts heap allocations per hit in the timed loop (expected 0).
 // - BM_BareDamageArithmetic: the same hits on the same units as a bare loop: the components resolved once
 //   beforehand, the same draws of the shared generator, the same factors, shield and hit-point changes,
-//   lifesteal, rebound and tally, and nothing else. The ratio of the two is the cost of the lookups, the
-//   handle and protection checks and the notices the resolution makes.
+//   lifesteal, rebound and tally, and nothing else. The tags and the side are read from the units at each
+//   hit, as the arithmetic needs them (effects change tags during a battle). The ratio of the two is the cost
+//   of the lookups, the handle and protection checks and the notices the resolution makes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -127,16 +128,14 @@ void BM_DamageTarget(benchmark::State& state) {
 
 // The reference: the components taken once, then only the arithmetic of the same hits.
 struct Parts {
+    const Unit* unit;
     Attr* attr;
     Health* health;
     Shield* shield;
-    UnitTag tags;
-    UnitTeam team;
 };
 
 Parts PartsOf(Unit* u) {
-    return {u->cachedAttr.Get(), u->GetComponent<Health>(), u->GetComponent<Shield>(), u->unitTag,
-            u->unitTeam};
+    return {u, u->cachedAttr.Get(), u->GetComponent<Health>(), u->GetComponent<Shield>()};
 }
 
 void BM_BareDamageArithmetic(benchmark::State& state) {
@@ -155,12 +154,13 @@ void BM_BareDamageArithmetic(benchmark::State& state) {
             const Parts& T = enemies[(i * 7) % kEnemies];
             const Attr& a = *A.attr;
             const Attr& t = *T.attr;
+            const UnitTag tags = T.unit->unitTag;
             float d = atkFix * kRawDamage;
             if (a.critRate > 0 && a.critRate * 100.f >= static_cast<float>(engine::Random::Range(0, 100)))
                 d = d * (a.critDamage + critBonus);
-            if (a.airDamage > 0 && Util::HasTag(T.tags, UnitTag::Air)) d = d * (1 + a.airDamage);
-            if (a.machineDamage > 0 && Util::HasTag(T.tags, UnitTag::Machine)) d = d * (1 + a.machineDamage);
-            if (a.corpsDamage > 0 && Util::HasTag(T.tags, UnitTag::Corps)) d = d * (1 + a.corpsDamage);
+            if (a.airDamage > 0 && Util::HasTag(tags, UnitTag::Air)) d = d * (1 + a.airDamage);
+            if (a.machineDamage > 0 && Util::HasTag(tags, UnitTag::Machine)) d = d * (1 + a.machineDamage);
+            if (a.corpsDamage > 0 && Util::HasTag(tags, UnitTag::Corps)) d = d * (1 + a.corpsDamage);
             d = d * (1 + t.vulnerable);
             if (t.damageReduce > 0) d = d * (1 - std::min(t.damageReduce, 0.7f));
             if (T.shield && T.shield->value > 0) {
@@ -178,7 +178,7 @@ void BM_BareDamageArithmetic(benchmark::State& state) {
             if (t.bounceDamageRate > 0 && real < 0)
                 A.health->health = std::max(A.health->health + real * t.bounceDamageRate, 0.0);
             const int key = a.unitType == UnitType::TowerMain ? a.id * 100 : a.id;
-            (A.team == UnitTeam::Friend ? friendTally : enemyTally)[key] += d;
+            (A.unit->unitTeam == UnitTeam::Friend ? friendTally : enemyTally)[key] += d;
         }
     }
     benchmark::DoNotOptimize(friendTally);

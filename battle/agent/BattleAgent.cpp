@@ -175,7 +175,8 @@ __attribute__((noinline)) const HitCache& RefreshCache(const Unit* u) {
 // The unit's hit cache, brought up to date.
 inline const HitCache& CacheOf(const Unit* u) {
     const HitCache& h = u->hitCache;
-    if (h.seen == engine::Object::ChangeCount() && h.attrKey == u->cachedAttr.Id()) [[likely]]
+    if (h.seen == engine::Object::ChangeCount() && h.attrKey.Packed() == u->cachedAttr.Id().Packed())
+        [[likely]]
         return h;
     return RefreshCache(u);
 }
@@ -323,9 +324,6 @@ void BattleAgent::DispatchUnitDead(int64_t unitId) {
 void BattleAgent::DispatchHeroDead(UnitTeam team, int unitId, int unitPos, int killerId, int killerPos) {
     if (!HeroDeadEvent.Empty()) HeroDeadEvent.Raise(team, unitId, unitPos, killerId, killerPos);
 }
-void BattleAgent::EnemyHpChange(float realDamage) {
-    if (!EnemyHpChangeEvent.Empty()) EnemyHpChangeEvent.Raise(realDamage);
-}
 
 void BattleAgent::ShowNum(float num, engine::Vector3 position, bool heal, bool isCrit, bool isBurn) {
     if (!NumbersShow(showDamage)) return;
@@ -407,9 +405,9 @@ private:
 
 // What the attacker's step of a settled hit needs of it and of the target, taken before any handler ran.
 struct BattleAgent::SettledHit {
-    Held<Unit> attacker;
+    const Held<Unit>& attacker;
     const SeenHandle& target;
-    EffectsView targetView;
+    const EffectsView& targetView;
     float real = 0;
     float bounceDamageRate = 0;
 };
@@ -425,9 +423,12 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
     Health* health = parts.health;
     if (!health) return;
     float d = atkFix * damage;
-    const UnitMgr* registry = UnitMgr::Instance();
-    if ((!(registry && registry->checkDamage) && unit->unitTeam == UnitTeam::Friend) || HandleDead(*handle) ||
-        Util::HasTag(unit->unitTag, UnitTag::Invincible))
+    if (unit->unitTeam == UnitTeam::Friend) {
+        const UnitMgr* registry = UnitMgr::Instance();
+        if (!(registry && registry->checkDamage)) return;
+    }
+    // HandleDead, with the unit already resolved.
+    if (handle->isDead || unit->unitId.get() != handle || Util::HasTag(unit->unitTag, UnitTag::Invincible))
         return;
 
     if (Util::HasTag(unit->unitTag, UnitTag::Hero8Shield)) {

@@ -20,7 +20,18 @@ public:
     /// Adds `value` (negative for damage), clamped to [0, maxHealth]; `realValue` is the change made. True
     /// when the unit is at 0 afterwards, so a change of 0 at 0 hit points reports lethal again. A NaN value
     /// changes nothing (logged).
-    bool ChangeHealth(float value, float& realValue);
+    bool ChangeHealth(float value, float& realValue) {
+        // Inline: every hit makes one change or two.
+        if (__builtin_isnan(value)) [[unlikely]]
+            return IgnoreNaN(realValue);
+        const double old = health;
+        const double sum = old + static_cast<double>(value);
+        const double now = sum < 0 ? 0.0 : (maxHealth < sum ? maxHealth : sum);
+        health = now;
+        realValue = static_cast<float>(now - old);
+        if (team == UnitTeam::Enemy) Report(realValue);
+        return now <= 0;
+    }
     /// health = maxHealth × value clamped to [0, 1]; not reported.
     void SetHealthProportion(float value);
     /// maxHealth = health = value; not reported.
@@ -39,6 +50,7 @@ public:
 
 private:
     void Report(double change) const;
+    bool IgnoreNaN(float& realValue);
 
     bool m_hidingUnreported = false;
 };
