@@ -374,6 +374,7 @@ bool HandleDead(const UnitId& h) {
 // one, it reads dead, as a held handle would.
 class SeenHandle {
 public:
+    /// `unit` outlives the SeenHandle.
     SeenHandle(const UnitId* id, const Held<Battle::Unit>& unit) : m_id(id), m_uid(id->uid), m_unit(unit) {}
     /// The unit's current handle while it is the one the hit began with, else null.
     const std::shared_ptr<UnitId>* Current() const {
@@ -400,7 +401,7 @@ public:
 private:
     const UnitId* m_id;
     int64_t m_uid;
-    Held<Battle::Unit> m_unit;
+    const Held<Battle::Unit>& m_unit;
 };
 
 // What the attacker's step of a settled hit needs of it and of the target, taken before any handler ran.
@@ -609,7 +610,8 @@ void BattleAgent::ApplyAttackerEffects(const SettledHit& hit) {
     const UnitId* attackerId = atk->unitId.get();
     const float real = hit.real;
     const bool rebounds = hit.bounceDamageRate > 0 && real < 0;
-    const std::shared_ptr<UnitId> heldId = rebounds ? atk->unitId : nullptr;
+    std::shared_ptr<UnitId> heldId;
+    if (rebounds) heldId = atk->unitId;
     const Attr* a = parts.attr;
 
     // Every step below may run handlers (hit-point reports, buff starts): each re-reads what it uses.

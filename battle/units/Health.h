@@ -11,7 +11,8 @@ class Health : public engine::Behaviour {
 public:
     static constexpr const char* kTypeName = "Battle.Health";
 
-    double maxHealth = 0;
+    // What every hit reads and writes shares one cache line (bench/battle_damage).
+    alignas(64) double maxHealth = 0;
     /// Held within [0, maxHealth] by ChangeHealth.
     double health = 0;
     /// Copied from the Unit's team each time the component is enabled; only Enemy changes its behaviour.
