@@ -86,14 +86,18 @@ public:
         else
             close(fds.release());
     }
-    /// Before the rename or removal that drops `path`'s name. A path with nothing there is no matter.
+    /// Before the rename or removal that drops `path`'s name. A path with nothing there is no matter. Past
+    /// kMaxHeld files the rest are freed inline: an update of thousands of packages must not spend the
+    /// process's descriptors that its downloads and sockets need.
     void Hold(const fs::path& path) {
+        if (m_fds.size() >= kMaxHeld) return;
         const int fd = ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (fd >= 0) m_fds.push_back(fd);
     }
 
 private:
     static constexpr std::size_t kStackBytes = 128 * 1024;
+    static constexpr std::size_t kMaxHeld = 128;
     std::vector<int> m_fds;
 };
 
