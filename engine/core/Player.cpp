@@ -249,7 +249,8 @@ void Player::Step(float realDelta) {
 
     // 3. Start of behaviours that have not started.
     {
-        std::vector<ObjectId> pending;
+        std::vector<ObjectId>& pending = p.starting;
+        pending.clear();
         pending.swap(p.pendingStart);
         for (ObjectId id : pending) {
             auto* b = static_cast<Behaviour*>(Object::Resolve(id));
@@ -258,6 +259,7 @@ void Player::Step(float realDelta) {
                 b->Start();
             }
         }
+        pending.clear();
     }
 
     // 4. Fixed steps over the scaled time of this frame.
