@@ -35,6 +35,7 @@ public:
 
     /// The live buffs, oldest first. A buff leaves the list before its end action runs.
     std::vector<std::shared_ptr<Buff>> buffs;
+    static constexpr size_t kBuffRoom = 8;
     /// Live Stun buffs whose start action ran.
     int stun = 0;
     /// Live Frozen buffs whose start action ran.

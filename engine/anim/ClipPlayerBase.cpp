@@ -7,6 +7,7 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ScratchList.h"
 
 namespace engine {
 
@@ -250,9 +251,9 @@ void ClipPlayerBase::Step(float scaledDelta, float unscaledDelta) {
     float dt = m_updateMode == AnimUpdateMode::Unscaled ? unscaledDelta : scaledDelta;
     if (!(dt >= 0)) dt = 0;
 
-    std::vector<Pending> pending;
-    pending.swap(m_pending);
-    pending.clear();
+    // Borrowed, not kept per player, so a player whose clip ends for the first time allocates nothing.
+    ScratchList<Pending> borrowed;
+    std::vector<Pending>& pending = borrowed.items();
     for (auto& s : m_states)
         Advance(*s, dt, pending);
 
@@ -281,8 +282,6 @@ void ClipPlayerBase::Step(float scaledDelta, float unscaledDelta) {
     }
     if (self.IsNull()) return;
     AfterStep();
-    pending.clear();
-    m_pending.swap(pending);
 }
 
 }  // namespace engine

@@ -95,7 +95,6 @@ private:
     std::vector<std::unique_ptr<ClipState>> m_states;
     ClipState* m_current = nullptr;
     AnimUpdateMode m_updateMode = AnimUpdateMode::Scaled;
-    std::vector<Pending> m_pending;  // reused between steps
 };
 
 }  // namespace engine

@@ -19,6 +19,9 @@ namespace engine {
 namespace animdetail {
 
 Tween* TweenStore::Add(std::unique_ptr<Tween> t) {
+    // Room in `active` for every tween made, so the step that takes them over never grows it.
+    if (const size_t all = active.size() + pending.size() + 1; active.capacity() < all)
+        active.reserve(2 * all);
     pending.push_back(std::move(t));
     return pending.back().get();
 }

@@ -8,7 +8,11 @@ void* BlockStore::Take(std::size_t bytes) {
     if (m_blockSize == 0) m_blockSize = bytes;
     if (bytes != m_blockSize) return ::operator new(bytes);
     ++m_out;
-    if (m_idle.empty()) return ::operator new(bytes);
+    if (m_idle.empty()) {
+        // Room for every block made so far, so giving one back never grows the list.
+        if (m_idle.capacity() < m_out) m_idle.reserve(m_out + m_out / 2);
+        return ::operator new(bytes);
+    }
     void* block = m_idle.back();
     m_idle.pop_back();
     return block;

@@ -21,9 +21,13 @@ namespace {
 constexpr std::size_t kBlockClass = 64;
 constexpr std::size_t kBlockClasses = 16;
 
-std::vector<void*>& IdleBlocks(std::size_t sizeClass) {
-    static auto* idle = new std::array<std::vector<void*>, kBlockClasses>;
-    return (*idle)[sizeClass];
+struct BlockClassList {
+    std::vector<void*> idle;
+    std::size_t made = 0;
+};
+BlockClassList& Blocks(std::size_t sizeClass) {
+    static auto* lists = new std::array<BlockClassList, kBlockClasses>;
+    return (*lists)[sizeClass];
 }
 std::size_t BlockClass(std::size_t bytes) {
     return bytes == 0 ? 0 : (bytes - 1) / kBlockClass;
@@ -33,10 +37,15 @@ std::size_t BlockClass(std::size_t bytes) {
 void* TakeSizedBlock(std::size_t bytes) {
     const std::size_t c = BlockClass(bytes);
     if (!VORLIN_BLOCK_POOL || c >= kBlockClasses) return ::operator new(bytes);
-    std::vector<void*>& idle = IdleBlocks(c);
-    if (idle.empty()) return ::operator new((c + 1) * kBlockClass);
-    void* block = idle.back();
-    idle.pop_back();
+    BlockClassList& list = Blocks(c);
+    if (list.idle.empty()) {
+        // Room for every block made so far, so giving one back never grows the list.
+        ++list.made;
+        if (list.idle.capacity() < list.made) list.idle.reserve(list.made + list.made / 2);
+        return ::operator new((c + 1) * kBlockClass);
+    }
+    void* block = list.idle.back();
+    list.idle.pop_back();
     return block;
 }
 
@@ -47,7 +56,7 @@ void GiveSizedBlock(void* block, std::size_t bytes) noexcept {
         return;
     }
     try {
-        IdleBlocks(c).push_back(block);
+        Blocks(c).idle.push_back(block);
     } catch (...) {
         ::operator delete(block);
     }
