@@ -413,6 +413,7 @@ void BuffMgr::SetStunCount(RangeWeapon* weapon, Unit* origin) {
 void BuffMgr::OnDisable() {
     engine::ScratchList<std::shared_ptr<Buff>> borrowed;
     std::vector<std::shared_ptr<Buff>>& listed = borrowed.items();
+    listed.reserve(kBuffRoom);
     listed.assign(buffs.begin(), buffs.end());
     for (auto it = listed.rbegin(); it != listed.rend(); ++it)
         RemoveBuff(*it);

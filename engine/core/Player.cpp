@@ -317,6 +317,14 @@ void Player::Step(float realDelta) {
 uint64_t Player::Impl::Launch(Routine::Handle h, Behaviour* host, uint64_t parent) {
     std::unique_ptr<RoutineRecord> rec;
     if (spareRecords.empty()) {
+        // Every record made so far is listed or spare: with room for all of them in each list (and in the
+        // map), neither a launch nor the compaction at the end of the frame grows a list.
+        if (const size_t made = routines.size() + 1; spareRecords.capacity() < made) {
+            routines.reserve(2 * made);
+            spareRecords.reserve(2 * made);
+            spareNodes.reserve(2 * made);
+            routineById.reserve(2 * made);
+        }
         rec = std::make_unique<RoutineRecord>();
     } else {
         rec = std::move(spareRecords.back());
