@@ -37,6 +37,8 @@ void GoOff(Weapon& w, const Unit& owner, const Unit& hit, const Strike& strike) 
     const UnitMgr* mgr = UnitMgr::Instance();
     if (!mgr) return;
     engine::ScratchList<UnitMgr::Handle> found;
+    // Room for the whole side at once: a burst that meets more units than any before allocates nothing.
+    found.items().reserve(mgr->enemies.size() + mgr->friends.size());
     mgr->FindUnits(found.items(), HeroSkill::Opposing(owner), w.targetTag, w.excludeTargetTag, w.targetRule,
                    strike.radius, owner.transform()->position(), nullptr);
     for (const auto& unit : found.items())

@@ -317,13 +317,19 @@ void Player::Step(float realDelta) {
 uint64_t Player::Impl::Launch(Routine::Handle h, Behaviour* host, uint64_t parent) {
     std::unique_ptr<RoutineRecord> rec;
     if (spareRecords.empty()) {
-        // Every record made so far is listed or spare: with room for all of them in each list (and in the
-        // map), neither a launch nor the compaction at the end of the frame grows a list.
-        if (const size_t made = routines.size() + 1; spareRecords.capacity() < made) {
-            routines.reserve(2 * made);
-            spareRecords.reserve(2 * made);
-            spareNodes.reserve(2 * made);
-            routineById.reserve(2 * made);
+        // Run dry: every record made so far is listed. Half as many again are made ahead (records and map
+        // nodes; ids start at 1, so key 0 only makes a node), so a peak a little above the last one finds
+        // them waiting, and each list and the map have room for all of them, so neither a launch nor the
+        // compaction at the end of the frame grows one.
+        const size_t made = routines.size() + 1, ahead = made / 2, all = made + ahead;
+        routines.reserve(all);
+        spareRecords.reserve(all);
+        spareNodes.reserve(all);
+        routineById.reserve(all);
+        for (size_t i = 0; i < ahead; ++i) {
+            spareRecords.push_back(std::make_unique<RoutineRecord>());
+            routineById.emplace(0, nullptr);
+            spareNodes.push_back(routineById.extract(0));
         }
         rec = std::make_unique<RoutineRecord>();
     } else {

@@ -39,9 +39,14 @@ void* TakeSizedBlock(std::size_t bytes) {
     if (!VORLIN_BLOCK_POOL || c >= kBlockClasses) return ::operator new(bytes);
     BlockClassList& list = Blocks(c);
     if (list.idle.empty()) {
-        // Room for every block made so far, so giving one back never grows the list.
-        ++list.made;
-        if (list.idle.capacity() < list.made) list.idle.reserve(list.made + list.made / 2);
+        // Run dry: half as many again as were made are made ahead, so a peak a little above the last one
+        // finds blocks waiting, and the list has room for every block made, so giving one back never grows
+        // it.
+        const std::size_t ahead = (list.made + 1) / 2;
+        list.made += ahead + 1;
+        list.idle.reserve(list.made);
+        for (std::size_t i = 0; i < ahead; ++i)
+            list.idle.push_back(::operator new((c + 1) * kBlockClass));
         return ::operator new((c + 1) * kBlockClass);
     }
     void* block = list.idle.back();
