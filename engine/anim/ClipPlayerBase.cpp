@@ -7,7 +7,6 @@
 #include "engine/anim/AnimationSystem.h"
 #include "engine/core/Debug.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/ScratchList.h"
 
 namespace engine {
 
@@ -18,6 +17,9 @@ constexpr int kMaxLapsPerStep = 16;
 
 ClipPlayerBase::ClipPlayerBase() {
     if (AnimationSystem* sys = AnimationSystem::Get()) sys->Register(this);
+    // Made with its object (a level's load, a pool's growth), so a clip's first end in a fight allocates
+    // nothing.
+    m_pending.reserve(kPendingRoom);
 }
 
 ClipPlayerBase::~ClipPlayerBase() = default;
@@ -251,9 +253,9 @@ void ClipPlayerBase::Step(float scaledDelta, float unscaledDelta) {
     float dt = m_updateMode == AnimUpdateMode::Unscaled ? unscaledDelta : scaledDelta;
     if (!(dt >= 0)) dt = 0;
 
-    // Borrowed, not kept per player, so a player whose clip ends for the first time allocates nothing.
-    ScratchList<Pending> borrowed;
-    std::vector<Pending>& pending = borrowed.items();
+    std::vector<Pending> pending;
+    pending.swap(m_pending);
+    pending.clear();
     for (auto& s : m_states)
         Advance(*s, dt, pending);
 
@@ -282,6 +284,8 @@ void ClipPlayerBase::Step(float scaledDelta, float unscaledDelta) {
     }
     if (self.IsNull()) return;
     AfterStep();
+    pending.clear();
+    m_pending.swap(pending);
 }
 
 }  // namespace engine
