@@ -5,13 +5,19 @@
 //   attackers with critical hits, class and shield bonuses and lifesteal), in a mode that tallies, with
 //   nobody subscribed to the agent's events and floating numbers switched off (they are the pool's work,
 //   measured in battle_registry). `allocs` counts heap allocations per hit in the timed loop (expected 0).
-// - BM_BareDamageArithmetic: the same hits on the same units as a bare loop: the components resolved once
+//   The reference takes turns with it on the same battle (ten turns of 10^4 hits each per iteration, the
+//   order swapped every turn), so the load of a shared machine falls on both alike: its time per iteration
+//   is the counter `bare_ns`, and the figure is the time over bare_ns.
+// - The reference, BareHits: the same hits on the same units as a bare loop: the components resolved once
 //   beforehand, the same draws of the shared generator, the same factors, shield and hit-point changes,
-//   lifesteal, rebound and tally, and nothing else. The ratio of the two is the cost of the lookups, the
-//   handle and protection checks and the notices the resolution makes.
+//   lifesteal, rebound and tally, and nothing else. The tags and the side are read from the units at each
+//   hit, as the arithmetic needs them (effects change tags during a battle). The ratio of the two is the
+//   cost of the lookups, the handle and protection checks and the notices the resolution makes.
+// - BM_BareDamageArithmetic: the reference alone, its floor without the resolution beside it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -107,60 +113,44 @@ struct Battlefield {
     Unit* TargetOf(int i) const { return enemies[(i * 7) % kEnemies]; }
 };
 
-void BM_DamageTarget(benchmark::State& state) {
-    Battlefield f;
-    // One pass first: the tallies make their keys and the views look their effect objects up once.
-    for (int i = 0; i < kAttackers * kEnemies; ++i)
+void RealHits(const Battlefield& f, int from, int count) {
+    for (int i = from; i < from + count; ++i)
         f.agent->DamageTarget(f.AttackerOf(i), f.TargetOf(i)->unitId, kRawDamage, false);
-    size_t allocs = 0;
-    for (auto _ : state) {
-        bench::AllocationCount count;
-        for (int i = 0; i < kHits; ++i)
-            f.agent->DamageTarget(f.AttackerOf(i), f.TargetOf(i)->unitId, kRawDamage, false);
-        allocs += count.Stop();
-    }
-    benchmark::DoNotOptimize(f.agent->friendDamages);
-    state.counters["allocs"] = double(allocs) / double(state.iterations() * kHits);
-    state.counters["per_hit"] = benchmark::Counter(double(state.iterations() * kHits),
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // The reference: the components taken once, then only the arithmetic of the same hits.
 struct Parts {
+    const Unit* unit;
     Attr* attr;
     Health* health;
     Shield* shield;
-    UnitTag tags;
-    UnitTeam team;
 };
 
 Parts PartsOf(Unit* u) {
-    return {u->cachedAttr.Get(), u->GetComponent<Health>(), u->GetComponent<Shield>(), u->unitTag,
-            u->unitTeam};
+    return {u, u->cachedAttr.Get(), u->GetComponent<Health>(), u->GetComponent<Shield>()};
 }
 
-void BM_BareDamageArithmetic(benchmark::State& state) {
-    Battlefield f;
-    std::vector<Parts> enemies, attackers;
-    for (Unit* u : f.enemies)
-        enemies.push_back(PartsOf(u));
-    for (Unit* u : f.attackers)
-        attackers.push_back(PartsOf(u));
-    std::map<int, float> friendTally, enemyTally;
-    const float critBonus = 1.5f;
-    const float atkFix = f.agent->atkFix;
-    for (auto _ : state) {
-        for (int i = 0; i < kHits; ++i) {
+struct BareHits {
+    explicit BareHits(const Battlefield& f) : atkFix(f.agent->atkFix) {
+        for (Unit* u : f.enemies)
+            enemies.push_back(PartsOf(u));
+        for (Unit* u : f.attackers)
+            attackers.push_back(PartsOf(u));
+    }
+
+    void Run(int from, int count) {
+        for (int i = from; i < from + count; ++i) {
             const Parts& A = attackers[i % kAttackers];
             const Parts& T = enemies[(i * 7) % kEnemies];
             const Attr& a = *A.attr;
             const Attr& t = *T.attr;
+            const UnitTag tags = T.unit->unitTag;
             float d = atkFix * kRawDamage;
             if (a.critRate > 0 && a.critRate * 100.f >= static_cast<float>(engine::Random::Range(0, 100)))
                 d = d * (a.critDamage + critBonus);
-            if (a.airDamage > 0 && Util::HasTag(T.tags, UnitTag::Air)) d = d * (1 + a.airDamage);
-            if (a.machineDamage > 0 && Util::HasTag(T.tags, UnitTag::Machine)) d = d * (1 + a.machineDamage);
-            if (a.corpsDamage > 0 && Util::HasTag(T.tags, UnitTag::Corps)) d = d * (1 + a.corpsDamage);
+            if (a.airDamage > 0 && Util::HasTag(tags, UnitTag::Air)) d = d * (1 + a.airDamage);
+            if (a.machineDamage > 0 && Util::HasTag(tags, UnitTag::Machine)) d = d * (1 + a.machineDamage);
+            if (a.corpsDamage > 0 && Util::HasTag(tags, UnitTag::Corps)) d = d * (1 + a.corpsDamage);
             d = d * (1 + t.vulnerable);
             if (t.damageReduce > 0) d = d * (1 - std::min(t.damageReduce, 0.7f));
             if (T.shield && T.shield->value > 0) {
@@ -178,16 +168,73 @@ void BM_BareDamageArithmetic(benchmark::State& state) {
             if (t.bounceDamageRate > 0 && real < 0)
                 A.health->health = std::max(A.health->health + real * t.bounceDamageRate, 0.0);
             const int key = a.unitType == UnitType::TowerMain ? a.id * 100 : a.id;
-            (A.team == UnitTeam::Friend ? friendTally : enemyTally)[key] += d;
+            (A.unit->unitTeam == UnitTeam::Friend ? friendTally : enemyTally)[key] += d;
         }
     }
-    benchmark::DoNotOptimize(friendTally);
-    benchmark::DoNotOptimize(enemyTally);
+
+    std::vector<Parts> enemies, attackers;
+    std::map<int, float> friendTally, enemyTally;
+    const float critBonus = 1.5f;
+    const float atkFix;
+};
+
+void PerHit(benchmark::State& state) {
     state.counters["per_hit"] = benchmark::Counter(double(state.iterations() * kHits),
                                                    benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Ten turns of 10^4 hits each, the order swapped every turn.
+constexpr int kTurns = 10;
+constexpr int kTurnHits = kHits / kTurns;
+
+void BM_DamageTarget(benchmark::State& state) {
+    Battlefield f;
+    BareHits bare(f);
+    // One pass first: the tallies make their keys and the views look their effect objects up once.
+    RealHits(f, 0, kAttackers * kEnemies);
+    bare.Run(0, kAttackers * kEnemies);
+    using Clock = std::chrono::steady_clock;
+    size_t allocs = 0;
+    double bareSeconds = 0;
+    bool realFirst = true;
+    for (auto _ : state) {
+        double realSeconds = 0;
+        for (int turn = 0; turn < kTurns; ++turn, realFirst = !realFirst) {
+            const int from = turn * kTurnHits;
+            for (int side = 0; side < 2; ++side) {
+                const auto start = Clock::now();
+                if ((side == 0) == realFirst) {
+                    bench::AllocationCount count;
+                    RealHits(f, from, kTurnHits);
+                    allocs += count.Stop();
+                    realSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+                } else {
+                    bare.Run(from, kTurnHits);
+                    bareSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+                }
+            }
+        }
+        state.SetIterationTime(realSeconds);
+    }
+    benchmark::DoNotOptimize(f.agent->friendDamages);
+    benchmark::DoNotOptimize(bare.friendTally);
+    state.counters["allocs"] = double(allocs) / double(state.iterations() * kHits);
+    state.counters["bare_ns"] = benchmark::Counter(bareSeconds * 1e9, benchmark::Counter::kAvgIterations);
+    PerHit(state);
+}
+
+// The reference alone, without the resolution taking turns with it: its own floor, and what to profile.
+void BM_BareDamageArithmetic(benchmark::State& state) {
+    Battlefield f;
+    BareHits bare(f);
+    for (auto _ : state)
+        bare.Run(0, kHits);
+    benchmark::DoNotOptimize(bare.friendTally);
+    benchmark::DoNotOptimize(bare.enemyTally);
+    PerHit(state);
+}
+
 }  // namespace
 
-BENCHMARK(BM_DamageTarget)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DamageTarget)->Unit(benchmark::kMillisecond)->UseManualTime();
 BENCHMARK(BM_BareDamageArithmetic)->Unit(benchmark::kMillisecond);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -143,6 +144,10 @@ void FindParts(const engine::GameObject* go, HitCache& h) {
     h.partsStamp = go->ComponentsStamp();
 }
 
+// What a hit reads of its target's cache stays within the unit's head (see Unit): 32 bytes of the unit, then
+// the common part of the cache.
+static_assert(offsetof(HitCache, buffs) <= 96, "the common part of the hit cache outgrew the unit's head");
+
 // The unit's hit cache after a change anywhere (engine::Object::ChangeCount) or a new cachedAttr.
 __attribute__((noinline)) const HitCache& RefreshCache(const Unit* u) {
     HitCache& h = u->hitCache;
@@ -151,7 +156,13 @@ __attribute__((noinline)) const HitCache& RefreshCache(const Unit* u) {
         h = HitCache{};
         return h;
     }
-    if (h.partsStamp != go->ComponentsStamp()) FindParts(go, h);
+    if (h.partsStamp != go->ComponentsStamp()) {
+        FindParts(go, h);
+        // The manager keeps the mirror of its kinds only in its host's cache.
+        h.buffKindsLive = !h.buffs || h.buffs->host.Get() == u;
+        h.buffKinds = h.buffs ? h.buffs->KindsOf() : 0;
+        h.buffTypeEdits = BuffMgr::TypeEdits();
+    }
     h.attrKey = u->cachedAttr.Id();
     h.attr = u->cachedAttr.Get();
     if (!h.attr) h.attr = h.objectAttr;
@@ -164,9 +175,28 @@ __attribute__((noinline)) const HitCache& RefreshCache(const Unit* u) {
 // The unit's hit cache, brought up to date.
 inline const HitCache& CacheOf(const Unit* u) {
     const HitCache& h = u->hitCache;
-    if (h.seen == engine::Object::ChangeCount() && h.attrKey == u->cachedAttr.Id()) [[likely]]
+    if (h.seen == engine::Object::ChangeCount() && h.attrKey.Packed() == u->cachedAttr.Id().Packed())
+        [[likely]]
         return h;
     return RefreshCache(u);
+}
+
+// BuffMgr::HasBuff of the cache's manager when the mirror of its kinds cannot answer.
+__attribute__((noinline)) bool ListedSlowly(const Unit* u, BuffType type) {
+    HitCache& h = u->hitCache;
+    if (!h.buffs) return false;
+    if (!h.buffKindsLive) return h.buffs->HasBuff(type);
+    h.buffKinds = h.buffs->KindsOf();
+    h.buffTypeEdits = BuffMgr::TypeEdits();
+    return BuffMgr::KindsHave(h.buffKinds, type);
+}
+
+// Whether the unit's buff manager lists a buff of the type (none without a manager), from the cache brought
+// up to date.
+inline bool Listed(const Unit* u, const HitCache& h, BuffType type) {
+    if (h.buffKindsLive && h.buffTypeEdits == BuffMgr::TypeEdits()) [[likely]]
+        return BuffMgr::KindsHave(h.buffKinds, type);
+    return ListedSlowly(u, type);
 }
 
 // The unit's attribute component: the one its creation step cached, else whatever the object carries.
@@ -294,9 +324,6 @@ void BattleAgent::DispatchUnitDead(int64_t unitId) {
 void BattleAgent::DispatchHeroDead(UnitTeam team, int unitId, int unitPos, int killerId, int killerPos) {
     if (!HeroDeadEvent.Empty()) HeroDeadEvent.Raise(team, unitId, unitPos, killerId, killerPos);
 }
-void BattleAgent::EnemyHpChange(float realDamage) {
-    if (!EnemyHpChangeEvent.Empty()) EnemyHpChangeEvent.Raise(realDamage);
-}
 
 void BattleAgent::ShowNum(float num, engine::Vector3 position, bool heal, bool isCrit, bool isBurn) {
     if (!NumbersShow(showDamage)) return;
@@ -347,6 +374,7 @@ bool HandleDead(const UnitId& h) {
 // one, it reads dead, as a held handle would.
 class SeenHandle {
 public:
+    /// `unit` outlives the SeenHandle.
     SeenHandle(const UnitId* id, const Held<Battle::Unit>& unit) : m_id(id), m_uid(id->uid), m_unit(unit) {}
     /// The unit's current handle while it is the one the hit began with, else null.
     const std::shared_ptr<UnitId>* Current() const {
@@ -373,14 +401,14 @@ public:
 private:
     const UnitId* m_id;
     int64_t m_uid;
-    Held<Battle::Unit> m_unit;
+    const Held<Battle::Unit>& m_unit;
 };
 
 // What the attacker's step of a settled hit needs of it and of the target, taken before any handler ran.
 struct BattleAgent::SettledHit {
-    Held<Unit> attacker;
+    const Held<Unit>& attacker;
     const SeenHandle& target;
-    EffectsView targetView;
+    const EffectsView& targetView;
     float real = 0;
     float bounceDamageRate = 0;
 };
@@ -396,9 +424,12 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
     Health* health = parts.health;
     if (!health) return;
     float d = atkFix * damage;
-    const UnitMgr* registry = UnitMgr::Instance();
-    if ((!(registry && registry->checkDamage) && unit->unitTeam == UnitTeam::Friend) || HandleDead(*handle) ||
-        Util::HasTag(unit->unitTag, UnitTag::Invincible))
+    if (unit->unitTeam == UnitTeam::Friend) {
+        const UnitMgr* registry = UnitMgr::Instance();
+        if (!(registry && registry->checkDamage)) return;
+    }
+    // HandleDead, with the unit already resolved.
+    if (handle->isDead || unit->unitId.get() != handle || Util::HasTag(unit->unitTag, UnitTag::Invincible))
         return;
 
     if (Util::HasTag(unit->unitTag, UnitTag::Hero8Shield)) {
@@ -415,8 +446,7 @@ void BattleAgent::DamageTarget(Unit* attacker, const std::shared_ptr<UnitId>& ta
     }
 
     Invincible* invincible = parts.hasRare ? parts.invincible : nullptr;
-    if ((parts.buffs && parts.buffs->HasBuff(BuffType::GuangMingBiHu)) ||
-        (invincible && invincible->isInvincible())) {
+    if (Listed(unit, parts, BuffType::GuangMingBiHu) || (invincible && invincible->isInvincible())) {
         ShowNumOver(0, unit, false, false, false);
         return;
     }
@@ -580,7 +610,8 @@ void BattleAgent::ApplyAttackerEffects(const SettledHit& hit) {
     const UnitId* attackerId = atk->unitId.get();
     const float real = hit.real;
     const bool rebounds = hit.bounceDamageRate > 0 && real < 0;
-    const std::shared_ptr<UnitId> heldId = rebounds ? atk->unitId : nullptr;
+    std::shared_ptr<UnitId> heldId;
+    if (rebounds) heldId = atk->unitId;
     const Attr* a = parts.attr;
 
     // Every step below may run handlers (hit-point reports, buff starts): each re-reads what it uses.

@@ -93,7 +93,9 @@ public:
     void DispatchEnemySpawn(int enemeyID);
     void DispatchUnitDead(int64_t unitId);
     void DispatchHeroDead(UnitTeam team, int unitId, int unitPos, int killerId, int killerPos);
-    void EnemyHpChange(float realDamage);
+    void EnemyHpChange(float realDamage) {
+        if (!EnemyHpChangeEvent.Empty()) EnemyHpChangeEvent.Raise(realDamage);
+    }
 
     /// A floating number near `position`: "burnnum" when isBurn, else "healthnum" when heal, else
     /// "bloodnum"; floor(|num|) without sign, double size when isCrit. Nothing in Idle and the editing

@@ -158,6 +158,7 @@ std::shared_ptr<Buff> BuffMgr::AddBuff(std::shared_ptr<BuffArgs> buffArgs, Unit*
         buff->isAura = isAura;
         buff->Init(this, buffArgs, caster);
         buffs.push_back(buff);
+        SyncKinds();
         float t = buffArgs->duration;
         if (type == BuffType::Frozen || type == BuffType::Stun)
             if (const Attr* attr = GetComponent<Attr>())
@@ -208,7 +209,10 @@ void BuffMgr::RemoveBuff(const std::shared_ptr<Buff>& buff) {
 void BuffMgr::EndBuff(const std::shared_ptr<Buff>& buff) {
     // Off the list first: an end action that asks whether a buff of its type is left must not see itself.
     auto it = std::find(buffs.begin(), buffs.end(), buff);
-    if (it != buffs.end()) buffs.erase(it);
+    if (it != buffs.end()) {
+        buffs.erase(it);
+        SyncKinds();
+    }
     buff->Destroy();
 }
 
@@ -260,6 +264,18 @@ std::shared_ptr<Buff> BuffMgr::AddBuffByBuffEffect(int buffEffectID, Unit* caste
 
 bool BuffMgr::HasBuff(BuffType buffType) const {
     return GetBuff(buffType) != nullptr;
+}
+
+uint32_t BuffMgr::KindsOf() const {
+    uint32_t kinds = 0;
+    for (const auto& b : buffs)
+        if (const auto t = static_cast<uint32_t>(b->type()); t < 32) kinds |= 1u << t;
+    return kinds;
+}
+
+void BuffMgr::SyncKinds() {
+    Unit* u = host.Get();
+    if (u && u->hitCache.buffs == this) u->hitCache.buffKinds = KindsOf();
 }
 
 std::shared_ptr<Buff> BuffMgr::GetBuff(BuffType buffType) const {
@@ -421,6 +437,7 @@ void BuffMgr::OnDisable() {
     for (const auto& b : buffs)
         b->isDead = true;
     buffs.clear();
+    SyncKinds();
     blackholeSource = nullptr;
     stun = 0;
     frozen = 0;

@@ -33,7 +33,8 @@ public:
     /// Seconds of real time during which ice-bullet hits are not counted after a freeze.
     static constexpr float stunCountBulletImmuneTime = 10;
 
-    /// The live buffs, oldest first. A buff leaves the list before its end action runs.
+    /// The live buffs, oldest first. A buff leaves the list before its end action runs. Changed by the
+    /// manager only: the host's hit cache mirrors which kinds it holds (SyncKinds).
     std::vector<std::shared_ptr<Buff>> buffs;
     static constexpr size_t kBuffRoom = 8;
     /// Live Stun buffs whose start action ran.
@@ -83,6 +84,18 @@ public:
     /// The end timer of a buff: waits `time` seconds of game time, then ends it.
     engine::Routine RemoveBuff(float time, std::shared_ptr<Buff> buff);
     bool HasBuff(BuffType buffType) const;
+    /// Which kinds the list holds: bit 1 << type for the types 0 to 31 (others set none).
+    uint32_t KindsOf() const;
+    /// Whether a mask of KindsOf has `type`; false for a type outside 0 to 31.
+    static bool KindsHave(uint32_t kinds, BuffType type) {
+        const auto t = static_cast<uint32_t>(type);
+        return t < 32 && (kinds >> t & 1u);
+    }
+    /// Grows whenever the type of a request changes after it was made (a script writes BuffArgs.type), so
+    /// a mirrored set of kinds is worked out again; C++ code that changes a listed buff's type calls
+    /// NoteTypeEdit.
+    static uint64_t TypeEdits() { return s_typeEdits; }
+    static void NoteTypeEdit() { ++s_typeEdits; }
     bool CheckHaveThisBuff(int typeValue) const { return HasBuff(static_cast<BuffType>(typeValue)); }
     /// The oldest live buff of the type, or none.
     std::shared_ptr<Buff> GetBuff(BuffType buffType) const;
@@ -128,6 +141,9 @@ protected:
     void OnDisable() override;
 
 private:
+    static inline uint64_t s_typeEdits = 0;
+    /// After every change of the list: the host's hit cache, when it names this manager, mirrors the kinds.
+    void SyncKinds();
     void EndBuff(const std::shared_ptr<Buff>& buff);
     void StartEndTimer(const std::shared_ptr<Buff>& buff, float time);
     void PoisonTick();

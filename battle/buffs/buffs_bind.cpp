@@ -52,7 +52,12 @@ void RegisterBuffTypes(engine::script::TypeRegistry& reg) {
 
     Class<BuffArgs>(reg, "Battle.BuffArgs")
         .Constructor<[] { return std::make_shared<BuffArgs>(); }>()
-        .Field<&BuffArgs::type>()
+        // A listed buff's kind may change under its manager: the hit caches that mirror kinds look again.
+        .Property<[](const BuffArgs& a) { return a.type; },
+                  [](BuffArgs& a, BuffType t) {
+                      if (a.type != t) BuffMgr::NoteTypeEdit();
+                      a.type = t;
+                  }>("type")
         .Field<&BuffArgs::duration>()
         .Field<&BuffArgs::value>()
         .Field<&BuffArgs::updateInterval>()

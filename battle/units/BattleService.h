@@ -3,6 +3,8 @@
 // never outlives its object.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Behaviour.h"
 #include "engine/core/Object.h"
 
@@ -13,16 +15,31 @@ namespace Battle {
 template <class T>
 class BattleService : public engine::Behaviour {
 public:
-    static T* Instance() { return s_instance.Get(); }
+    static T* Instance() {
+        // Every hit asks several services: the pointer is resolved again only after an object was destroyed
+        // (engine::Object::ChangeCount).
+        if (s_seen == engine::Object::ChangeCount()) return s_ptr;
+        s_ptr = s_instance.Get();
+        s_seen = engine::Object::ChangeCount();
+        return s_ptr;
+    }
 
 protected:
-    void Awake() override { s_instance = static_cast<T*>(this); }
+    void Awake() override { Name(static_cast<T*>(this)); }
     void OnDestroy() override {
-        if (s_instance.Get() == static_cast<T*>(this)) s_instance.Reset();
+        if (Instance() == static_cast<T*>(this)) Name(nullptr);
     }
 
 private:
+    static void Name(T* service) {
+        s_instance = service;
+        s_ptr = service;
+        s_seen = engine::Object::ChangeCount();
+    }
+
     static inline engine::Ref<T> s_instance;
+    static inline T* s_ptr = nullptr;
+    static inline uint64_t s_seen = 0;
 };
 
 }  // namespace Battle

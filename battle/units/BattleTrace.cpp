@@ -2,10 +2,6 @@
 
 namespace Battle {
 
-engine::Event<const DamageRecord&>& BattleTrace::Damage() {
-    static engine::Event<const DamageRecord&> e;
-    return e;
-}
 engine::Event<const BuffRecord&>& BattleTrace::Buff() {
     static engine::Event<const BuffRecord&> e;
     return e;

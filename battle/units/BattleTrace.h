@@ -51,10 +51,15 @@ struct SoundRecord {
 
 class BattleTrace {
 public:
-    static engine::Event<const DamageRecord&>& Damage();
+    /// Asked on every hit, so it is a plain static rather than one made on first use.
+    static engine::Event<const DamageRecord&>& Damage() { return s_damage; }
     static engine::Event<const BuffRecord&>& Buff();
     static engine::Event<const SpawnRecord&>& Spawn();
     static engine::Event<const SoundRecord&>& Sound();
+
+private:
+    // Constant-initialised (an empty list), so it is ready before any other static is made.
+    static inline engine::Event<const DamageRecord&> s_damage;
 };
 
 }  // namespace Battle

@@ -22,19 +22,10 @@ namespace {
 }
 }  // namespace
 
-bool Health::ChangeHealth(float value, float& realValue) {
-    if (std::isnan(value)) [[unlikely]] {
-        LogNaN(*this);
-        realValue = 0;
-        return health <= 0;
-    }
-    const double old = health;
-    const double sum = old + static_cast<double>(value);
-    const double now = sum < 0 ? 0.0 : std::min(sum, maxHealth);
-    health = now;
-    realValue = static_cast<float>(now - old);
-    Report(realValue);
-    return now <= 0;
+bool Health::IgnoreNaN(float& realValue) {
+    LogNaN(*this);
+    realValue = 0;
+    return health <= 0;
 }
 
 void Health::SetHealthProportion(float value) {

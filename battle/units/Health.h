@@ -11,7 +11,8 @@ class Health : public engine::Behaviour {
 public:
     static constexpr const char* kTypeName = "Battle.Health";
 
-    double maxHealth = 0;
+    // What every hit reads and writes shares one cache line (bench/battle_damage).
+    alignas(64) double maxHealth = 0;
     /// Held within [0, maxHealth] by ChangeHealth.
     double health = 0;
     /// Copied from the Unit's team each time the component is enabled; only Enemy changes its behaviour.
@@ -20,7 +21,18 @@ public:
     /// Adds `value` (negative for damage), clamped to [0, maxHealth]; `realValue` is the change made. True
     /// when the unit is at 0 afterwards, so a change of 0 at 0 hit points reports lethal again. A NaN value
     /// changes nothing (logged).
-    bool ChangeHealth(float value, float& realValue);
+    bool ChangeHealth(float value, float& realValue) {
+        // Inline: every hit makes one change or two.
+        if (__builtin_isnan(value)) [[unlikely]]
+            return IgnoreNaN(realValue);
+        const double old = health;
+        const double sum = old + static_cast<double>(value);
+        const double now = sum < 0 ? 0.0 : (maxHealth < sum ? maxHealth : sum);
+        health = now;
+        realValue = static_cast<float>(now - old);
+        if (team == UnitTeam::Enemy) Report(realValue);
+        return now <= 0;
+    }
     /// health = maxHealth × value clamped to [0, 1]; not reported.
     void SetHealthProportion(float value);
     /// maxHealth = health = value; not reported.
@@ -39,6 +51,7 @@ public:
 
 private:
     void Report(double change) const;
+    bool IgnoreNaN(float& realValue);
 
     bool m_hidingUnreported = false;
 };

@@ -37,16 +37,11 @@ class Weapon;
 /// each kind it reads, in component order as GetComponent answers, and the handles of those a hit reads
 /// again after handlers may have run. It holds while engine::Object::ChangeCount is the one seen and
 /// cachedAttr names what it named; after a change the object's own ComponentsStamp decides whether the
-/// components are looked for again. The common kinds fill one cache line, the rarer ones the next.
+/// components are looked for again. What every hit reads fills the unit's head with it (two cache lines);
+/// the rarer kinds follow.
 struct HitCache {
     uint64_t seen = 0;
     engine::ObjectId attrKey;
-    BuffMgr* buffs = nullptr;
-    /// Any of invincible, wall and forceField is there.
-    bool hasRare = false;
-    /// attr is a component of the unit's own object, so its effects show on `view`.
-    bool attrOnObject = false;
-
     Health* health = nullptr;
     engine::ObjectId healthId;
     Shield* shield = nullptr;
@@ -56,7 +51,17 @@ struct HitCache {
     /// The unit's attributes: cachedAttr while it names a live one, else the object's first Attr.
     Attr* attr = nullptr;
     engine::ObjectId attrId;
+    /// Which buff kinds `buffs` lists (see BuffMgr::KindsOf): while buffKindsLive, that manager keeps them
+    /// exact as buffs come and go, and they hold while buffTypeEdits is BuffMgr::TypeEdits().
+    uint32_t buffKinds = 0;
+    bool buffKindsLive = false;
+    /// Any of invincible, wall and forceField is there.
+    bool hasRare = false;
+    /// attr is a component of the unit's own object, so its effects show on `view`.
+    bool attrOnObject = false;
+    uint64_t buffTypeEdits = 0;
 
+    BuffMgr* buffs = nullptr;
     Invincible* invincible = nullptr;
     WallShield* wall = nullptr;
     engine::ObjectId wallId;
@@ -71,7 +76,7 @@ public:
 
     // What every hit reads of a unit comes first and together: the tags, the side, the handle, the
     // attribute component and the common part of the hit cache fill one aligned pair of cache lines
-    // (bench/battle_damage).
+    // (bench/battle_damage; BattleAgent.cpp checks the size).
 
     /// Set on the object template; effects change it through the tag operations of Util.
     alignas(128) UnitTag unitTag = UnitTag::None;

@@ -61,7 +61,7 @@ void UnitView::OnDisable() {
     DisableEffect();
 }
 
-void UnitView::Show(const engine::Ref<engine::GameObject>& go, float seconds) {
+void UnitView::ShowObject(const engine::Ref<engine::GameObject>& go, float seconds) {
     Init();
     engine::GameObject* g = go.Get();
     if (!g) return;
@@ -70,24 +70,6 @@ void UnitView::Show(const engine::Ref<engine::GameObject>& go, float seconds) {
     m_ticking = true;
 }
 
-void UnitView::ShowXiXue() {
-    Show(xiXueGo, 1.5f);
-}
-void UnitView::ShowRebound() {
-    Show(reboundGo, 1.5f);
-}
-void UnitView::ShowDefense() {
-    Show(defenseGo, 1.5f);
-}
-void UnitView::ShowHeal() {
-    Show(healGo, 1.5f);
-}
-void UnitView::ShowPoison() {
-    Show(poisonGo, 2.f);
-}
-void UnitView::ShowBurning() {
-    Show(fireGo, 5.f);
-}
 void UnitView::ShowAttackBless() {
     Init();
     SetActive(attackBlessGo, true);

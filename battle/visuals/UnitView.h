@@ -37,12 +37,12 @@ public:
     void DisableEffect();
     /// Timed shows: "draw", "strike", "shell" and "cure" for 1.5 s, "poisoning" for 2 s, "onfire" for 5 s.
     /// A repeat show moves the end; a missing object does nothing.
-    void ShowXiXue();
-    void ShowRebound();
-    void ShowDefense();
-    void ShowHeal();
-    void ShowPoison();
-    void ShowBurning();
+    void ShowXiXue() { Show(xiXueGo, 1.5f); }
+    void ShowRebound() { Show(reboundGo, 1.5f); }
+    void ShowDefense() { Show(defenseGo, 1.5f); }
+    void ShowHeal() { Show(healGo, 1.5f); }
+    void ShowPoison() { Show(poisonGo, 2.f); }
+    void ShowBurning() { Show(fireGo, 5.f); }
     /// The blessings show until the effects are cleared.
     void ShowAttackBless();
     void ShowHpBless();
@@ -57,7 +57,12 @@ protected:
     void OnDisable() override;
 
 private:
-    void Show(const engine::Ref<engine::GameObject>& go, float seconds);
+    // Hits show effects all the time: a unit without the effect's object is answered inline.
+    void Show(const engine::Ref<engine::GameObject>& go, float seconds) {
+        if (m_haveInitGO && go.Id().IsNull()) return;
+        ShowObject(go, seconds);
+    }
+    void ShowObject(const engine::Ref<engine::GameObject>& go, float seconds);
 
     // The per-frame step runs only while a timed effect is shown; the component itself stays enabled, so
     // the blessings are not cleared when the last timed effect ends.

@@ -82,6 +82,7 @@ public:
     using BattleFixture::agent;
     using BattleFixture::clock;
     using BattleFixture::log;
+    using BattleFixture::Lua;
     using BattleFixture::Make;
     using BattleFixture::rng;
     using BattleFixture::SetMode;
@@ -218,6 +219,25 @@ const std::vector<Case> kCases = {
      },
      {N},
      "hp 1000 | atk 50 | nums bloodnum 0"},
+    {"ABlessingProtectsUntilItEnds",
+     [](Hit& h) { h.target.buffs->AddBuff(BuffArgs::Of(BuffType::GuangMingBiHu, 5), nullptr, false); },
+     {N, N},
+     "hp 900 | atk 50 | nums bloodnum 0, bloodnum 100 | tally F7=100 | events EnemyHpChange(-100)",
+     [](Hit& h) {
+         h.target.buffs->RemoveBuff(h.target.buffs->GetBuff(BuffType::GuangMingBiHu));
+         h.test.Strike(h, 100);
+     }},
+    {"ABuffAScriptTurnsIntoABlessingProtects",
+     [](Hit& h) { h.target.buffs->AddBuff(BuffArgs::Of(BuffType::AddMoveSpeed, 5), nullptr, false); },
+     {N, N},
+     "hp 900 | atk 50 | nums bloodnum 100, bloodnum 0 | tally F7=100 | events EnemyHpChange(-100)",
+     [](Hit& h) {
+         auto& lua = h.test.Lua();
+         lua.SetGlobal("buffs", h.target.buffs);
+         lua.DoString("buffs:GetBuff(Battle.BuffType.AddMoveSpeed).args.type = Battle.BuffType.GuangMingBiHu",
+                      "test");
+         h.test.Strike(h, 100);
+     }},
     {"AnInvulnerablePhaseShowsZero",
      [](Hit& h) { h.target.go->AddComponent<Invincible>()->SetIsInvincible(true); },
      {N},
