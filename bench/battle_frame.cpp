@@ -1,8 +1,9 @@
 // One steady battle frame at scale, against the engine's own frame and the bare collision queries it makes,
 // in the same run.
 //
-// - BM_BattleFrame: one frame (Player::Step at 30 frames a second) of 300 enemies of every demo kind
-//   (Enemy1 to Enemy15: ground, formation, bomber, flier, airship, boss, archer, summoner kinds, in turn) on
+// - BM_BattleFrame: one frame (Player::Step at 30 frames a second) of 300 enemies of the demo kinds
+//   (Enemy1 to Enemy15 but the two that blow themselves up on arrival: ground, formation, bomber, flier,
+//   airship, boss, archer, summoner kinds, in turn) on
 //   rings around the main tower, with heroes 1 to 4 and 7 to 9 (their skill weapons too), the healing tower,
 //   the barrack tower and its swordsmen, the beam and the chain-laser towers beside it. Every enemy carries a
 //   sidearm besides its own weapons, ranged and lob in turn (two for the kinds without a weapon of their
@@ -34,15 +35,20 @@
 #include "battle/attributes/WeaponAttr.h"
 #include "battle/behaviours/AirEllipseBehaviour.h"
 #include "battle/behaviours/BaseBehaviour.h"
+#include "battle/behaviours/Boss1Behaviour.h"
 #include "battle/pool/EzPool.h"
 #include "battle/pool/Pool.h"
 #include "battle/pool/PoolInfo.h"
+#include "battle/pool/PoolObject.h"
+#include "battle/projectiles/BulletKinds.h"
+#include "battle/projectiles/ParabolaProjectile.h"
 #include "battle/projectiles/Projectile.h"
 #include "battle/timer/Timer.h"
 #include "battle/units/Health.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitMgr.h"
 #include "battle/waves/Spawner.h"
+#include "battle/weapons/Hero2CritWeapon.h"
 #include "battle/weapons/Hero3DirWeapon.h"
 #include "battle/weapons/RangeWeapon.h"
 #include "battle/weapons/Weapon.h"
@@ -142,19 +148,23 @@ struct Field {
         UnitMgr* mgr = field.mgr;
         auto* pool = root->AddComponent<EzPool>();
         // The bullets' pools are made as large as a level that fields this many guns would preload them, so a
-        // new peak of bullets in flight does not build objects inside a timed frame; the lobbed shells and
-        // hero 3's sweeping blades have pools of their own (of the same template), so a pooled bullet is only
-        // ever one kind of projectile. The skill effects and clones whose peak the warm-up may not reach (a
-        // cloud, a hero's clones, the inspiration hits) are preloaded to the sizes this field needs, as the
-        // level's loading does.
+        // new peak of bullets in flight does not build objects inside a timed frame; the lobbed shells (hero
+        // 2's too) and hero 3's sweeping blades have pools of their own (of the same template), so a pooled
+        // bullet is only ever one kind of projectile. The skill effects and clones whose peak the warm-up may
+        // not reach (a cloud and its strikes, a hero's clones and field, the inspiration hits, hero 4's
+        // charge) are preloaded to the sizes this field needs, as the level's loading does; the bosses' fog
+        // below, once the field is set.
         const std::tuple<const char*, const char*, int> pools[] = {{"bullet1", "bullet1", kBulletPool},
                                                                    {"lob1", "bullet1", kLobPool},
                                                                    {"blade1", "bullet1", 8},
                                                                    {"bomb1", "bomb1", 0},
                                                                    {"Soldier1", "Soldier1", 0},
                                                                    {"cloud1", "cloud1", 12},
+                                                                   {"cloud1_attack", "cloud1_attack", 12},
+                                                                   {"forcefield1", "forcefield1", 1},
                                                                    {"Hero7Clone", "Hero7Clone", 4},
-                                                                   {"inspirehit1", "inspirehit1", 16}};
+                                                                   {"inspirehit1", "inspirehit1", 16},
+                                                                   {"hero4skill1", "hero4skill1", 1}};
         for (const auto& [name, model, size] : pools)
             pool->AddPoolInfo(std::make_shared<PoolInfo>(name, Load(model), size, false, true));
 
@@ -166,8 +176,9 @@ struct Field {
             {"Hero7", {3, 0, -4}}, {"Hero8", {-3, 0, -4}}, {"Hero9", {6, 0, -2}}};
         for (const auto& [name, at] : heroes) {
             engine::GameObject* hero = Place(*Load(name), at);
-            // The sweeping blades fly from a pool of their own too.
+            // The sweeping blades and hero 2's shells fly from pools of their own too.
             if (auto* blade = hero->GetComponentInChildren<Hero3DirWeapon>()) blade->bullet = "blade1";
+            if (auto* lob = hero->GetComponentInChildren<Hero2CritWeapon>()) lob->bullet = "lob1";
             mgr->AddFriend(hero->GetComponent<Unit>());
         }
         mgr->AddFriend(Place(*Load("TowerHeal1"), {-5, 0, 1})->GetComponent<Unit>());
@@ -177,7 +188,8 @@ struct Field {
 
         std::vector<std::shared_ptr<engine::ObjectTemplate>> kinds;
         for (int k = 1; k <= 15; ++k) {
-            if (k == 6) continue;  // the self-destroying kind leaves the field in its first seconds
+            // The self-destroying kinds (the bomber, the poison worm) leave the field as they reach it.
+            if (k == 6 || k == 7) continue;
             const std::string name = "Enemy" + std::to_string(k);
             const bool armed = ReadContent(name).find("Weapon\"") != std::string::npos;
             kinds.push_back(Load(name, armed ? Sidearm(k % 2 == 0) : Sidearm(false) + Sidearm(true, 2)));
@@ -193,6 +205,12 @@ struct Field {
             if (auto* summoner = go->GetComponent<AirEllipseBehaviour>()) summoner->count = 0;
             bench::Enlist(*mgr, *go->GetComponent<Unit>(), 5);
         }
+        // A boss hides in one fog at a time: the level's loading makes its pool one fog a boss.
+        std::vector<Boss1Behaviour*> bosses;
+        engine::GameObject::FindObjectsOfType(bosses);
+        pool->AddPoolInfo(
+            std::make_shared<PoolInfo>("densefog1", Load("densefog1"), int(bosses.size()), false, true));
+        WarmShells("lob1", BulletKind::Of<ParabolaProjectile>());
         agent->SetBattleReady(true);
         agent->DispatchChallengeStart();
         for (int i = 0; i < kWarmUp; ++i) {
@@ -206,6 +224,22 @@ struct Field {
         engine::Physics::SetQueryLog(&queries);
         player.Step(kDt);
         engine::Physics::SetQueryLog(nullptr);
+    }
+
+    // Every idle shell of `pool` is taken out once and given back with its projectile part, as a level's
+    // loading warms its pools, so a shell's first flight adds no part inside a timed frame.
+    static void WarmShells(const std::string& name, const BulletKind& kind) {
+        const auto it = EzPool::Instance()->poolDictionary.find(name);
+        if (it == EzPool::Instance()->poolDictionary.end()) return;
+        Pool& shells = *it->second;
+        std::vector<engine::GameObject*> out;
+        while (!shells.availableObjStack.empty())
+            if (PoolObject* po = shells.NextAvailableObject()) {
+                kind.attach(*po->gameObject());
+                out.push_back(po->gameObject());
+            }
+        for (engine::GameObject* go : out)
+            EzPool::Despawn(go);
     }
 
     // Every unit on the field, the swordsmen and the summoned ones included, made to last.

@@ -49,7 +49,11 @@ void DefenderBehaviour::PlayAll(Players players, std::string_view clip, bool fad
 
 void DefenderBehaviour::ResetDefence(const Unit* host) {
     if (!host) host = m_host.Get();
-    weapons = host ? host->weapons : std::vector<engine::Ref<Weapon>>{};
+    // Copied into the list kept from the last life, so a unit back from the pool allocates nothing.
+    if (host)
+        weapons.assign(host->weapons.begin(), host->weapons.end());
+    else
+        weapons.clear();
     curWeapon = nullptr;
     idleTime = 0;
     if (m_buffMgr.IsNull()) m_buffMgr = GetComponent<BuffMgr>();

@@ -26,6 +26,7 @@
 #include "engine/core/BlockStore.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/ui/RectTransform.h"
@@ -75,6 +76,8 @@ void BuffMgr::Awake() {
     unitView = go->GetOrAddComponent<UnitView>();
     frozenShow = go->GetOrAddComponent<FrozenBuffShow>();
     hitBackState = 0;
+    // Room for what a unit carries at once in a busy fight, taken when the unit is made.
+    buffs.reserve(kBuffRoom);
 }
 
 bool BuffMgr::NumbersShown() {
@@ -139,7 +142,8 @@ std::shared_ptr<Buff> BuffMgr::AddBuff(std::shared_ptr<BuffArgs> buffArgs, Unit*
                 return true;
             }
         } else if (Replaces(type)) {
-            std::vector<std::shared_ptr<Buff>> old;
+            engine::ScratchList<std::shared_ptr<Buff>> borrowed;
+            std::vector<std::shared_ptr<Buff>>& old = borrowed.items();
             for (auto it = buffs.rbegin(); it != buffs.rend(); ++it)
                 if ((*it)->type() == type) old.push_back(*it);
             for (const auto& b : old)
@@ -423,7 +427,10 @@ void BuffMgr::SetStunCount(RangeWeapon* weapon, Unit* origin) {
 // ---- the unit leaves ----
 
 void BuffMgr::OnDisable() {
-    const std::vector<std::shared_ptr<Buff>> listed = buffs;
+    engine::ScratchList<std::shared_ptr<Buff>> borrowed;
+    std::vector<std::shared_ptr<Buff>>& listed = borrowed.items();
+    listed.reserve(kBuffRoom);
+    listed.assign(buffs.begin(), buffs.end());
     for (auto it = listed.rbegin(); it != listed.rend(); ++it)
         RemoveBuff(*it);
     StopAllRoutines();

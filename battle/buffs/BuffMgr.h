@@ -36,6 +36,7 @@ public:
     /// The live buffs, oldest first. A buff leaves the list before its end action runs. Changed by the
     /// manager only: the host's hit cache mirrors which kinds it holds (SyncKinds).
     std::vector<std::shared_ptr<Buff>> buffs;
+    static constexpr size_t kBuffRoom = 8;
     /// Live Stun buffs whose start action ran.
     int stun = 0;
     /// Live Frozen buffs whose start action ran.

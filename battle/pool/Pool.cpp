@@ -5,6 +5,8 @@
 #include "battle/pool/EzPool.h"
 #include "battle/pool/PoolObject.h"
 #include "battle/units/BattleLog.h"
+#include "battle/units/Unit.h"
+#include "battle/units/UnitMgr.h"
 #include "engine/assets/ObjectTemplate.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
@@ -24,6 +26,7 @@ Pool::Pool(std::string name, Template tpl, int initialCount, bool fixed, bool re
         PoolObject* po = NewObjectInstance();
         if (!po) break;
         ++poolSize;
+        if (po->GetComponent<Unit>()) UnitMgr::PrepareToJoin(*po->gameObject());
         po->isPooled = true;
         availableObjStack.emplace_back(po);
         po->gameObject()->SetActive(false);

@@ -23,6 +23,7 @@
 #include "battle/waves/Spawner.h"
 #include "battle/weapons/IBulletWeapon.h"
 #include "battle/weapons/Weapon.h"
+#include "engine/core/BlockStore.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/ScratchList.h"
@@ -140,6 +141,10 @@ void UnitMgr::AddFriend(engine::GameObject* go) {
     Register(go ? go->GetComponent<Unit>() : nullptr, UnitTeam::Friend);
 }
 
+void UnitMgr::PrepareToJoin(engine::GameObject& go) {
+    go.GetOrAddComponent<BuffMgr>();
+}
+
 void UnitMgr::Register(Unit* unit, UnitTeam team) {
     const bool enemy = team == UnitTeam::Enemy;
     const char* op = enemy ? "UnitMgr.AddEnemy" : "UnitMgr.AddFriend";
@@ -154,9 +159,16 @@ void UnitMgr::Register(Unit* unit, UnitTeam team) {
                         " is already listed");
         return;
     }
-    unit->SetUnitId(std::make_shared<UnitId>(unit, ++uid));
+    // Summoned units join every few seconds: their handles come from a free list. A handle outlives its
+    // unit's life while anything still aims at it, so the list keeps room for as many again as are listed.
+    const size_t listed = enemies.size() + friends.size() + 1;
+    if (m_handleRoom < 2 * listed) {
+        m_handleRoom = 4 * listed;
+        engine::ReservePooledShared<UnitId>(m_handleRoom, nullptr);
+    }
+    unit->SetUnitId(engine::MakePooledShared<UnitId>(unit, ++uid));
     unit->unitTeam = team;
-    unit->gameObject()->GetOrAddComponent<BuffMgr>();
+    PrepareToJoin(*unit->gameObject());
     if (!enemy) totalTaunt += TauntOf(unit);
     const int own = enemy ? enemyMask : friendMask;
     const int other = enemy ? friendMask : enemyMask;

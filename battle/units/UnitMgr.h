@@ -66,6 +66,9 @@ public:
     /// The mirror image of AddEnemy, which also adds the unit's taunt to totalTaunt.
     void AddFriend(Unit* unit);
     void AddFriend(engine::GameObject* go);
+    /// Gives a unit object what registering would add to it (its buff manager). A pool preloaded when the
+    /// level loads prepares its units so, and their first registration in the fight allocates nothing.
+    static void PrepareToJoin(engine::GameObject& go);
     /// Removes an enemy: its handle dies, its collider goes off, its gold is paid, its passengers die, its
     /// death plays (or it returns to the pool), its death effect and sound play, the death notice when
     /// dispatchDead, and its behaviour pauses. Nothing for a unit the list does not hold.
@@ -138,6 +141,7 @@ protected:
 
 private:
     void Register(Unit* unit, UnitTeam team);
+    size_t m_handleRoom = 0;  // unit handles made ahead (see Register)
     static bool IsListed(const std::vector<engine::Ref<Unit>>& list, const Unit* unit);
     /// The first-frame step, also run when a sibling is needed before the first frame.
     void FindSiblings();

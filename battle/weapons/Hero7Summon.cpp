@@ -17,6 +17,7 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/Tween.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -94,7 +95,8 @@ void Hero7Summon::SetUpClone(engine::GameObject& go, int index, engine::Vector3 
     const Weapon129* ours = h->GetComponentInChildren<Weapon129>(true);
     if (theirs && ours) theirs->triggerRate = ours->triggerRate;
 
-    std::vector<engine::ClipPlayer*> players;
+    engine::ScratchList<engine::ClipPlayer*> borrowed;
+    std::vector<engine::ClipPlayer*>& players = borrowed.items();
     go.GetComponentsInChildren<engine::ClipPlayer>(players, true);
     for (engine::ClipPlayer* p : players)
         HeroSummon::PlayBirth(p);

@@ -11,6 +11,7 @@
 #include "battle/weapons/HeroSkill.h"
 #include "engine/anim/ClipPlayer.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/nav/NavMeshAgent.h"
@@ -132,7 +133,8 @@ std::shared_ptr<UnitId> Hero7WuDiZhan::FindTarget() {
     const Unit* h = host.Get();
     if (!mgr || !h) return nullptr;
     const engine::Vector3 at = h->transform()->position();
-    UnitMgr::HandleList exclude;
+    engine::ScratchList<UnitMgr::Handle> borrowed;
+    UnitMgr::HandleList& exclude = borrowed.items();
     if (target) exclude.push_back(target);
     if (auto next =
             mgr->FindUnit(targetTeam, targetTag, UnitTag::None, targetRule, bounceRange, at, &exclude))

@@ -14,6 +14,7 @@
 #include "engine/anim/ClipPlayer.h"
 #include "engine/anim/ClipState.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/ScratchList.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -105,7 +106,8 @@ void Hero8HealWeapon::FindTargets() {
     const auto* side = h ? SideOf(*h) : nullptr;
     if (!side || !numbers) return;
     const size_t most = static_cast<size_t>(std::max(numbers->weaponCount, 0));
-    std::vector<double> losses;
+    engine::ScratchList<double> borrowed;
+    std::vector<double>& losses = borrowed.items();
     for (const engine::Ref<Unit>& ref : *side) {
         Unit* u = ref.Get();
         const Health* health = u ? u->GetComponent<Health>() : nullptr;

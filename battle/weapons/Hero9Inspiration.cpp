@@ -37,6 +37,10 @@ void GoOff(Weapon& w, const Unit& owner, const Unit& hit, const Strike& strike) 
     const UnitMgr* mgr = UnitMgr::Instance();
     if (!mgr) return;
     engine::ScratchList<UnitMgr::Handle> found;
+    // Room for the whole field and half as much again (it grows as summons join): a burst that meets more
+    // units than any before allocates nothing.
+    const size_t field = mgr->enemies.size() + mgr->friends.size();
+    if (found.items().capacity() < field) found.items().reserve(field + field / 2);
     mgr->FindUnits(found.items(), HeroSkill::Opposing(owner), w.targetTag, w.excludeTargetTag, w.targetRule,
                    strike.radius, owner.transform()->position(), nullptr);
     for (const auto& unit : found.items())

@@ -17,6 +17,9 @@ constexpr int kMaxLapsPerStep = 16;
 
 ClipPlayerBase::ClipPlayerBase() {
     if (AnimationSystem* sys = AnimationSystem::Get()) sys->Register(this);
+    // Made with its object (a level's load, a pool's growth), so a clip's first end in a fight allocates
+    // nothing.
+    m_pending.reserve(kPendingRoom);
 }
 
 ClipPlayerBase::~ClipPlayerBase() = default;

@@ -2,6 +2,7 @@
 // clip events and end actions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -88,6 +89,8 @@ private:
         std::string name;  // event name
     };
     void Advance(ClipState& s, float dt, std::vector<Pending>& out);
+    static constexpr std::size_t kPendingRoom =
+        4;  // clip ends and events of one step (room made with the player)
     void CollectEvents(ClipState& s, float from, float to, bool includeTo, std::vector<Pending>& out);
     void EraseState(ClipState* s);
 

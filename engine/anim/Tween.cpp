@@ -9,6 +9,7 @@
 #include "engine/anim/Sequence.h"
 #include "engine/anim/TweenStore.h"
 #include "engine/core/Debug.h"
+#include "engine/core/SizedBlocks.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Quaternion.h"
 #include "engine/render/Material.h"
@@ -18,6 +19,9 @@ namespace engine {
 namespace animdetail {
 
 Tween* TweenStore::Add(std::unique_ptr<Tween> t) {
+    // Room in `active` for every tween made, so the step that takes them over never grows it.
+    if (const size_t all = active.size() + pending.size() + 1; active.capacity() < all)
+        active.reserve(2 * all);
     pending.push_back(std::move(t));
     return pending.back().get();
 }
@@ -308,6 +312,13 @@ private:
 
 Tween::Tween(float duration) : m_duration(SafeDuration(duration)) {}
 Tween::~Tween() = default;
+
+void* Tween::operator new(std::size_t bytes) {
+    return TakeSizedBlock(bytes);
+}
+void Tween::operator delete(void* block, std::size_t bytes) noexcept {
+    GiveSizedBlock(block, bytes);
+}
 
 Tween* Tween::To(std::function<float()> g, std::function<void(float)> s, float end, float d) {
     return Make(std::make_unique<ValueTween<float>>(std::move(g), std::move(s), end, d));

@@ -2,6 +2,7 @@
 // loop on scaled (default) or unscaled time.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -32,6 +33,12 @@ struct TweenStore;
 class Tween : public Object {
 public:
     ~Tween() override;
+
+    // Effects start tweens every few frames: a finished tween's memory is handed to the next one (the
+    // engine's sized free lists), and each new tween takes a fresh handle, so a Ref<Tween> kept from an
+    // earlier one reads null rather than reaching its successor.
+    static void* operator new(std::size_t bytes);
+    static void operator delete(void* block, std::size_t bytes) noexcept;
 
     // Generic values, through a getter (read at the start) and a setter (written every step).
     static Tween* To(std::function<float()> getter, std::function<void(float)> setter, float endValue,

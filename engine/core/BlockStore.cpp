@@ -8,7 +8,16 @@ void* BlockStore::Take(std::size_t bytes) {
     if (m_blockSize == 0) m_blockSize = bytes;
     if (bytes != m_blockSize) return ::operator new(bytes);
     ++m_out;
-    if (m_idle.empty()) return ::operator new(bytes);
+    if (m_idle.empty()) {
+        // Run dry: half as many again as are out are made ahead, so a peak a little above the last one finds
+        // blocks waiting (a fight's peaks creep up), and the list has room for every block made, so giving
+        // one back never grows it.
+        const std::size_t ahead = m_out / 2;
+        m_idle.reserve(m_out + ahead);
+        for (std::size_t i = 0; i < ahead; ++i)
+            m_idle.push_back(::operator new(bytes));
+        return ::operator new(bytes);
+    }
     void* block = m_idle.back();
     m_idle.pop_back();
     return block;

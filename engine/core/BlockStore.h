@@ -63,12 +63,28 @@ private:
     BlockStore* m_store;
 };
 
-/// std::make_shared from one process-wide store for T, never torn down (handles may still be let go while
-/// statics are destroyed at exit).
+/// The process-wide store of MakePooledShared<T>, never torn down (handles may still be let go while statics
+/// are destroyed at exit).
+template <class T>
+OwnedBlockStore& PooledSharedStore() {
+    static auto* store = new OwnedBlockStore;
+    return *store;
+}
+
+/// std::make_shared from the one process-wide store for T.
 template <class T, class... A>
 std::shared_ptr<T> MakePooledShared(A&&... args) {
-    static auto* store = new OwnedBlockStore;
-    return store->MakeShared<T>(std::forward<A>(args)...);
+    return PooledSharedStore<T>().template MakeShared<T>(std::forward<A>(args)...);
+}
+
+/// Makes sure `count` blocks of MakePooledShared<T> exist (in use or idle), each made once with `args`: what
+/// a level's loading does for objects its fight makes and lets go of.
+template <class T, class... A>
+void ReservePooledShared(std::size_t count, const A&... args) {
+    std::vector<std::shared_ptr<T>> held;
+    held.reserve(count);
+    for (std::size_t i = 0; i < count; ++i)
+        held.push_back(MakePooledShared<T>(args...));
 }
 
 }  // namespace engine

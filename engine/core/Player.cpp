@@ -249,7 +249,8 @@ void Player::Step(float realDelta) {
 
     // 3. Start of behaviours that have not started.
     {
-        std::vector<ObjectId> pending;
+        std::vector<ObjectId>& pending = p.starting;
+        pending.clear();
         pending.swap(p.pendingStart);
         for (ObjectId id : pending) {
             auto* b = static_cast<Behaviour*>(Object::Resolve(id));
@@ -258,6 +259,7 @@ void Player::Step(float realDelta) {
                 b->Start();
             }
         }
+        pending.clear();
     }
 
     // 4. Fixed steps over the scaled time of this frame.
@@ -315,6 +317,20 @@ void Player::Step(float realDelta) {
 uint64_t Player::Impl::Launch(Routine::Handle h, Behaviour* host, uint64_t parent) {
     std::unique_ptr<RoutineRecord> rec;
     if (spareRecords.empty()) {
+        // Run dry: every record made so far is listed. Half as many again are made ahead (records and map
+        // nodes; ids start at 1, so key 0 only makes a node), so a peak a little above the last one finds
+        // them waiting, and each list and the map have room for all of them, so neither a launch nor the
+        // compaction at the end of the frame grows one.
+        const size_t made = routines.size() + 1, ahead = made / 2, all = made + ahead;
+        routines.reserve(all);
+        spareRecords.reserve(all);
+        spareNodes.reserve(all);
+        routineById.reserve(all);
+        for (size_t i = 0; i < ahead; ++i) {
+            spareRecords.push_back(std::make_unique<RoutineRecord>());
+            routineById.emplace(0, nullptr);
+            spareNodes.push_back(routineById.extract(0));
+        }
         rec = std::make_unique<RoutineRecord>();
     } else {
         rec = std::move(spareRecords.back());

@@ -34,6 +34,8 @@ struct Player::Impl {
     int walkDepth = 0;
     bool behavioursDirty = false;
     std::vector<ObjectId> pendingStart;
+    std::vector<ObjectId>
+        starting;  // the start step's walk; traded with pendingStart, so both keep their room
     std::vector<ObjectId> destroyQueue;
 
     std::vector<std::unique_ptr<Scene>> scenes;

@@ -1,65 +1,22 @@
 #include "engine/core/Routine.h"
 
-#include <array>
 #include <exception>
-#include <new>
 #include <string>
-#include <vector>
 
 #include "engine/core/Debug.h"
 #include "engine/core/PlayerImpl.h"
+#include "engine/core/SizedBlocks.h"
 #include "engine/core/Time.h"
 #include "engine/core/TimeState.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define VORLIN_FRAME_POOL 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define VORLIN_FRAME_POOL 0
-#endif
-#endif
-#ifndef VORLIN_FRAME_POOL
-#define VORLIN_FRAME_POOL 1
-#endif
-
 namespace engine {
 
-namespace {
-// Size classes of 64 bytes up to 1 KiB; larger frames come from the heap.
-constexpr std::size_t kFrameClass = 64;
-constexpr std::size_t kFrameClasses = 16;
-
-// Never destroyed: routines may still end while statics are torn down at exit.
-std::vector<void*>& IdleFrames(std::size_t sizeClass) {
-    static auto* idle = new std::array<std::vector<void*>, kFrameClasses>;
-    return (*idle)[sizeClass];
-}
-std::size_t FrameClass(std::size_t bytes) {
-    return bytes == 0 ? 0 : (bytes - 1) / kFrameClass;
-}
-}  // namespace
-
 void* Routine::promise_type::operator new(std::size_t bytes) {
-    const std::size_t c = FrameClass(bytes);
-    if (!VORLIN_FRAME_POOL || c >= kFrameClasses) return ::operator new(bytes);
-    std::vector<void*>& idle = IdleFrames(c);
-    if (idle.empty()) return ::operator new((c + 1) * kFrameClass);
-    void* frame = idle.back();
-    idle.pop_back();
-    return frame;
+    return TakeSizedBlock(bytes);
 }
 
 void Routine::promise_type::operator delete(void* frame, std::size_t bytes) noexcept {
-    const std::size_t c = FrameClass(bytes);
-    if (!VORLIN_FRAME_POOL || c >= kFrameClasses) {
-        ::operator delete(frame);
-        return;
-    }
-    try {
-        IdleFrames(c).push_back(frame);
-    } catch (...) {
-        ::operator delete(frame);
-    }
+    GiveSizedBlock(frame, bytes);
 }
 
 void Routine::promise_type::unhandled_exception() {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace engine {
@@ -15,6 +16,14 @@ namespace engine {
 template <class E>
 class SlotTable {
 public:
+    SlotTable() = default;
+    SlotTable(const SlotTable&) = delete;
+    SlotTable& operator=(const SlotTable&) = delete;
+    ~SlotTable() {
+        for (Slot& s : m_slots)
+            if (s.live) std::destroy_at(s.cell->Get());
+    }
+
     /// A new default-constructed entry, in a free slot when there is one; returns its index.
     uint32_t Add() {
         uint32_t i;
@@ -27,7 +36,9 @@ public:
         }
         Slot& s = m_slots[i];
         s.stamp = s.stamp + 1 == 0 ? 1 : s.stamp + 1;
-        s.entry = std::make_unique<E>();
+        if (!s.cell) s.cell = std::make_unique<Cell>();
+        ::new (static_cast<void*>(s.cell->bytes)) E();
+        s.live = true;
         return i;
     }
 
@@ -35,17 +46,19 @@ public:
     template <class H>
     E* Get(H h) const {
         if (h.IsNull() || h.index >= m_slots.size() || m_slots[h.index].stamp != h.stamp) return nullptr;
-        return m_slots[h.index].entry.get();
+        return m_slots[h.index].Entry();
     }
     /// The live entry at `index`, or null (no stamp to check: for indices the libraries carry back).
-    E* At(size_t index) const { return index < m_slots.size() ? m_slots[index].entry.get() : nullptr; }
+    E* At(size_t index) const { return index < m_slots.size() ? m_slots[index].Entry() : nullptr; }
     /// The stamp of the slot at `index` (valid index only), for making a handle to a live entry.
     uint32_t Stamp(uint32_t index) const { return m_slots[index].stamp; }
 
     /// Destroys the entry at `index`, if any; handles to it read as stale from now on.
     void Remove(uint32_t index) {
-        if (index >= m_slots.size() || !m_slots[index].entry) return;
-        m_slots[index].entry.reset();
+        if (index >= m_slots.size() || !m_slots[index].live) return;
+        Slot& s = m_slots[index];
+        s.live = false;
+        std::destroy_at(s.cell->Get());
         m_free.push_back(index);
     }
 
@@ -53,16 +66,24 @@ public:
     template <class F>
     void ForEach(F&& f) const {
         for (const Slot& s : m_slots)
-            if (s.entry) f(*s.entry);
+            if (s.live) f(*s.Entry());
     }
 
     /// The number of slots, live or free: indices run below it.
     size_t SlotCount() const { return m_slots.size(); }
 
 private:
+    // A removed entry's storage stays with its slot for the next one, so a world whose objects come and
+    // go (pooled colliders, agents) stops allocating once it has grown.
+    struct Cell {
+        alignas(E) unsigned char bytes[sizeof(E)];
+        E* Get() { return std::launder(reinterpret_cast<E*>(bytes)); }
+    };
     struct Slot {
-        std::unique_ptr<E> entry;
+        std::unique_ptr<Cell> cell;
         uint32_t stamp = 0;
+        bool live = false;
+        E* Entry() const { return live ? cell->Get() : nullptr; }
     };
     std::vector<Slot> m_slots;
     std::vector<uint32_t> m_free;

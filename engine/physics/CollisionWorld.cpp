@@ -413,14 +413,23 @@ struct CollisionWorld::Impl {
         return std::min(maxDistance, reach);
     }
 
+    // Room for every collider of the world, so a query that meets more of them than any query before it
+    // allocates nothing; it grows only as the world does (a level's load, a pool that grows).
+    void MakeRoom() const {
+        const size_t n = static_cast<size_t>(std::max(count, 0));
+        if (candidates.capacity() < n) candidates.reserve(n + n / 2);
+        if (found.capacity() < n) found.reserve(n + n / 2);
+    }
     void RayCandidatesOf(Vector3 from, Vector3 to, Vector3 expand) const {
         // The tree's ray test is strict at box faces; a grazing ray must still reach the narrow phase.
         expand += Vector3{kBroadphaseSlack, kBroadphaseSlack, kBroadphaseSlack};
+        MakeRoom();
         candidates.clear();
         RayCandidates cb(candidates, Bt(from), Bt(to));
         const_cast<btDbvtBroadphase&>(broadphase).rayTest(Bt(from), Bt(to), cb, Bt(-expand), Bt(expand));
     }
     void AabbCandidatesOf(const Bounds& b) const {
+        MakeRoom();
         candidates.clear();
         AabbCandidates cb(candidates);
         const_cast<btDbvtBroadphase&>(broadphase).aabbTest(Bt(b.min()), Bt(b.max()), cb);

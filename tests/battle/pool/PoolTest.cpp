@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/buffs/BuffMgr.h"
 #include "battle/fixture/BattleFixture.h"
 #include "battle/pool/AutoDespawn.h"
 #include "battle/pool/EzPool.h"
@@ -14,6 +15,7 @@
 #include "battle/pool/PoolInfo.h"
 #include "battle/pool/PoolObject.h"
 #include "engine/anim/ParticleSystem.h"
+#include "engine/assets/ObjectTemplate.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/platform/Application.h"
@@ -257,6 +259,22 @@ TEST_F(PoolTest, SynchronousSpawnsAndTheirFailures) {
     EXPECT_TRUE(log.Has("duplicated name fixed"));
     EzPool::AddPool(std::make_shared<PoolInfo>());
     EXPECT_TRUE(log.Has("Pool does not have a name!"));
+}
+
+TEST_F(PoolTest, APoolPreloadedWithUnitsReadiesThemToJoin) {
+    std::string error;
+    auto unitTemplate = engine::ObjectTemplate::Parse(
+        "crystal.prefab", R"({"name": "crystal", "components": [{"type": "Battle.Unit"}]})", Registry(),
+        error);
+    ASSERT_NE(unitTemplate, nullptr) << error;
+    EzPool::AddPool(std::make_shared<PoolInfo>("crystal", unitTemplate, 2, false, true));
+    ASSERT_NE(EzPool::Spawn("plain", false), nullptr);  // loads the plain template
+    EzPool::AddPool(std::make_shared<PoolInfo>(
+        "plainPreloaded", pool->poolDictionary.at("plain")->poolObjectTemplate, 1, false, true));
+    for (const auto& ref : pool->poolDictionary.at("crystal")->availableObjStack)
+        EXPECT_NE(ref->GetComponent<BuffMgr>(), nullptr);
+    EXPECT_EQ(pool->poolDictionary.at("plainPreloaded")->availableObjStack.front()->GetComponent<BuffMgr>(),
+              nullptr);
 }
 
 TEST_F(PoolTest, ReturnsOfObjectsThatAreNotPooled) {

@@ -218,6 +218,21 @@ TEST_F(TweenFixture, CallbacksMayStartTheNextTween) {
     EXPECT_NEAR(seen[4], 3.f, 1e-5);
 }
 
+TEST_F(TweenFixture, AHandleKeptFromAFinishedTweenNeverReachesTheNextOne) {
+    // The finished tween's slot (and, outside sanitized builds, its memory) goes to the next tween made.
+    const Ref<Tween> old(Tween::MoveY(t, 1, 0.1f));
+    Frames(2);
+    ASSERT_TRUE(old.IsNull());
+    int done = 0;
+    Tween* next = Tween::MoveY(t, 5, 0.5f)->SetEase(Ease::Linear)->OnComplete([&] { ++done; });
+    ASSERT_EQ(next->Id().index, old.Id().index);
+    EXPECT_TRUE(old.IsNull());
+    EXPECT_EQ(Ref<Tween>(next).Get(), next);
+    Frames(5);
+    EXPECT_EQ(done, 1);
+    EXPECT_FLOAT_EQ(t->position().y, 5.f);
+}
+
 TEST(TweenWithoutPlayer, AnswersNull) {
     EXPECT_EQ(Tween::To([] { return 0.f; }, [](float) {}, 1, 1), nullptr);
     EXPECT_EQ(Tween::NewSequence(), nullptr);
